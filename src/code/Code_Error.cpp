@@ -1,0 +1,130 @@
+#include "code/Code_Error.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "shell/Option_Main.h"
+#include "world/Event_Context.h"
+
+bool CodeErrorPending = false;
+std::string CodeErrorText;
+
+bool ErrorAborting = false;
+bool ErrorLogFirstWrite = true;
+std::string ErrorLastText;
+bool ErrorOccurred = false;
+
+ErrorHooks ErrorReportHooks;
+
+void ClearCodeError() {
+  CodeErrorPending = false;
+  CodeErrorText.clear();
+}
+
+std::string FormatCodeError(std::string_view s, CodeKind kind, int position,
+                            std::string_view message) {
+  const int len = static_cast<int>(s.size());
+  int p = std::max(position, 1);
+  p = std::min(p, len);  // an empty text gives 0
+
+  // Lines and columns over characters 1..p: CR breaks a line; LF breaks only
+  // when it is first or does not follow a CR (then it counts as a column).
+  int line = 1, col = 0;
+  for (int i = 0; i < p; ++i) {
+    char c = s[i];
+    bool isBreak = c == '\r' || (c == '\n' && (i == 0 || s[i - 1] != '\r'));
+    if (isBreak) {
+      ++line;
+      col = 0;
+    } else {
+      ++col;
+    }
+  }
+
+  if (kind == CodeKind::Expression) {
+    return "Error in expression:" + std::string(s) + "\r" + " position " + std::to_string(col) +
+           ": " + std::string(message);
+  }
+
+  // The line text: back from p to just after the previous CR, forward to the
+  // next CR or the end.
+  int start = std::max(p, 1);
+  while (start > 1 && s[start - 2] != '\r') --start;
+  int end = start - 1;
+  while (end < len && s[end] != '\r') ++end;
+  std::string lineText = len == 0 ? std::string() : std::string(s.substr(start - 1, end - (start - 1)));
+
+  return "Error in code at line " + std::to_string(line) + ":" + "\r" + "   " + lineText + "\r" +
+         std::string(col + 1, ' ') + "^" + "\r" + "at position " + std::to_string(col) + ": " +
+         std::string(message);
+}
+
+void CodeError(std::string_view source, CodeKind kind, int position, std::string_view message) {
+  if (CodeErrorPending) return;
+  CodeErrorPending = true;
+  CodeErrorText = FormatCodeError(source, kind, position, message);
+}
+
+namespace {
+
+void WriteLog(std::string_view text) {
+  std::FILE* f = std::fopen(kErrorLogName, ErrorLogFirstWrite ? "wb" : "ab");
+  ErrorLogFirstWrite = false;
+  if (!f) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fputs("\r\n\r\n\r\n", f);
+  std::fclose(f);
+}
+
+std::string NameOr(std::string (*lookup)(int), int index) {
+  if (!lookup) return "<undefined>";
+  return lookup(index);
+}
+
+}  // namespace
+
+void ReportError(std::string_view text, bool fatal) {
+  if (ErrorAborting) return;
+  if (Settings.AbortOnError) fatal = true;
+  std::string owned(text);
+  if (Settings.DisplayErrors) {
+    bool ignored = false;
+    if (ErrorReportHooks.showWindow) ignored = ErrorReportHooks.showWindow(owned, !fatal);
+    if (!fatal && !ignored) fatal = true;
+  }
+  if (ErrorReportHooks.clearInput) ErrorReportHooks.clearInput();
+  if (Settings.WriteErrors) WriteLog(owned);
+  ErrorLastText = owned;
+  ErrorOccurred = true;
+  if (fatal) {
+    ErrorAborting = true;
+    if (ErrorReportHooks.requestAbort) ErrorReportHooks.requestAbort();
+  }
+}
+
+std::string GameErrorText(std::string_view message, bool fatal) {
+  const std::string prefix = fatal ? "FATAL " : "";
+  const REventContext& ctx = CurrentEvent;
+  std::string text = prefix + "ERROR in\r\naction number " + std::to_string(ctx.actionIndex + 1) + "\r\n";
+  if (ctx.type == kTimeLineEventType) {
+    text += "at time step " + std::to_string(ctx.number) + "\r\nof time line " +
+            NameOr(EventNames.timeLineName, ctx.object) + ":\r\n\r\n";
+  } else {
+    std::string eventName =
+        EventNames.eventDisplayName ? EventNames.eventDisplayName(ctx.type, ctx.number) : "<undefined>";
+    text += "of " + eventName + "\r\nfor object " + NameOr(EventNames.objectName, ctx.object) +
+            ":\r\n\r\n";
+  }
+  text += message;
+  return text;
+}
+
+void GameError(std::string_view message, bool fatal) { ReportError(GameErrorText(message, fatal), fatal); }
+
+void ResetErrorState() {
+  ClearCodeError();
+  ErrorAborting = false;
+  ErrorLogFirstWrite = true;
+  ErrorLastText.clear();
+  ErrorOccurred = false;
+}

@@ -1,0 +1,5 @@
+#include "shell/Option_Main.h"
+
+GameSettings Settings;
+
+void ResetSettings() { Settings = GameSettings{}; }

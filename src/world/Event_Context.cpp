@@ -1,0 +1,4 @@
+#include "world/Event_Context.h"
+
+REventContext CurrentEvent;
+EventNaming EventNames;

@@ -1,0 +1,12 @@
+// Sub-commands of the ludora tool; each lives in its own Tool_*.cpp file.
+#pragma once
+
+struct ToolCommand {
+  const char* name;
+  const char* usage;  // one line: arguments and purpose
+  int (*run)(int argc, char** argv);  // argv[0] is the command name
+};
+
+// The table of commands, in the order `ludora help` lists them.
+extern const ToolCommand kToolCommands[];
+extern const int kToolCommandCount;
