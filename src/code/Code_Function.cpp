@@ -1,0 +1,56 @@
+#include "code/Code_Function.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "code/Code_Error.h"
+
+namespace {
+
+RFunction g_functions[] = {
+#include "code/Code_FunctionTable.inc"
+};
+constexpr int kCount = sizeof g_functions / sizeof g_functions[0];
+
+}  // namespace
+
+int BuiltinCount() { return kCount; }
+
+const RFunction* BuiltinAt(int index) {
+  if (index < 0 || index >= kCount) return nullptr;
+  return &g_functions[index];
+}
+
+int FindBuiltin(std::string_view name) {
+  for (int i = 0; i < kCount; ++i)
+    if (name == g_functions[i].name) return i;
+  return -1;
+}
+
+void RegisterFunctions(const BuiltinEntry* entries, int count) {
+  for (int i = 0; i < count; ++i) {
+    int index = FindBuiltin(entries[i].name);
+    if (index < 0) {
+      std::fprintf(stderr, "internal error: built-in function %s is not in the registry\n",
+                   entries[i].name);
+      std::abort();
+    }
+    g_functions[index].handler = entries[i].handler;
+  }
+}
+
+bool BuiltinIsBuilt(int index) {
+  const RFunction* f = BuiltinAt(index);
+  return f && f->handler;
+}
+
+void CallBuiltin(int index, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) {
+  const RFunction* f = BuiltinAt(index);
+  if (!f) return;
+  if (!f->handler) {
+    GameError(std::string(f->name) + " is not available yet");
+    return;
+  }
+  f->handler(self, other, argc, args, result);
+}

@@ -1,0 +1,47 @@
+// The registry of built-in functions. The generated table fixes every name,
+// argument count and index; each family of functions registers its handlers
+// from one table of its own, and a name without a handler reports that it is
+// not available yet.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "code/Code_Value.h"
+
+struct CInstance;
+
+constexpr int kMaxFunctionArgs = 16;
+constexpr int kAnyArgCount = -1;
+constexpr int kScriptIndexBase = 100000;
+constexpr int kExtensionIndexBase = 500000;
+
+// handler(self, other, argument count, 16 arguments, result preset to real 0)
+using BuiltinHandler = void (*)(CInstance* self, CInstance* other, int argc, RValue* args,
+                                RValue& result);
+
+struct RFunction {
+  const char* name;
+  int argCount;  // exact count, or kAnyArgCount for 0..16
+  int group;     // registration group 1..13
+  BuiltinHandler handler;  // null until its family registers it
+};
+
+struct BuiltinEntry {
+  const char* name;
+  BuiltinHandler handler;
+};
+
+// Number of built-in functions (1252).
+int BuiltinCount();
+// The entry of a built-in index, or null outside the registry.
+const RFunction* BuiltinAt(int index);
+// Built-in index of a name (exact, case-sensitive), or -1.
+int FindBuiltin(std::string_view name);
+// Installs a family's handlers. Every name must exist in the table; an
+// unknown name is a programming error and aborts start-up with a message.
+void RegisterFunctions(const BuiltinEntry* entries, int count);
+// True when the built-in has a handler.
+bool BuiltinIsBuilt(int index);
+// Calls a built-in; one without a handler reports "<name> is not available yet".
+void CallBuiltin(int index, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result);
