@@ -81,12 +81,28 @@ struct Decimal {
 };
 
 Decimal ToDecimal10(double a) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.9e", a);  // d.ddddddddde[+-]xx
+  // Near-exact decimal expansion, then 10 significant digits rounded half
+  // away from zero (the platform's printf would round exact ties to even).
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.60e", a);  // d.ddd...e[+-]xx
+  const char* e = std::strchr(buf, 'e');
+  int exp10 = std::atoi(e + 1) + 1;
+  char digits[12];
+  digits[0] = buf[0];
+  std::memcpy(digits + 1, buf + 2, 10);  // 11 significant digits
   Decimal d{};
-  d.digits[0] = buf[0];
-  std::memcpy(d.digits + 1, buf + 2, 9);
-  d.exp10 = std::atoi(buf + 12) + 1;
+  std::memcpy(d.digits, digits, 10);
+  if (digits[10] >= '5') {
+    int i = 9;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      d.digits[0] = '1';
+      ++exp10;
+    }
+  }
+  d.exp10 = exp10;
   return d;
 }
 

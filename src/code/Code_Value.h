@@ -33,6 +33,7 @@ class RString {
     return a.rep_ == b.rep_ || a.view() == b.view();
   }
   friend bool operator==(const RString& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const RString& a, const char* b) { return a.view() == std::string_view(b); }
 
  private:
   struct Rep {

@@ -1,0 +1,139 @@
+// The platform contract: window and GL context, the event pump, main-thread
+// timers, the clock, message boxes, clipboard and the host of the runner's
+// own modal windows. The only code that includes SDL or GL headers lives
+// behind this header. In headless mode there is no visible window: the GL
+// context is offscreen, audio is null, and message boxes print to stderr.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// ---- start-up and shutdown -------------------------------------------------
+
+// Reads the automation environment and starts the event and video systems.
+// Without a display the runner falls back to headless and says so on stderr.
+bool Init();
+// Idempotent; safe from any exit path.
+void Shutdown();
+bool IsInitialised();
+bool IsHeadless();
+
+// The automation environment: LUDORA_HEADLESS, LUDORA_FAST, LUDORA_MAX_STEPS.
+struct Automation {
+  bool headless = false;
+  bool fast = false;
+  int64_t maxSteps = 0;  // 0: no limit
+};
+// Parsed once from the environment (re-read by ReloadAutomation for tests).
+const Automation& GetAutomation();
+void ReloadAutomation();
+
+// ---- clock -------------------------------------------------------------------
+
+// Monotonic microseconds since an arbitrary start.
+int64_t ClockMicros();
+// Waits until the clock reaches the deadline, handling events meanwhile.
+void WaitUntilMicros(int64_t deadline);
+
+// ---- game window ---------------------------------------------------------------
+
+// Creates the game window (hidden) with an OpenGL 3.3 core context.
+bool CreateGameWindow(const std::string& title, int width, int height);
+void DestroyGameWindow();
+bool HasGameWindow();
+void ShowGameWindow(bool visible);
+void SetGameWindowTitle(std::string_view title8bit);
+void SetGameWindowSize(int width, int height);
+void GetGameWindowSize(int& width, int& height);
+void SwapGameWindow();
+// Makes the game window's GL context current (after a modal used its own).
+void MakeGameContextCurrent();
+// The system's screen saver and monitor power-off are refused while false.
+void SetScreenSaverAllowed(bool allowed);
+// The native window id (X11), or 0.
+int64_t NativeWindowHandle();
+
+// ---- events ----------------------------------------------------------------------
+
+enum class EventType {
+  Quit,         // the session asks the program to end (signal, logout)
+  CloseWindow,  // the game window's close button
+  KeyDown,
+  KeyUp,
+  TextInput,
+  MouseMove,
+  MouseDown,
+  MouseUp,
+  MouseWheel,
+  FocusGained,
+  FocusLost,
+  Resized,
+};
+
+struct Event {
+  EventType type;
+  int key = 0;       // platform key code (the input module maps it)
+  int scancode = 0;
+  int modifiers = 0;
+  bool repeat = false;
+  int button = 0;    // 1 left, 2 middle, 3 right
+  int x = 0, y = 0;  // mouse position in window pixels, or new size
+  int wheel = 0;
+  std::string text;  // UTF-8 text of TextInput
+};
+
+using EventListener = void (*)(const Event& e);
+// The listener receives every event of the game window (one listener; the
+// input module installs it).
+void SetEventListener(EventListener listener);
+
+// Handles every pending event and runs the timers that are due.
+void PumpEvents();
+
+// The program's message loop: pumps events and runs timers, sleeping until
+// the next deadline, until RequestQuit.
+void RunMessageLoop();
+void RequestQuit();
+bool QuitRequested();
+
+// ---- timers (run on the main thread by the pump) -----------------------------------
+
+using TimerCallback = void (*)();
+// Returns the timer's id. A periodic timer fires every interval while
+// enabled; enabling it (again) restarts its interval.
+int AddTimer(int intervalMs, bool enabled, TimerCallback callback);
+void EnableTimer(int id, bool enabled);
+bool TimerEnabled(int id);
+
+// ---- dialogs ------------------------------------------------------------------------
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+// A modal message box with 8-bit text. Headless: the text goes to stderr and
+// the default answer is returned at once.
+MessageAnswer ShowMessageBox(std::string_view text8bit, std::string_view caption8bit,
+                             MessageButtons buttons, MessageAnswer defaultAnswer);
+
+// Clipboard with 8-bit text (converted to and from UTF-8 at this boundary).
+void SetClipboardText(std::string_view text8bit);
+std::string GetClipboardText();
+
+// 8-bit (Windows-1252) text to UTF-8 and back; characters outside the 8-bit
+// set become '?'.
+std::string Text8ToUtf8(std::string_view text8bit);
+std::string Utf8ToText8(std::string_view utf8);
+
+// ---- the runner's own modal windows (Dear ImGui) ----------------------------------------
+
+// Whether modal windows can be shown (false when headless).
+bool ModalAvailable();
+// Runs a modal window of the given client size: `frame` is called once per
+// frame between ImGui's NewFrame and Render and returns false to close.
+// Returns false when the window was closed from its title bar.
+bool RunModal(std::string_view title8bit, int width, int height, bool (*frame)(void* context),
+              void* context);
+
+}  // namespace Platform

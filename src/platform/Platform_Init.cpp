@@ -1,0 +1,114 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Platform.h"
+#include "platform/Platform_Internal.h"
+
+namespace Platform {
+
+namespace {
+
+bool g_initialised = false;
+bool g_headless = false;
+Automation g_automation;
+bool g_automationRead = false;
+volatile std::sig_atomic_t g_signal = 0;
+
+void OnSignal(int sig) { g_signal = sig; }
+
+bool EnvFlag(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+const Automation& GetAutomation() {
+  if (!g_automationRead) ReloadAutomation();
+  return g_automation;
+}
+
+void ReloadAutomation() {
+  g_automationRead = true;
+  g_automation.headless = EnvFlag("LUDORA_HEADLESS");
+  g_automation.fast = EnvFlag("LUDORA_FAST");
+  g_automation.maxSteps = 0;
+  if (const char* s = std::getenv("LUDORA_MAX_STEPS")) {
+    char* end = nullptr;
+    long long n = std::strtoll(s, &end, 10);
+    if (end != s && n > 0) g_automation.maxSteps = n;
+  }
+}
+
+bool Init() {
+  if (g_initialised) return true;
+  g_headless = GetAutomation().headless;
+  if (!g_headless && !HaveDisplay()) {
+    std::fprintf(stderr, "No display found: running headless.\n");
+    g_headless = true;
+  }
+  if (g_headless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  // Termination signals end the game through the normal clean-up path.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (g_headless) {
+      std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
+      return false;
+    }
+    std::fprintf(stderr, "Cannot open the display (%s): running headless.\n", SDL_GetError());
+    g_headless = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
+      return false;
+    }
+  }
+  g_initialised = true;
+  return true;
+}
+
+void Shutdown() {
+  if (!g_initialised) return;
+  DestroyGameWindow();
+  SDL_Quit();
+  g_initialised = false;
+}
+
+bool IsInitialised() { return g_initialised; }
+bool IsHeadless() { return g_headless || GetAutomation().headless; }
+
+void SetScreenSaverAllowed(bool allowed) {
+  if (!g_initialised) return;
+  if (allowed)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+namespace Internal {
+
+void CheckSignals() {
+  if (!g_signal) return;
+  g_signal = 0;
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  if (g_initialised) SDL_PushEvent(&e);
+}
+
+}  // namespace Internal
+
+}  // namespace Platform

@@ -1,0 +1,21 @@
+// Shared state of the platform implementation files (SDL types allowed here).
+#pragma once
+
+#include <SDL.h>
+
+namespace Platform::Internal {
+
+SDL_Window* GameWindow();
+SDL_GLContext GameContext();
+// Sets the GL attributes for a 3.3 core context before a window is made.
+void SetGLAttributes();
+// Converts and dispatches one SDL event of the game window.
+void DispatchEvent(const SDL_Event& e);
+// Runs the timers whose deadline has passed.
+void RunDueTimers();
+// Microseconds until the next enabled timer is due (or `cap`).
+int64_t MicrosToNextTimer(int64_t cap);
+// Turns a pending termination signal into a Quit event.
+void CheckSignals();
+
+}  // namespace Platform::Internal

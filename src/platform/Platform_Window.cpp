@@ -1,0 +1,103 @@
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/Platform_Internal.h"
+
+namespace Platform {
+
+namespace {
+SDL_Window* g_window = nullptr;
+SDL_GLContext g_context = nullptr;
+}  // namespace
+
+namespace Internal {
+
+SDL_Window* GameWindow() { return g_window; }
+SDL_GLContext GameContext() { return g_context; }
+
+void SetGLAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+}  // namespace Internal
+
+bool CreateGameWindow(const std::string& title, int width, int height) {
+  if (g_window) return true;
+  if (!Init()) return false;
+  Internal::SetGLAttributes();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  g_window = SDL_CreateWindow(Text8ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, width > 0 ? width : 1, height > 0 ? height : 1,
+                              flags);
+  if (!g_window) {
+    std::fprintf(stderr, "Cannot create the game window: %s\n", SDL_GetError());
+    return false;
+  }
+  g_context = SDL_GL_CreateContext(g_window);
+  if (!g_context) {
+    std::fprintf(stderr, "Cannot create an OpenGL 3.3 context: %s\n", SDL_GetError());
+    SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+    return false;
+  }
+  SDL_GL_MakeCurrent(g_window, g_context);
+  return true;
+}
+
+void DestroyGameWindow() {
+  if (g_context) SDL_GL_DeleteContext(g_context);
+  if (g_window) SDL_DestroyWindow(g_window);
+  g_context = nullptr;
+  g_window = nullptr;
+}
+
+bool HasGameWindow() { return g_window != nullptr; }
+
+void ShowGameWindow(bool visible) {
+  if (!g_window) return;
+  if (visible)
+    SDL_ShowWindow(g_window);
+  else
+    SDL_HideWindow(g_window);
+}
+
+void SetGameWindowTitle(std::string_view title) {
+  if (g_window) SDL_SetWindowTitle(g_window, Text8ToUtf8(title).c_str());
+}
+
+void SetGameWindowSize(int width, int height) {
+  if (g_window) SDL_SetWindowSize(g_window, width > 0 ? width : 1, height > 0 ? height : 1);
+}
+
+void GetGameWindowSize(int& width, int& height) {
+  width = height = 0;
+  if (g_window) SDL_GetWindowSize(g_window, &width, &height);
+}
+
+void SwapGameWindow() {
+  if (g_window) SDL_GL_SwapWindow(g_window);
+}
+
+void MakeGameContextCurrent() {
+  if (g_window && g_context) SDL_GL_MakeCurrent(g_window, g_context);
+}
+
+int64_t NativeWindowHandle() {
+  if (!g_window) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(g_window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<int64_t>(info.info.x11.window);
+#endif
+  return 0;
+}
+
+}  // namespace Platform

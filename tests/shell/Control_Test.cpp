@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Platform.h"
+#include "shell/Runner_Control.h"
+#include "world/Run_Main.h"
+
+namespace {
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LUDORA_FAST", "1", 1);
+    setenv("LUDORA_MAX_STEPS", "3", 1);
+    Platform::ReloadAutomation();
+    PendingRoom = kRequestNone;
+  }
+  void TearDown() override {
+    if (GameInProgress()) EndGame();
+    unsetenv("LUDORA_MAX_STEPS");
+    Platform::ReloadAutomation();
+  }
+};
+
+TEST_F(ControlTest, RunEndsAfterTheStepLimit) {
+  RunGame();
+  EXPECT_EQ(StepCount, 3);
+  EXPECT_FALSE(GameInProgress());
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(RunnerStateNow(), RunnerState::Ended);
+}
+
+TEST_F(ControlTest, PausedGameStepsOnlyOnRequestAndStopEndsIt) {
+  StartGame();
+  StepGame();  // running, not paused: ignored
+  EXPECT_EQ(StepCount, 0);
+  PauseGame();
+  StepGame();
+  StepGame();
+  EXPECT_EQ(StepCount, 2);
+  EXPECT_TRUE(GameInProgress());
+  StopGame();
+  EXPECT_FALSE(GameInProgress());
+  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(GamePaused);
+  EXPECT_EQ(RunnerStateNow(), RunnerState::Ended);
+}
+
+TEST_F(ControlTest, StepThatEndsTheGameStillEndsIt) {
+  StartGame();
+  PauseGame();
+  PendingRoom = kRequestEnd;
+  StepGame();
+  EXPECT_FALSE(GameInProgress());
+  EXPECT_EQ(RunnerStateNow(), RunnerState::Ended);
+}
+
+TEST_F(ControlTest, RestartWhilePausedRunsANewGame) {
+  StartGame();
+  PauseGame();
+  StepGame();
+  StepGame();
+  RestartGame();  // restarts, then runs to the step limit of the new game
+  EXPECT_EQ(StepCount, 3);
+  EXPECT_FALSE(GameInProgress());
+}
+
+TEST_F(ControlTest, StopFromATimerDuringTheLoopEndsTheGame) {
+  // The debug window's Stop arrives between steps, while the loop pumps events.
+  setenv("LUDORA_MAX_STEPS", "100000000", 1);
+  Platform::ReloadAutomation();
+  static int timer = -1;
+  timer = Platform::AddTimer(1, true, [] {
+    Platform::EnableTimer(timer, false);
+    StopGame();
+  });
+  RunGame();
+  EXPECT_FALSE(GameInProgress());
+  EXPECT_LT(StepCount, 100000000);
+  EXPECT_EQ(RunnerStateNow(), RunnerState::Ended);
+}
+
+}  // namespace

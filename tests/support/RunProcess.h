@@ -1,0 +1,27 @@
+// Runs a program of the build (runner, ludora, a packed game) as a child
+// process with extra environment, capturing its output and exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  int exitStatus = -1;   // exit code, or 128 + signal
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+  double seconds = 0;
+};
+
+// `env` entries are "NAME=value", added to the current environment.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                         const std::string& workDir = "", double timeoutSeconds = 60);
+
+// build/bin/<name>
+std::string BinPath(const std::string& name);
+
+// A fresh empty directory under the test temporary directory.
+std::string MakeTempDir(const std::string& tag);
+// Whole file as bytes ("" when missing).
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
