@@ -1,5 +1,6 @@
 #include "shell/Runner_Control.h"
 
+#include "platform/Platform.h"
 #include "world/Run_Main.h"
 
 bool GameRunning = false;
@@ -25,9 +26,16 @@ void PauseGame() {
 
 void StepGame() {
   if (!GameRunning || !GamePaused) return;
+  Platform::PumpEvents();
   DoStep();
-  // A step that ends the game still performs the game's end work.
-  if (!HonourRequest()) SetRunnerState(RunnerState::Ended);
+  if (!RequestPending()) PresentFrame();
+  // A step that ends the game still performs the game's end work (room end
+  // and game end events), unlike a bare stop of the loop.
+  if (!HonourRequest()) {
+    EndGame();
+    SetRunnerState(RunnerState::Ended);
+  }
+  Platform::PumpEvents();
 }
 
 void StopGame() {

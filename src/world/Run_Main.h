@@ -16,6 +16,8 @@ extern int PendingRoom;
 extern int64_t StepCount;
 // Steps per second of the current room.
 extern int RoomSpeed;
+// Steps completed in the last whole second.
+extern int Fps;
 // Set when the game ended through a fatal error (exit status 1).
 extern bool GameAbortedByError;
 
@@ -31,6 +33,8 @@ void EndGame();
 void DoStep();
 // Honours the pending request at the end of a pass. False when the game ended.
 bool HonourRequest();
+// Ends the scene and presents the drawn frame.
+void PresentFrame();
 // Runs passes until the game ends or is paused.
 void MainLoop();
 // Starts the game if none is in progress, else continues a paused one;

@@ -10,6 +10,11 @@ namespace {
 
 class ControlTest : public ::testing::Test {
  protected:
+  // A game as RunGame leaves it running (the loop itself is not entered).
+  static void StartRunning() {
+    StartGame();
+    GameRunning = true;
+  }
   void SetUp() override {
     setenv("LUDORA_FAST", "1", 1);
     setenv("LUDORA_MAX_STEPS", "3", 1);
@@ -32,7 +37,7 @@ TEST_F(ControlTest, RunEndsAfterTheStepLimit) {
 }
 
 TEST_F(ControlTest, PausedGameStepsOnlyOnRequestAndStopEndsIt) {
-  StartGame();
+  StartRunning();
   StepGame();  // running, not paused: ignored
   EXPECT_EQ(StepCount, 0);
   PauseGame();
@@ -48,7 +53,7 @@ TEST_F(ControlTest, PausedGameStepsOnlyOnRequestAndStopEndsIt) {
 }
 
 TEST_F(ControlTest, StepThatEndsTheGameStillEndsIt) {
-  StartGame();
+  StartRunning();
   PauseGame();
   PendingRoom = kRequestEnd;
   StepGame();
@@ -57,7 +62,7 @@ TEST_F(ControlTest, StepThatEndsTheGameStillEndsIt) {
 }
 
 TEST_F(ControlTest, RestartWhilePausedRunsANewGame) {
-  StartGame();
+  StartRunning();
   PauseGame();
   StepGame();
   StepGame();
