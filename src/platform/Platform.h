@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -135,5 +136,34 @@ bool ModalAvailable();
 // Returns false when the window was closed from its title bar.
 bool RunModal(std::string_view title8bit, int width, int height, bool (*frame)(void* context),
               void* context);
+
+// ---- the loading window ------------------------------------------------------------
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> bgra;  // rows top to bottom
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// What the loading window shows: its picture, the progress bar's two
+// pictures (a plain bar when they are absent) and the label.
+struct LoadingView {
+  int width = 332, height = 92, left = -1, top = -1;  // centred when negative
+  int alpha = 255;  // below 255: translucent, where the window system can
+  const Picture* image = nullptr;
+  const Picture* back = nullptr;
+  const Picture* front = nullptr;
+  bool barsVisible = true;
+  bool stretchFront = true;
+  int barLeft = 24, barTop = 60, barHeight = 16, emptyWidth = 284, fullWidth = 0;
+  bool labelVisible = false;
+  std::string label;  // 8-bit text
+};
+
+// Headless: nothing is shown and these do nothing.
+bool OpenLoadingWindow(const LoadingView& view);
+// Repaints and handles pending events.
+void DrawLoadingWindow(const LoadingView& view);
+void CloseLoadingWindow();
 
 }  // namespace Platform
