@@ -50,6 +50,7 @@ bool Fail(const char* message) {
 }
 
 bool LoadFrom(const std::string& path, const std::string& titlePath) {
+  CloseLoadWindow();
   ClearGameData();
   ApplicationTitle = TitleOf(titlePath);
   CStream file;

@@ -118,10 +118,10 @@ void CRoom::SaveToStream(CStream& s) const {
   s.WriteBoolean(showColour);
   s.WriteString(creationCode);
   s.WriteInteger(backgroundCount);
-  for (int i = 0; i < backgroundCount; ++i) WriteLayer(s, backgrounds[size_t(i)]);
+  for (int i = 0; i < backgroundCount && i < kRoomLayers; ++i) WriteLayer(s, backgrounds[size_t(i)]);
   s.WriteBoolean(viewsEnabled);
   s.WriteInteger(viewCount);
-  for (int i = 0; i < viewCount; ++i) WriteView(s, views[size_t(i)]);
+  for (int i = 0; i < viewCount && i < kRoomViews; ++i) WriteView(s, views[size_t(i)]);
   s.WriteInteger(int32_t(instances.size()));
   for (const auto& in : instances) {
     s.WriteInteger(in.x);
