@@ -51,3 +51,12 @@ extern GameSettings Settings;
 
 // Resets every setting to its default.
 void ResetSettings();
+
+class CStream;
+
+// Resets the settings, checks the version 800, inflates the block and reads
+// the 34 fields in order. False on a wrong version; a damaged block raises
+// a StreamError.
+bool LoadSettings(CStream& stream);
+// Writes the settings in the same form (version, compressed block).
+void SaveSettings(CStream& stream);

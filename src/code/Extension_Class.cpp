@@ -1,0 +1,142 @@
+#include "code/Extension_Class.h"
+
+std::vector<CExtensionPackage> ExtensionPackages;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+int64_t PositiveMod(int64_t a, int64_t m) { return ((a % m) + m) % m; }
+
+}  // namespace
+
+void ExtensionContainerTables(int32_t seed, std::array<uint8_t, 256>& forward,
+                              std::array<uint8_t, 256>& inverse) {
+  for (int i = 0; i < 256; ++i) forward[size_t(i)] = uint8_t(i);
+  int64_t s = int64_t(seed) % 250 + 6;
+  int64_t t = int64_t(seed) / 250;
+  if (s < 0) s += 256;
+  if (t < 0) t += 256;
+  for (int64_t i = 1; i <= 10000; ++i) {
+    // A seed far below zero leaves t negative: a non-negative modulo keeps
+    // j within 1..254.
+    size_t j = size_t(PositiveMod(i * s + t, 254) + 1);
+    std::swap(forward[j], forward[j + 1]);
+  }
+  inverse[0] = 0;
+  for (int i = 1; i < 256; ++i) inverse[forward[size_t(i)]] = uint8_t(i);
+}
+
+bool CExtensionFunction::LoadFromStream(CStream& s) {
+  *this = {};
+  if (s.ReadInteger() != 700) return false;
+  name = Trim(s.ReadString());
+  externalName = Trim(s.ReadString());
+  if (externalName.empty()) externalName = name;
+  callingConvention = s.ReadInteger();
+  id = s.ReadInteger();
+  argCount = s.ReadInteger();
+  for (auto& t : argTypes) t = s.ReadInteger();
+  if (argCount > 4) argTypes.fill(2);
+  resultType = s.ReadInteger();
+  if (resultType < 1 || resultType > 2) resultType = 2;
+  return true;
+}
+
+void CExtensionFunction::SaveToStream(CStream& s) const {
+  s.WriteInteger(700);
+  s.WriteString(name);
+  s.WriteString(externalName);
+  s.WriteInteger(callingConvention);
+  s.WriteInteger(id);
+  s.WriteInteger(argCount);
+  for (int32_t t : argTypes) s.WriteInteger(t);
+  s.WriteInteger(resultType);
+}
+
+bool CExtensionFile::LoadFromStream(CStream& s) {
+  *this = {};
+  if (s.ReadInteger() != 700) return false;
+  fileName = s.ReadString();
+  kind = s.ReadInteger();
+  initFunction = s.ReadString();
+  finalFunction = s.ReadString();
+  int32_t n = s.ReadCount(4 * 23);
+  functions.resize(size_t(n));
+  for (auto& f : functions)
+    if (!f.LoadFromStream(s)) return false;
+  n = s.ReadCount(8);
+  constants.resize(size_t(n));
+  for (auto& c : constants) {
+    c.name = s.ReadString();
+    c.value = s.ReadString();
+  }
+  return true;
+}
+
+void CExtensionFile::SaveToStream(CStream& s) const {
+  s.WriteInteger(700);
+  s.WriteString(fileName);
+  s.WriteInteger(kind);
+  s.WriteString(initFunction);
+  s.WriteString(finalFunction);
+  s.WriteInteger(int32_t(functions.size()));
+  for (const auto& f : functions) f.SaveToStream(s);
+  s.WriteInteger(int32_t(constants.size()));
+  for (const auto& c : constants) {
+    s.WriteString(c.name);
+    s.WriteString(c.value);
+  }
+}
+
+bool CExtensionPackage::LoadFromStream(CStream& s) {
+  *this = {};
+  if (s.ReadInteger() != 700) return false;
+  name = s.ReadString();
+  folderName = s.ReadString();
+  int32_t n = s.ReadCount(4 * 7);
+  files.resize(size_t(n));
+  for (auto& f : files)
+    if (!f.LoadFromStream(s)) return false;
+  auto block = s.ReadBlock();
+  CStream& c = *block;
+  seed = c.ReadInteger();
+  std::array<uint8_t, 256> forward, inverse;
+  ExtensionContainerTables(seed, forward, inverse);
+  std::vector<uint8_t>& bytes = c.Bytes();
+  for (size_t i = 5; i < bytes.size(); ++i) bytes[i] = inverse[bytes[i]];
+  c.Seek(4);
+  for (auto& f : files)
+    if (f.kind != 3) f.data = c.ReadCompressedBlock()->Bytes();
+  return true;
+}
+
+void CExtensionPackage::SaveToStream(CStream& s) const {
+  s.WriteInteger(700);
+  s.WriteString(name);
+  s.WriteString(folderName);
+  s.WriteInteger(int32_t(files.size()));
+  for (const auto& f : files) f.SaveToStream(s);
+  CStream c;
+  c.WriteInteger(seed);
+  for (const auto& f : files)
+    if (f.kind != 3) c.WriteCompressedBlock(f.data);
+  std::array<uint8_t, 256> forward, inverse;
+  ExtensionContainerTables(seed, forward, inverse);
+  std::vector<uint8_t>& bytes = c.Bytes();
+  for (size_t i = 5; i < bytes.size(); ++i) bytes[i] = forward[bytes[i]];
+  s.WriteBlock(bytes);
+}
+
+int32_t FindExtensionFunctionId(const std::string& name) {
+  for (const auto& p : ExtensionPackages)
+    for (const auto& f : p.files)
+      for (const auto& fn : f.functions)
+        if (fn.name == name) return fn.id;
+  return -1;
+}

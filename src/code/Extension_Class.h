@@ -1,0 +1,70 @@
+// Extension packages as stored: each package's files with their functions
+// and constants, and the files' bytes taken out of the package's scrambled
+// container. Writing the files and defining the functions comes with the
+// extension system in the preparation step.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gamefile/Support_Stream.h"
+
+constexpr int kExtensionArgTypes = 17;
+
+struct CExtensionFunction {
+  std::string name;          // blanks trimmed
+  std::string externalName;  // blanks trimmed; empty becomes the name
+  int32_t callingConvention = 0;  // 12 cdecl, otherwise stdcall
+  int32_t id = 0;
+  int32_t argCount = 0;
+  std::array<int32_t, kExtensionArgTypes> argTypes{};  // 1 string, otherwise real
+  int32_t resultType = 2;  // 1 string, 2 real
+
+  bool LoadFromStream(CStream& s);
+  void SaveToStream(CStream& s) const;
+  bool operator==(const CExtensionFunction&) const = default;
+};
+
+struct CExtensionConstant {
+  std::string name;
+  std::string value;
+  bool operator==(const CExtensionConstant&) const = default;
+};
+
+struct CExtensionFile {
+  std::string fileName;
+  int32_t kind = 0;  // 1 DLL, 2 code, 3 nothing stored, 4 other
+  std::string initFunction;
+  std::string finalFunction;
+  std::vector<CExtensionFunction> functions;
+  std::vector<CExtensionConstant> constants;
+  std::vector<uint8_t> data;  // the file's bytes (none for kind 3)
+
+  bool LoadFromStream(CStream& s);
+  void SaveToStream(CStream& s) const;
+  bool operator==(const CExtensionFile&) const = default;
+};
+
+class CExtensionPackage {
+ public:
+  std::string name;
+  std::string folderName;
+  std::vector<CExtensionFile> files;
+  int32_t seed = 0;  // of the scrambled container
+
+  bool LoadFromStream(CStream& s);
+  void SaveToStream(CStream& s) const;
+  bool operator==(const CExtensionPackage&) const = default;
+};
+
+extern std::vector<CExtensionPackage> ExtensionPackages;
+
+// Id of the first extension function with this name, or -1.
+int32_t FindExtensionFunctionId(const std::string& name);
+
+// The substitution of the container: F (the writer's table) and its
+// inverse R (the reader's), from the seed.
+void ExtensionContainerTables(int32_t seed, std::array<uint8_t, 256>& forward,
+                              std::array<uint8_t, 256>& inverse);

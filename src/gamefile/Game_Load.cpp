@@ -1,0 +1,96 @@
+#include "gamefile/Game_Load.h"
+
+#include <cstdio>
+#include <exception>
+
+#include <unistd.h>
+
+#include "gamefile/Game_Scramble.h"
+#include "gamefile/Support_Stream.h"
+#include "shell/Option_Main.h"
+#include "shell/Runner_Load.h"
+
+bool DebugMode = false;
+int32_t GameId = 0;
+std::array<uint8_t, 16> GameGuid{};
+std::string ApplicationTitle;
+std::string D3DXLibraryName;
+
+void (*LoadMessageHook)(const std::string& text) = nullptr;
+
+void ShowLoadMessage(const std::string& text) {
+  if (LoadMessageHook)
+    LoadMessageHook(text);
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+namespace {
+
+std::string TitleOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = base.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+// Finds the header by probing from 2,000,000 in steps of 10,000; leaves the
+// stream right after the magic. False when the file ends before a header.
+bool FindHeader(CStream& file) {
+  for (int64_t offset = kFirstProbe;; offset += kProbeStep) {
+    if (file.Size() < offset) return false;
+    file.Seek(offset);
+    if (file.ReadInteger() == kGameMagic) return true;
+  }
+}
+
+bool Fail(const char* message) {
+  ShowLoadMessage(message);
+  return false;
+}
+
+bool LoadFrom(const std::string& path, const std::string& titlePath) {
+  CloseLoadWindow();
+  ClearGameData();
+  ApplicationTitle = TitleOf(titlePath);
+  CStream file;
+  if (!file.LoadFromFile(path)) return Fail("Error: Cannot read the game file.");
+  if (!FindHeader(file)) return Fail("Error: Not a valid game file.");
+  if (file.ReadInteger() != 800) return Fail("Error: Wrong version number.");
+  DebugMode = file.ReadBoolean();
+  if (!LoadSettings(file)) return Fail("Error: Error in resource data.");
+  SetLoadProgress(1, "Reading data");
+  SetupLoadWindow(DebugMode);
+
+  // The stored graphics helper library serves another platform: its name is
+  // kept, its bytes are skipped, nothing is written or loaded.
+  D3DXLibraryName = file.ReadString();
+  file.Skip(file.ReadInteger());
+
+  CStream payload(UnscrambleBody(file));
+  file.Clear();
+  if (!ReadPayload(payload)) return Fail("Error: Error in resource data.");
+  return true;
+}
+
+}  // namespace
+
+bool LoadGameData(const std::string& path) {
+  try {
+    return LoadFrom(path, path);
+  } catch (const std::exception&) {
+    // Read past the end, damaged or oversized block, out of memory.
+    return Fail("Failed to load the game data. File seems corrupted.");
+  }
+}
+
+bool LoadGameData() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string title = n > 0 ? std::string(buf, size_t(n)) : "runner";
+  try {
+    return LoadFrom("/proc/self/exe", title);
+  } catch (const std::exception&) {
+    return Fail("Failed to load the game data. File seems corrupted.");
+  }
+}

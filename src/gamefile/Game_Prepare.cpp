@@ -1,0 +1,72 @@
+// Preparing what was loaded, step by step with progress; each step stops
+// the preparation with its own message when it fails.
+#include <sys/resource.h>
+
+#include "gamefile/DataNew_Main.h"
+#include "gamefile/Game_Load.h"
+#include "shell/Option_Main.h"
+#include "shell/Runner_Load.h"
+
+namespace {
+
+// Raising priority needs privileges the player rarely has: best effort.
+void ApplyPriority() {
+  if (Settings.Priority == 1)
+    setpriority(PRIO_PROCESS, 0, -5);
+  else if (Settings.Priority == 2)
+    setpriority(PRIO_PROCESS, 0, -10);
+}
+
+struct RPrepareStep {
+  int progress;
+  const char* label;
+  const char* failure;
+  bool (*run)();
+};
+
+// Steps whose owners have not arrived yet succeed without work; the comment
+// names what fills each.
+const RPrepareStep kSteps[] = {
+    {50, "Extracting included files", "Failed to extract the included files.",
+     ExportAllIncludedFiles},
+    // Extension system: write the packages' files into their folders, load
+    // their code and define their functions and constants.
+    {55, "Preparing extension pacakges", "Failed to prepare extension packages.",
+     [] { return true; }},
+    // Constants of the code language: define GameConstants in order.
+    {60, "Preparing constants", "Failed to define the constants.", [] { return true; }},
+    // Triggers: compile each condition and define its constant.
+    {61, "Preparing triggers", "Failed to prepare triggers.", [] { return true; }},
+    // Scripts: compile every script.
+    {62, "Compiling scripts", "Failed to compile the scripts.", [] { return true; }},
+    // Time lines: compile the actions of every moment.
+    {70, "Compiling time line actions", "Failed to compile the actions in the time lines.",
+     [] { return true; }},
+    // Objects: compile the actions of every event.
+    {72, "Compiling object actions", "Failed to compile the actions in the objects.",
+     [] { return true; }},
+    // Sound system: start the mixer and prepare every existing sound.
+    {80, "Preparing sounds", "Failed to prepare the sounds.", [] { return true; }},
+    // Graphics: display settings, the window and renderer, textures of
+    // backgrounds, sprites and fonts. On failure the sound system is
+    // released and no further message is shown (failure text null).
+    {90, "Preparing graphics", nullptr, [] { return true; }},
+};
+
+}  // namespace
+
+bool PrepareGame() {
+  ApplyPriority();
+  RegisterDataFileFunctions();
+  for (const RPrepareStep& step : kSteps) {
+    SetLoadProgress(step.progress, step.label);
+    if (!step.run()) {
+      if (step.failure) ShowLoadMessage(step.failure);
+      return false;
+    }
+  }
+  // Input handlers of the main window: installed by the input system.
+  SetLoadProgress(100, "Ready");
+  CloseLoadWindow();
+  return true;
+}

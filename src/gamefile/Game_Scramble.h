@@ -1,0 +1,17 @@
+// The scrambling of the game body: the loader's unscrambler and the
+// packer's scrambler, exact inverses of each other.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CStream;
+
+// Reads the scrambled body at the stream's position (counts, fillers, table,
+// length, bytes) and returns the payload. StreamError when damaged.
+std::vector<uint8_t> UnscrambleBody(CStream& s);
+
+// Writes payload as a scrambled body with a table and fillers made from
+// seed.
+void ScrambleBody(CStream& s, const std::vector<uint8_t>& payload, uint32_t seed);

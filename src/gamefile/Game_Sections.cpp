@@ -1,0 +1,327 @@
+// The sections of the game payload, in stored order: readers for the
+// loader and writers for the packer.
+#include "gamefile/Game_Sections.h"
+
+#include "code/Extension_Class.h"
+#include "code/Script_Class.h"
+#include "code/Trigger_Class.h"
+#include "gamefile/DataNew_Class.h"
+#include "gamefile/Game_Load.h"
+#include "gamefile/Game_Scramble.h"
+#include "gamefile/Support_Stream.h"
+#include "graphics/Background_Class.h"
+#include "graphics/Font_Class.h"
+#include "graphics/Sprite_Class.h"
+#include "shell/Option_Main.h"
+#include "shell/Runner_Load.h"
+#include "sound/Sound_Class.h"
+#include "world/Object_Class.h"
+#include "world/Path_Class.h"
+#include "world/Room_Class.h"
+#include "world/TimeLine_Class.h"
+
+RGameInfo GameInfo;
+std::vector<std::pair<std::string, std::string>> GameConstants;
+std::vector<std::string> LibraryInitCode;
+std::vector<int32_t> RoomOrder;
+
+void ClearGameData() {
+  ResetSettings();
+  DebugMode = false;
+  GameId = 0;
+  GameGuid = {};
+  D3DXLibraryName.clear();
+  Sounds.Clear();
+  Sprites.Clear();
+  Backgrounds.Clear();
+  Paths.Clear();
+  Scripts.Clear();
+  Fonts.Clear();
+  TimeLines.Clear();
+  Objects.Clear();
+  Rooms.Clear();
+  Triggers.Clear();
+  ExtensionPackages.clear();
+  IncludedFiles.clear();
+  GameConstants.clear();
+  GameInfo = {};
+  LibraryInitCode.clear();
+  RoomOrder.clear();
+  RoomLastInstanceId = 100000;
+  RoomLastTileId = 10000000;
+}
+
+namespace {
+
+// ---- readers ----
+
+template <class T>
+bool ReadResources(CStream& p, ResourceTable<T>& table) {
+  if (p.ReadInteger() != 800) return false;
+  int32_t n = p.ReadCount(4);
+  for (int32_t i = 0; i < n; ++i) {
+    auto block = p.ReadCompressedBlock();
+    if (!block->ReadBoolean()) {
+      table.Add(nullptr, "");
+      continue;
+    }
+    std::string name = block->ReadString();
+    auto item = std::make_unique<T>();
+    if (!item->LoadFromStream(*block)) return false;
+    table.Add(std::move(item), std::move(name));
+  }
+  return true;
+}
+
+bool ReadExtensions(CStream& p) {
+  if (p.ReadInteger() != 700) return false;
+  int32_t n = p.ReadCount(4 * 4);
+  for (int32_t i = 0; i < n; ++i) {
+    CExtensionPackage pkg;
+    if (!pkg.LoadFromStream(p)) {
+      ShowLoadMessage("Error in loading extension packages.");
+      return false;
+    }
+    ExtensionPackages.push_back(std::move(pkg));
+  }
+  return true;
+}
+
+bool ReadTriggers(CStream& p) {
+  if (p.ReadInteger() != 800) return false;
+  int32_t n = p.ReadCount(4);
+  for (int32_t i = 0; i < n; ++i) {
+    auto block = p.ReadCompressedBlock();
+    if (!block->ReadBoolean()) {
+      Triggers.Add(nullptr, "");
+      continue;
+    }
+    auto t = std::make_unique<CTrigger>();
+    if (!t->LoadFromStream(*block)) return false;
+    std::string name = t->name;
+    Triggers.Add(std::move(t), name);
+  }
+  return true;
+}
+
+bool ReadConstants(CStream& p) {
+  if (p.ReadInteger() != 800) return false;
+  int32_t n = p.ReadCount(8);
+  for (int32_t i = 0; i < n; ++i) {
+    std::string name = p.ReadString();
+    GameConstants.emplace_back(std::move(name), p.ReadString());
+  }
+  return true;
+}
+
+bool ReadRooms(CStream& p) {
+  if (!ReadResources(p, Rooms)) return false;
+  RoomLastInstanceId = p.ReadInteger();
+  RoomLastTileId = p.ReadInteger();
+  return true;
+}
+
+bool ReadIncludedFiles(CStream& p) {
+  if (p.ReadInteger() != 800) return false;
+  int32_t n = p.ReadCount(4);
+  for (int32_t i = 0; i < n; ++i) {
+    auto block = p.ReadCompressedBlock();
+    CDataFile f;
+    if (!f.LoadFromStream(*block)) return false;
+    IncludedFiles.push_back(std::move(f));
+  }
+  return true;
+}
+
+bool ReadGameInfo(CStream& p) {
+  if (p.ReadInteger() != 800) return false;
+  auto block = p.ReadCompressedBlock();
+  CStream& s = *block;
+  RGameInfo& g = GameInfo;
+  g.backgroundColour = s.ReadInteger();
+  g.showInGameWindow = s.ReadBoolean();
+  g.caption = s.ReadString();
+  g.left = s.ReadInteger();
+  g.top = s.ReadInteger();
+  g.width = s.ReadInteger();
+  g.height = s.ReadInteger();
+  g.showBorder = s.ReadBoolean();
+  g.sizeable = s.ReadBoolean();
+  g.stayOnTop = s.ReadBoolean();
+  g.pauseGame = s.ReadBoolean();
+  auto text = s.ReadBlock();
+  g.text.assign(text->Bytes().begin(), text->Bytes().end());
+  return true;
+}
+
+bool ReadLibraryInit(CStream& p) {
+  if (p.ReadInteger() != 500) return false;
+  int32_t n = p.ReadCount(4);
+  for (int32_t i = 0; i < n; ++i) LibraryInitCode.push_back(p.ReadString());
+  return true;
+}
+
+bool ReadRoomOrder(CStream& p) {
+  if (p.ReadInteger() != 700) return false;
+  int32_t n = p.ReadInteger();
+  if (n <= 0 || int64_t(n) * 4 > p.Remaining()) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t room = p.ReadInteger();
+    // The game goes through these rooms: each must exist.
+    if (!Rooms.Exists(room)) return false;
+    RoomOrder.push_back(room);
+  }
+  return true;
+}
+
+bool ReadObjects(CStream& p) {
+  // Parent cycles would make every ancestry walk endless.
+  return ReadResources(p, Objects) && !ObjectParentsHaveCycle();
+}
+
+struct RSection {
+  int progress;  // -1: no progress update of its own
+  const char* label;
+  bool (*read)(CStream&);
+};
+
+const RSection kSections[] = {
+    {0, "Loading extension packages", ReadExtensions},
+    {5, "Loading triggers", ReadTriggers},
+    {6, "Loading constants", ReadConstants},
+    {7, "Loading sounds", [](CStream& p) { return ReadResources(p, Sounds); }},
+    {10, "Loading sprites", [](CStream& p) { return ReadResources(p, Sprites); }},
+    {23, "Loading backgrounds", [](CStream& p) { return ReadResources(p, Backgrounds); }},
+    {30, "Loading paths", [](CStream& p) { return ReadResources(p, Paths); }},
+    {32, "Loading scripts", [](CStream& p) { return ReadResources(p, Scripts); }},
+    {34, "Loading fonts", [](CStream& p) { return ReadResources(p, Fonts); }},
+    {36, "Loading time lines", [](CStream& p) { return ReadResources(p, TimeLines); }},
+    {38, "Loading objects", ReadObjects},
+    {40, "Loading rooms", ReadRooms},
+    {43, "Loading included files", ReadIncludedFiles},
+    // The 1 ms timer request that follows the included files has no
+    // counterpart here: the main loop's clock is already fine-grained.
+    {-1, nullptr, ReadGameInfo},
+    {47, "Loading library init code", ReadLibraryInit},
+    {49, "Loading room order", ReadRoomOrder},
+};
+
+// ---- writers ----
+
+template <class T>
+void WriteResources(CStream& p, const ResourceTable<T>& table) {
+  p.WriteInteger(800);
+  p.WriteInteger(table.Count());
+  for (int i = 0; i < table.Count(); ++i) {
+    CStream block;
+    const T* item = table.Get(i);
+    block.WriteBoolean(item != nullptr);
+    if (item) {
+      block.WriteString(table.Name(i));
+      item->SaveToStream(block);
+    }
+    p.WriteCompressedBlock(block.Bytes());
+  }
+}
+
+}  // namespace
+
+bool ReadPayload(CStream& p) {
+  int32_t c = p.ReadCount(4);
+  p.Skip(int64_t(c) * 4);
+  p.ReadBoolean();  // reserved
+  GameId = p.ReadInteger();
+  p.ReadRaw(GameGuid.data(), 16);
+  for (const RSection& section : kSections) {
+    if (section.progress >= 0) SetLoadProgress(section.progress, section.label);
+    if (!section.read(p)) return false;
+  }
+  return true;
+}
+
+void WritePayload(CStream& p) {
+  p.WriteInteger(0);  // no filler
+  p.WriteBoolean(false);
+  p.WriteInteger(GameId);
+  p.WriteRaw(GameGuid.data(), 16);
+
+  p.WriteInteger(700);
+  p.WriteInteger(int32_t(ExtensionPackages.size()));
+  for (const auto& pkg : ExtensionPackages) pkg.SaveToStream(p);
+
+  p.WriteInteger(800);
+  p.WriteInteger(Triggers.Count());
+  for (int i = 0; i < Triggers.Count(); ++i) {
+    CStream block;
+    const CTrigger* t = Triggers.Get(i);
+    block.WriteBoolean(t != nullptr);
+    if (t) t->SaveToStream(block);
+    p.WriteCompressedBlock(block.Bytes());
+  }
+
+  p.WriteInteger(800);
+  p.WriteInteger(int32_t(GameConstants.size()));
+  for (const auto& [name, value] : GameConstants) {
+    p.WriteString(name);
+    p.WriteString(value);
+  }
+
+  WriteResources(p, Sounds);
+  WriteResources(p, Sprites);
+  WriteResources(p, Backgrounds);
+  WriteResources(p, Paths);
+  WriteResources(p, Scripts);
+  WriteResources(p, Fonts);
+  WriteResources(p, TimeLines);
+  WriteResources(p, Objects);
+  WriteResources(p, Rooms);
+  p.WriteInteger(RoomLastInstanceId);
+  p.WriteInteger(RoomLastTileId);
+
+  p.WriteInteger(800);
+  p.WriteInteger(int32_t(IncludedFiles.size()));
+  for (const auto& f : IncludedFiles) {
+    CStream block;
+    f.SaveToStream(block);
+    p.WriteCompressedBlock(block.Bytes());
+  }
+
+  p.WriteInteger(800);
+  {
+    const RGameInfo& g = GameInfo;
+    CStream s;
+    s.WriteInteger(g.backgroundColour);
+    s.WriteBoolean(g.showInGameWindow);
+    s.WriteString(g.caption);
+    s.WriteInteger(g.left);
+    s.WriteInteger(g.top);
+    s.WriteInteger(g.width);
+    s.WriteInteger(g.height);
+    s.WriteBoolean(g.showBorder);
+    s.WriteBoolean(g.sizeable);
+    s.WriteBoolean(g.stayOnTop);
+    s.WriteBoolean(g.pauseGame);
+    s.WriteBlock(std::vector<uint8_t>(g.text.begin(), g.text.end()));
+    p.WriteCompressedBlock(s.Bytes());
+  }
+
+  p.WriteInteger(500);
+  p.WriteInteger(int32_t(LibraryInitCode.size()));
+  for (const auto& code : LibraryInitCode) p.WriteString(code);
+
+  p.WriteInteger(700);
+  p.WriteInteger(int32_t(RoomOrder.size()));
+  for (int32_t r : RoomOrder) p.WriteInteger(r);
+}
+
+void WriteGameData(CStream& out, uint32_t seed) {
+  out.WriteInteger(kGameMagic);
+  out.WriteInteger(800);
+  out.WriteBoolean(DebugMode);
+  SaveSettings(out);
+  out.WriteString(D3DXLibraryName.empty() ? "D3DX8.dll" : D3DXLibraryName);
+  out.WriteCompressedBlock({});  // no graphics helper library is carried
+  CStream payload;
+  WritePayload(payload);
+  ScrambleBody(out, payload.Bytes(), seed);
+}

@@ -1,0 +1,35 @@
+// The stored picture records shared by sprites and backgrounds: a bitmap
+// (B, G, R, A bytes, rows top to bottom) and a collision mask. Graphics turns
+// them into textures later; here they are plain data.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gamefile/Support_Stream.h"
+
+// Largest width or height a stored picture may have.
+constexpr int32_t kMaxImageSide = 32768;
+
+struct RBitmapRecord {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes
+
+  // False on a wrong version or a bad size (a pixel block of the wrong length).
+  bool LoadFromStream(CStream& s);
+  void SaveToStream(CStream& s) const;
+  bool operator==(const RBitmapRecord&) const = default;
+};
+
+// Collision mask: one flag per pixel, bounding box inclusive.
+struct TMask {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t left = 0, right = 0, bottom = 0, top = 0;
+  std::vector<uint8_t> bits;  // width * height, 0 or 1, row by row from the top
+
+  bool LoadFromStream(CStream& s);
+  void SaveToStream(CStream& s) const;
+  bool operator==(const TMask&) const = default;
+};

@@ -1,0 +1,270 @@
+#include "gamefile/Support_Stream.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+int64_t StreamInflateLimit = int64_t(1) << 30;
+
+namespace {
+
+constexpr int kChunk = 32768;
+
+uint32_t LoadLE32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void StoreLE32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+int ZlibLevel(CompressionLevel level) {
+  switch (level) {
+    case CompressionLevel::None: return 0;
+    case CompressionLevel::Fastest: return 1;
+    case CompressionLevel::Maximum: return 9;
+    default: return Z_DEFAULT_COMPRESSION;
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool CStream::LoadFromFile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  data_ = std::move(bytes);
+  pos_ = 0;
+  return true;
+}
+
+bool CStream::SaveToFile(const std::string& path) const {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = data_.empty() || std::fwrite(data_.data(), 1, data_.size(), f) == data_.size();
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+void CStream::Seek(int64_t position) {
+  if (position < 0 || position > Size()) throw StreamError("seek outside the stream");
+  pos_ = position;
+}
+
+void CStream::Need(int64_t count) const {
+  if (count < 0 || count > Remaining()) throw StreamError("read past the end of the stream");
+}
+
+void CStream::ReadRaw(void* out, int64_t count) {
+  Need(count);
+  if (count) std::memcpy(out, data_.data() + pos_, size_t(count));
+  pos_ += count;
+}
+
+std::vector<uint8_t> CStream::ReadBytes(int64_t count) {
+  Need(count);
+  std::vector<uint8_t> out(data_.begin() + pos_, data_.begin() + pos_ + count);
+  pos_ += count;
+  return out;
+}
+
+void CStream::Skip(int64_t count) {
+  Need(count);
+  pos_ += count;
+}
+
+int32_t CStream::ReadInteger() {
+  Need(4);
+  uint32_t v = LoadLE32(data_.data() + pos_);
+  pos_ += 4;
+  return static_cast<int32_t>(v);
+}
+
+double CStream::ReadReal() {
+  Need(8);
+  uint64_t bits = uint64_t(LoadLE32(data_.data() + pos_)) |
+                  uint64_t(LoadLE32(data_.data() + pos_ + 4)) << 32;
+  pos_ += 8;
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+bool CStream::ReadBoolean() { return ReadInteger() > 0; }
+
+std::string CStream::ReadString() {
+  int32_t len = ReadInteger();
+  Need(len);
+  std::string s(reinterpret_cast<const char*>(data_.data() + pos_), size_t(len));
+  pos_ += len;
+  return s;
+}
+
+int32_t CStream::ReadCount(int64_t minBytes) {
+  int32_t n = ReadInteger();
+  if (n < 0 || int64_t(n) * minBytes > Remaining()) throw StreamError("bad element count");
+  return n;
+}
+
+std::unique_ptr<CStream> CStream::ReadBlock() {
+  int32_t len = ReadInteger();
+  return std::make_unique<CStream>(ReadBytes(len));
+}
+
+std::unique_ptr<CStream> CStream::ReadCompressedBlock() {
+  int32_t len = ReadInteger();
+  Need(len);
+  auto out = std::make_unique<CStream>(InflateBytes(data_.data() + pos_, len));
+  pos_ += len;
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> CStream::ReadImage() {
+  if (!ReadBoolean()) return std::nullopt;
+  auto block = ReadCompressedBlock();
+  if (!IsBmpFile(block->Bytes())) return std::nullopt;
+  return std::move(block->Bytes());
+}
+
+void CStream::WriteRaw(const void* bytes, int64_t count) {
+  if (count <= 0) return;
+  if (pos_ + count > Size()) data_.resize(size_t(pos_ + count));
+  std::memcpy(data_.data() + pos_, bytes, size_t(count));
+  pos_ += count;
+}
+
+void CStream::WriteInteger(int32_t v) {
+  uint8_t b[4];
+  StoreLE32(b, uint32_t(v));
+  WriteRaw(b, 4);
+}
+
+void CStream::WriteReal(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  uint8_t b[8];
+  StoreLE32(b, uint32_t(bits));
+  StoreLE32(b + 4, uint32_t(bits >> 32));
+  WriteRaw(b, 8);
+}
+
+void CStream::WriteBoolean(bool v) { WriteInteger(v ? 1 : 0); }
+
+void CStream::WriteString(const std::string& s) {
+  WriteInteger(int32_t(s.size()));
+  WriteRaw(s.data(), int64_t(s.size()));
+}
+
+void CStream::WriteBlock(const std::vector<uint8_t>& bytes) {
+  WriteInteger(int32_t(bytes.size()));
+  WriteRaw(bytes.data(), int64_t(bytes.size()));
+}
+
+void CStream::WriteCompressedBlock(const std::vector<uint8_t>& bytes) {
+  WriteBlock(DeflateBytes(bytes));
+}
+
+void CStream::WriteImage(const std::optional<std::vector<uint8_t>>& bmp) {
+  WriteBoolean(bmp.has_value());
+  if (bmp) WriteCompressedBlock(*bmp);
+}
+
+std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw StreamError("cannot start the decompressor");
+  std::vector<uint8_t> out;
+  uint8_t buf[kChunk];
+  int64_t consumed = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (z.avail_in == 0 && consumed < count) {
+      int64_t take = std::min<int64_t>(kChunk, count - consumed);
+      z.next_in = const_cast<uint8_t*>(bytes + consumed);
+      z.avail_in = uInt(take);
+      consumed += take;
+    }
+    z.next_out = buf;
+    z.avail_out = kChunk;
+    uInt inBefore = z.avail_in;
+    rc = inflate(&z, Z_NO_FLUSH);
+    size_t produced = kChunk - z.avail_out;
+    bool stalled = produced == 0 && z.avail_in == inBefore && consumed == count;
+    if ((rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) || stalled) {
+      inflateEnd(&z);
+      throw StreamError("damaged compressed block");
+    }
+    if (int64_t(out.size() + produced) > StreamInflateLimit) {
+      inflateEnd(&z);
+      throw StreamError("compressed block too large");
+    }
+    out.insert(out.end(), buf, buf + produced);
+  }
+  inflateEnd(&z);
+  return out;
+}
+
+std::vector<uint8_t> DeflateBytes(const std::vector<uint8_t>& bytes, CompressionLevel level) {
+  z_stream z{};
+  if (deflateInit(&z, ZlibLevel(level)) != Z_OK) throw StreamError("cannot start the compressor");
+  std::vector<uint8_t> out;
+  uint8_t buf[kChunk];
+  z.next_in = const_cast<uint8_t*>(bytes.data());
+  z.avail_in = uInt(bytes.size());
+  int rc;
+  do {
+    z.next_out = buf;
+    z.avail_out = kChunk;
+    rc = deflate(&z, Z_FINISH);
+    out.insert(out.end(), buf, buf + (kChunk - z.avail_out));
+  } while (rc == Z_OK || rc == Z_BUF_ERROR);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw StreamError("compression failed");
+  return out;
+}
+
+void CompressStream(const CStream& source, CStream& target, CompressionLevel level) {
+  std::vector<uint8_t> packed = DeflateBytes(source.Bytes(), level);
+  target.WriteRaw(packed.data(), int64_t(packed.size()));
+}
+
+std::string StreamToHex(const CStream& stream) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(stream.Bytes().size() * 2);
+  for (uint8_t b : stream.Bytes()) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+void HexToStream(CStream& stream, const std::string& text) {
+  stream.Clear();
+  std::vector<uint8_t>& bytes = stream.Bytes();
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) throw StreamError("not a hexadecimal pair: " + text.substr(i, 2));
+    bytes.push_back(uint8_t(hi << 4 | lo));
+  }
+  stream.Seek(0);
+}
+
+bool IsBmpFile(const std::vector<uint8_t>& bytes) {
+  // File header (14 bytes) and at least the size field of the info header.
+  return bytes.size() >= 18 && bytes[0] == 'B' && bytes[1] == 'M' &&
+         LoadLE32(bytes.data() + 14) >= 12;
+}

@@ -1,0 +1,98 @@
+// The in-memory byte stream behind every stored format: little-endian
+// integers, booleans, doubles, length-prefixed strings, raw and zlib blocks,
+// images and the hexadecimal text form. Every read is bounds-checked before
+// anything is allocated; every failure is one StreamError.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Any failure of a stream: a read past the end, a bad length, a damaged or
+// oversized compressed block, a bad hexadecimal pair.
+class StreamError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Largest content a compressed block may inflate to (a guard against
+// decompression bombs); tests and the fuzzer lower it.
+extern int64_t StreamInflateLimit;
+
+class CStream {
+ public:
+  CStream() = default;
+  explicit CStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+
+  // Whole-file helpers; false when the file cannot be read or written.
+  bool LoadFromFile(const std::string& path);
+  bool SaveToFile(const std::string& path) const;
+
+  void Clear() {
+    data_.clear();
+    pos_ = 0;
+  }
+  int64_t Size() const { return static_cast<int64_t>(data_.size()); }
+  int64_t Position() const { return pos_; }
+  int64_t Remaining() const { return Size() - pos_; }
+  // Positions anywhere in 0..Size(); outside that is a StreamError.
+  void Seek(int64_t position);
+  const std::vector<uint8_t>& Bytes() const { return data_; }
+  std::vector<uint8_t>& Bytes() { return data_; }
+
+  // ---- reading (each advances the position) ----
+  void ReadRaw(void* out, int64_t count);
+  std::vector<uint8_t> ReadBytes(int64_t count);
+  void Skip(int64_t count);
+  int32_t ReadInteger();
+  double ReadReal();
+  bool ReadBoolean();  // true exactly when the stored integer is > 0
+  std::string ReadString();
+  // A count of elements each at least minBytes long: negative counts and
+  // counts that cannot fit in what remains are errors.
+  int32_t ReadCount(int64_t minBytes);
+  std::unique_ptr<CStream> ReadBlock();
+  std::unique_ptr<CStream> ReadCompressedBlock();
+  // A present flag, then a compressed BMP file. Returns the file bytes, or
+  // nothing when absent or not a BMP (the block is consumed either way).
+  std::optional<std::vector<uint8_t>> ReadImage();
+
+  // ---- writing (each writes at the position and advances it) ----
+  void WriteRaw(const void* bytes, int64_t count);
+  void WriteInteger(int32_t v);
+  void WriteReal(double v);
+  void WriteBoolean(bool v);
+  void WriteString(const std::string& s);
+  void WriteBlock(const std::vector<uint8_t>& bytes);
+  void WriteCompressedBlock(const std::vector<uint8_t>& bytes);
+  void WriteImage(const std::optional<std::vector<uint8_t>>& bmp);
+
+ private:
+  void Need(int64_t count) const;
+  std::vector<uint8_t> data_;
+  int64_t pos_ = 0;
+};
+
+enum class CompressionLevel { None, Fastest, Default, Maximum };
+
+// Deflates the whole of source into target (at its position) as one zlib
+// stream.
+void CompressStream(const CStream& source, CStream& target,
+                    CompressionLevel level = CompressionLevel::Default);
+std::vector<uint8_t> DeflateBytes(const std::vector<uint8_t>& bytes,
+                                  CompressionLevel level = CompressionLevel::Default);
+// Inflates one zlib stream; StreamError when damaged, truncated or larger
+// than StreamInflateLimit.
+std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count);
+
+// Two upper-case hexadecimal digits per byte of the whole stream.
+std::string StreamToHex(const CStream& stream);
+// Clears the stream and appends one byte per whole pair of hexadecimal
+// digits (a last odd character is ignored); StreamError on a bad pair.
+void HexToStream(CStream& stream, const std::string& text);
+
+// True when the bytes look like a BMP file (the only image form stored).
+bool IsBmpFile(const std::vector<uint8_t>& bytes);

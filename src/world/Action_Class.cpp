@@ -1,0 +1,75 @@
+#include "world/Action_Class.h"
+
+#include "code/Code_Function.h"
+#include "code/Extension_Class.h"
+#include "code/Script_Class.h"
+#include "gamefile/Game_Load.h"
+
+int32_t (*ActionFunctionResolver)(const std::string& name) = DefaultActionFunctionResolver;
+
+int32_t DefaultActionFunctionResolver(const std::string& name) {
+  int script = Scripts.Find(name);
+  if (script >= 0) return kScriptIndexBase + script;
+  int ext = FindExtensionFunctionId(name);
+  if (ext >= 0) return kExtensionIndexBase + ext;
+  return FindBuiltin(name);
+}
+
+bool CAction::LoadFromStream(CStream& s) {
+  *this = {};
+  if (s.ReadInteger() != 440) return false;
+  libraryId = s.ReadInteger();
+  actionId = s.ReadInteger();
+  kind = s.ReadInteger();
+  mayBeRelative = s.ReadBoolean();
+  isQuestion = s.ReadBoolean();
+  hasTarget = s.ReadBoolean();
+  executionType = s.ReadInteger();
+  functionName = s.ReadString();
+  code = s.ReadString();
+  argCount = s.ReadInteger();
+  int32_t k = s.ReadInteger();
+  if (k < 0 || k > kMaxActionArgs) return false;
+  for (int i = 0; i < k; ++i) argKinds.push_back(s.ReadInteger());
+  appliesTo = s.ReadInteger();
+  relative = s.ReadBoolean();
+  k = s.ReadInteger();
+  if (k < 0 || k > kMaxActionArgs) return false;
+  for (int i = 0; i < k; ++i) args.push_back(s.ReadString());
+  isNot = s.ReadBoolean();
+  if (executionType == 1) {
+    functionIndex = ActionFunctionResolver ? ActionFunctionResolver(functionName) : -1;
+    if (functionIndex < 0) ShowLoadMessage("Failed to locate action function " + functionName);
+  }
+  return true;
+}
+
+void CAction::SaveToStream(CStream& s) const {
+  s.WriteInteger(440);
+  s.WriteInteger(libraryId);
+  s.WriteInteger(actionId);
+  s.WriteInteger(kind);
+  s.WriteBoolean(mayBeRelative);
+  s.WriteBoolean(isQuestion);
+  s.WriteBoolean(hasTarget);
+  s.WriteInteger(executionType);
+  s.WriteString(functionName);
+  s.WriteString(code);
+  s.WriteInteger(argCount);
+  s.WriteInteger(int32_t(argKinds.size()));
+  for (int32_t k : argKinds) s.WriteInteger(k);
+  s.WriteInteger(appliesTo);
+  s.WriteBoolean(relative);
+  s.WriteInteger(int32_t(args.size()));
+  for (const auto& a : args) s.WriteString(a);
+  s.WriteBoolean(isNot);
+}
+
+bool CAction::operator==(const CAction& o) const {
+  return libraryId == o.libraryId && actionId == o.actionId && kind == o.kind &&
+         mayBeRelative == o.mayBeRelative && isQuestion == o.isQuestion &&
+         hasTarget == o.hasTarget && executionType == o.executionType &&
+         functionName == o.functionName && code == o.code && argCount == o.argCount &&
+         argKinds == o.argKinds && appliesTo == o.appliesTo && relative == o.relative &&
+         args == o.args && isNot == o.isNot;
+}

@@ -1,0 +1,26 @@
+// A time line as stored: moments (a step number and the actions to perform
+// at it), in stored order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gamefile/Resource_Table.h"
+#include "world/Event_Class.h"
+
+struct RMoment {
+  int32_t step = 0;
+  CEvent event;
+  bool operator==(const RMoment&) const = default;
+};
+
+class CTimeLine {
+ public:
+  std::vector<RMoment> moments;
+
+  bool LoadFromStream(CStream& s);
+  void SaveToStream(CStream& s) const;
+  bool operator==(const CTimeLine&) const = default;
+};
+
+extern ResourceTable<CTimeLine> TimeLines;

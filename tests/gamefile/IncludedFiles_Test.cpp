@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "gamefile/DataNew_Class.h"
+#include "gamefile/DataNew_Main.h"
+#include "gamefile/Game_Load.h"
+#include "support/Game_Fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+CDataFile Included(const std::string& name, int kind, const std::string& text) {
+  CDataFile f;
+  f.fileName = name;
+  f.stored = true;
+  f.dataPresent = true;
+  f.data.assign(text.begin(), text.end());
+  f.exportKind = kind;
+  return f;
+}
+
+class IncludedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ScratchDir("included");
+    saved_ = fs::current_path();
+    fs::current_path(dir_);
+    fs::create_directory(dir_ + "/prog");
+    WriteText(dir_ + "/prog/tempdir.txt", dir_ + "/tmpbase\r\nignored\n");
+    LoadMessageHook = [](const std::string&) {};
+    CreateTempDirectoryIn(dir_ + "/prog");
+    ResetErrorState();
+  }
+  void TearDown() override {
+    RemoveTempDirectory();
+    IncludedFiles.clear();
+    LoadMessageHook = nullptr;
+    fs::current_path(saved_);
+    fs::remove_all(dir_);
+  }
+  void Call(const char* name, std::vector<RValue> argv) {
+    RValue args[16];
+    for (size_t i = 0; i < argv.size(); ++i) args[i] = argv[i];
+    RValue result;
+    CallBuiltin(FindBuiltin(name), nullptr, nullptr, int(argv.size()), args, result);
+  }
+  std::string dir_;
+  fs::path saved_;
+};
+
+TEST_F(IncludedFilesTest, TempDirectoryUnderTempdirTxtIsRemovedWithoutFollowingLinks) {
+  std::string temp = TempDirectory();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_EQ(temp.rfind(fs::canonical(dir_ + "/tmpbase").string() + "/ld_ttt_", 0), 0u) << temp;
+  EXPECT_EQ(fs::status(temp).permissions() & fs::perms::others_all, fs::perms::none);
+  fs::create_directory(dir_ + "/outside");
+  WriteText(dir_ + "/outside/keep.txt", "mine");
+  fs::create_directory_symlink(dir_ + "/outside", temp + "/link");
+  fs::create_directories(temp + "/pkg/sub");
+  WriteText(temp + "/pkg/sub/a.dll", "x");
+  std::string name = TempFileName(".wav");
+  EXPECT_EQ(name.rfind(temp + "/a", 0), 0u);
+  RemoveTempDirectory();
+  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_EQ(ReadAll(dir_ + "/outside/keep.txt"), "mine");
+  RemoveTempDirectory();  // twice is harmless
+}
+
+TEST_F(IncludedFilesTest, UncreatableBaseFallsBack) {
+  RemoveTempDirectory();
+  WriteText(dir_ + "/blocker", "a file, not a folder");
+  WriteText(dir_ + "/prog/tempdir.txt", dir_ + "/blocker/sub");
+  CreateTempDirectoryIn(dir_ + "/prog");
+  EXPECT_EQ(TempDirectory().rfind("/tmp/ld_ttt_", 0), 0u) << TempDirectory();
+}
+
+TEST_F(IncludedFilesTest, ExportKindsAndRemoval) {
+  IncludedFiles = {Included("t.txt", 1, "temp"), Included("w.txt", 2, "work"),
+                   Included("f.txt", 3, "folder"), Included("none.txt", 0, "no")};
+  IncludedFiles[2].exportFolder = dir_ + "\\deep\\folder";
+  IncludedFiles[3].freeAfterExport = false;
+  EXPECT_TRUE(ExportAllIncludedFiles());
+  EXPECT_EQ(ReadAll(TempDirectory() + "/t.txt"), "temp");
+  EXPECT_EQ(ReadAll("w.txt"), "work");
+  EXPECT_EQ(ReadAll(dir_ + "/deep/folder/f.txt"), "folder");
+  EXPECT_FALSE(fs::exists("none.txt"));
+  EXPECT_FALSE(IncludedFiles[0].stored);  // freed after export
+  EXPECT_TRUE(IncludedFiles[0].data.empty());
+  EXPECT_TRUE(IncludedFiles[3].stored);
+  RemoveAllIncludedFiles();
+  EXPECT_FALSE(fs::exists(TempDirectory() + "/t.txt"));
+  EXPECT_FALSE(fs::exists("w.txt"));
+  EXPECT_FALSE(fs::exists(dir_ + "/deep/folder/f.txt"));
+}
+
+TEST_F(IncludedFilesTest, PlayersOwnFileIsNeitherOverwrittenNorRemoved) {
+  WriteText("save.dat", "player's");
+  IncludedFiles = {Included("save.dat", 2, "game's")};
+  EXPECT_TRUE(ExportIncludedFile(0));
+  EXPECT_EQ(ReadAll("save.dat"), "player's");
+  EXPECT_FALSE(IncludedFiles[0].stored);  // released all the same
+  RemoveAllIncludedFiles();
+  EXPECT_EQ(ReadAll("save.dat"), "player's");
+}
+
+TEST_F(IncludedFilesTest, NamesThatLeaveTheFolderAreRefused) {
+  IncludedFiles = {Included("../escape.txt", 1, "x"), Included("..", 2, "x"),
+                   Included("a\\b.txt", 2, "x")};
+  ExportAllIncludedFiles();
+  EXPECT_FALSE(fs::exists(fs::path(TempDirectory()).parent_path() / "escape.txt"));
+  EXPECT_FALSE(fs::exists("a/b.txt"));
+  EXPECT_FALSE(fs::exists("a\\b.txt"));
+}
+
+TEST_F(IncludedFilesTest, Functions) {
+  RegisterDataFileFunctions();
+  IncludedFiles = {Included("a.txt", 2, "first"), Included("a.txt", 2, "second"),
+                   Included("b.txt", 2, "bee")};
+  for (auto& f : IncludedFiles) f.freeAfterExport = false;
+  Call("export_include_file", {RValue("a.txt")});
+  EXPECT_EQ(ReadAll("a.txt"), "first");  // the first of two with that name
+  Call("export_include_file_location", {RValue("b.txt"), RValue("copy.txt")});
+  EXPECT_EQ(ReadAll("copy.txt"), "bee");
+  Call("discard_include_file", {RValue("b.txt")});
+  Call("export_include_file", {RValue("b.txt")});
+  EXPECT_FALSE(fs::exists("b.txt"));
+  EXPECT_FALSE(ErrorOccurred);
+  RemoveAllIncludedFiles();
+  EXPECT_TRUE(fs::exists("copy.txt"));  // a located copy stays
+  EXPECT_FALSE(fs::exists("a.txt"));
+
+  // The player answers Ignore, so each report is recorded and play goes on.
+  ErrorReportHooks.showWindow = [](const std::string&, bool) { return true; };
+  Call("export_include_file", {RValue("zzz")});
+  EXPECT_EQ(ErrorLastText.find("Trying to export non-existing file.") != std::string::npos, true)
+      << ErrorLastText;
+  Call("discard_include_file", {RValue("zzz")});
+  EXPECT_NE(ErrorLastText.find("Trying to discard non-existing file."), std::string::npos);
+  ErrorReportHooks.showWindow = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "gamefile/Game_Scramble.h"
+#include "gamefile/Support_Stream.h"
+
+namespace {
+
+CStream FromInts(std::initializer_list<int32_t> ints) {
+  CStream s;
+  for (int32_t v : ints) s.WriteInteger(v);
+  s.Seek(0);
+  return s;
+}
+
+TEST(Stream, BooleansAreTrueOnlyAboveZero) {
+  CStream s = FromInts({2, -1, 0, 1});
+  EXPECT_TRUE(s.ReadBoolean());
+  EXPECT_FALSE(s.ReadBoolean());
+  EXPECT_FALSE(s.ReadBoolean());
+  EXPECT_TRUE(s.ReadBoolean());
+  CStream w;
+  w.WriteBoolean(true);
+  EXPECT_EQ(w.Bytes(), (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+TEST(Stream, PrimitivesAreLittleEndianAndRoundTrip) {
+  CStream s;
+  s.WriteInteger(0x01020304);
+  s.WriteReal(-2.5);
+  s.WriteString(std::string("a\0b", 3));
+  s.WriteString("");
+  EXPECT_EQ(s.Bytes()[0], 4);
+  EXPECT_EQ(s.Bytes()[3], 1);
+  s.Seek(0);
+  EXPECT_EQ(s.ReadInteger(), 0x01020304);
+  EXPECT_EQ(s.ReadReal(), -2.5);
+  EXPECT_EQ(s.ReadString(), std::string("a\0b", 3));
+  int64_t before = s.Position();
+  EXPECT_EQ(s.ReadString(), "");
+  EXPECT_EQ(s.Position(), before + 4);
+  EXPECT_EQ(s.Remaining(), 0);
+}
+
+TEST(Stream, BadLengthsFailBeforeAllocating) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> ints;
+    void (*read)(CStream&);
+  };
+  const Case cases[] = {
+      {"negative string length", {-5}, [](CStream& s) { s.ReadString(); }},
+      {"huge string length", {0x7FFFFFFF, 1}, [](CStream& s) { s.ReadString(); }},
+      {"block longer than the stream", {100, 1, 2}, [](CStream& s) { s.ReadBlock(); }},
+      {"negative block length", {-1}, [](CStream& s) { s.ReadBlock(); }},
+      {"compressed block longer than the stream", {64, 0}, [](CStream& s) { s.ReadCompressedBlock(); }},
+      {"integer past the end", {}, [](CStream& s) { s.ReadInteger(); }},
+      {"negative count", {-1}, [](CStream& s) { s.ReadCount(4); }},
+      {"count beyond what remains", {3, 0, 0}, [](CStream& s) { s.ReadCount(4); }},
+  };
+  for (const Case& c : cases) {
+    CStream s;
+    for (int32_t v : c.ints) s.WriteInteger(v);
+    s.Seek(0);
+    EXPECT_THROW(c.read(s), StreamError) << c.what;
+  }
+}
+
+TEST(Stream, CompressedBlocks) {
+  CStream s;
+  s.WriteCompressedBlock({});
+  std::vector<uint8_t> big(100000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 31 / 7);
+  s.WriteCompressedBlock(big);
+  s.Seek(0);
+  auto empty = s.ReadCompressedBlock();
+  EXPECT_EQ(empty->Size(), 0);
+  EXPECT_EQ(empty->Position(), 0);
+  auto full = s.ReadCompressedBlock();
+  EXPECT_EQ(full->Bytes(), big);
+  EXPECT_EQ(full->Position(), 0);
+}
+
+TEST(Stream, DamagedCompressedBlocksFail) {
+  std::vector<uint8_t> packed = DeflateBytes(std::vector<uint8_t>(5000, 7));
+  // Truncated: the inflater runs out of input before the stream end.
+  std::vector<uint8_t> cut(packed.begin(), packed.begin() + long(packed.size() / 2));
+  EXPECT_THROW(InflateBytes(cut.data(), int64_t(cut.size())), StreamError);
+  // Damaged header.
+  std::vector<uint8_t> bad = packed;
+  bad[0] ^= 0xFF;
+  EXPECT_THROW(InflateBytes(bad.data(), int64_t(bad.size())), StreamError);
+  EXPECT_THROW(InflateBytes(nullptr, 0), StreamError);
+}
+
+TEST(Stream, InflatedSizeIsCapped) {
+  std::vector<uint8_t> packed = DeflateBytes(std::vector<uint8_t>(1 << 20, 0));
+  int64_t saved = StreamInflateLimit;
+  StreamInflateLimit = 1 << 16;
+  EXPECT_THROW(InflateBytes(packed.data(), int64_t(packed.size())), StreamError);
+  StreamInflateLimit = saved;
+  EXPECT_EQ(InflateBytes(packed.data(), int64_t(packed.size())).size(), size_t(1 << 20));
+}
+
+TEST(Stream, ImageThatIsNotBmpIsDroppedButConsumed) {
+  CStream s;
+  s.WriteImage(std::vector<uint8_t>{'n', 'o', 't', ' ', 'b', 'm', 'p'});
+  s.WriteInteger(99);
+  s.WriteImage(std::nullopt);
+  s.Seek(0);
+  EXPECT_FALSE(s.ReadImage().has_value());
+  EXPECT_EQ(s.ReadInteger(), 99);
+  EXPECT_FALSE(s.ReadImage().has_value());
+  EXPECT_EQ(s.Remaining(), 0);
+}
+
+TEST(Stream, HexForm) {
+  CStream s(std::vector<uint8_t>{0x00, 0xFF, 0x10});
+  EXPECT_EQ(StreamToHex(s), "00FF10");
+  CStream t;
+  HexToStream(t, "00FF1");
+  EXPECT_EQ(t.Bytes(), (std::vector<uint8_t>{0x00, 0xFF}));
+  EXPECT_EQ(t.Position(), 0);
+  HexToStream(t, "0aBc");
+  EXPECT_EQ(t.Bytes(), (std::vector<uint8_t>{0x0A, 0xBC}));
+  for (const char* bad : {"0g", " F", "+F", "0x"}) EXPECT_THROW(HexToStream(t, bad), StreamError) << bad;
+}
+
+TEST(Scramble, RoundTripsAgainstTheScrambler) {
+  for (size_t len : {0u, 1u, 2u, 257u, 5000u}) {
+    for (uint32_t seed : {1u, 99u, 123456u}) {
+      std::vector<uint8_t> payload(len);
+      for (size_t i = 0; i < len; ++i) payload[i] = uint8_t(i * 13 + seed);
+      CStream s;
+      ScrambleBody(s, payload, seed);
+      s.WriteInteger(777);  // what follows the body stays in place
+      s.Seek(0);
+      EXPECT_EQ(UnscrambleBody(s), payload) << "length " << len << " seed " << seed;
+      EXPECT_EQ(s.ReadInteger(), 777);
+    }
+  }
+}
+
+TEST(Scramble, SingleByteIsUnchanged) {
+  CStream s;
+  s.WriteInteger(0);
+  s.WriteInteger(0);
+  for (int i = 0; i < 256; ++i) s.WriteRaw(std::vector<uint8_t>{uint8_t(255 - i)}.data(), 1);
+  s.WriteInteger(1);
+  uint8_t b = 0x5A;
+  s.WriteRaw(&b, 1);
+  s.Seek(0);
+  EXPECT_EQ(UnscrambleBody(s), std::vector<uint8_t>{0x5A});
+}
+
+TEST(Scramble, BadCountsFail) {
+  for (int32_t a : {-1, 0x7FFFFFFF}) {
+    CStream s = FromInts({a, 0});
+    EXPECT_THROW(UnscrambleBody(s), StreamError) << a;
+  }
+  CStream s;
+  s.WriteInteger(0);
+  s.WriteInteger(-3);
+  s.WriteRaw(std::vector<uint8_t>(256).data(), 256);
+  s.Seek(0);
+  EXPECT_THROW(UnscrambleBody(s), StreamError);
+}
+
+}  // namespace
