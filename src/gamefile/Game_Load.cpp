@@ -10,7 +10,7 @@
 #include "shell/Option_Main.h"
 #include "shell/Runner_Load.h"
 
-bool DebugMode = false;
+
 int32_t GameId = 0;
 std::array<uint8_t, 16> GameGuid{};
 std::string ApplicationTitle;

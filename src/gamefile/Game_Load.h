@@ -13,7 +13,7 @@
 class CStream;
 
 // ---- game-wide data read with the game ----
-extern bool DebugMode;
+#include "shell/Runner_Control.h"  // DebugMode
 extern int32_t GameId;
 extern std::array<uint8_t, 16> GameGuid;
 extern std::string ApplicationTitle;  // executable name without directory and extension

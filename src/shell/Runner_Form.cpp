@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "code/Code_Error.h"
 #include "code/Code_ErrorForm.h"
-#include "gamefile/Game_Probe.h"
+#include "gamefile/Game_Load.h"
 #include "platform/Platform.h"
 #include "shell/Option_Main.h"
 #include "shell/Runner_Control.h"
@@ -24,7 +25,7 @@ int g_endTimer = -1;
 bool g_freed = false;
 bool g_cleanedUp = false;
 
-void Message(const char* text) {
+void Message(const std::string& text) {
   Platform::ShowMessageBox(text, "", Platform::MessageButtons::Ok, Platform::MessageAnswer::Ok);
 }
 
@@ -134,7 +135,9 @@ int RunnerMain(int, char**) {
   std::atexit(RunnerCleanup);
   ErrorReportHooks.showWindow = ShowErrorWindow;
   ErrorReportHooks.requestAbort = RequestAbort;
-  if (!GameLoadHooks.loadGameData) GameLoadHooks.loadGameData = [] { return ProbeGameData("/proc/self/exe"); };
+  LoadMessageHook = Message;
+  if (!GameLoadHooks.loadGameData) GameLoadHooks.loadGameData = [] { return LoadGameData(); };
+  if (!GameLoadHooks.prepareGame) GameLoadHooks.prepareGame = PrepareGame;
   if (!Platform::Init()) return 1;
   CreateForms();
   Platform::SetEventListener(OnEvent);
