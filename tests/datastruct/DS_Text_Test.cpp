@@ -1,6 +1,7 @@
 // The text forms: round trips of every kind, and texts that are of another
 // kind, damaged, short or inconsistent leave the structure as it was.
 
+#include <cctype>
 #include <random>
 
 #include "DS_Test_Support.h"
