@@ -1,0 +1,4 @@
+// The ds_ built-in functions over the data structures.
+#pragma once
+
+void RegisterDataStructureFunctions();
