@@ -12,6 +12,7 @@
 #include "shell/Option_Main.h"
 #include "shell/Runner_Control.h"
 #include "shell/Runner_Forms.h"
+#include "shell/Runner_Functions.h"
 #include "world/Run_Main.h"
 
 ReleaseHooks GameReleaseHooks;
@@ -138,6 +139,7 @@ int RunnerMain(int, char**) {
   LoadMessageHook = Message;
   if (!GameLoadHooks.loadGameData) GameLoadHooks.loadGameData = [] { return LoadGameData(); };
   if (!GameLoadHooks.prepareGame) GameLoadHooks.prepareGame = PrepareGame;
+  RegisterAllFunctions();
   if (!Platform::Init()) return 1;
   CreateForms();
   Platform::SetEventListener(OnEvent);
