@@ -6,10 +6,14 @@
 #include "Tool_Commands.h"
 
 static int Help(int, char**);
+int RunFunctionsCommand(int, char**);  // Tool_Functions.cpp
+int RunEvalCommand(int, char**);       // Tool_Eval.cpp
 
 // Each command adds one line here.
 const ToolCommand kToolCommands[] = {
     {"help", "                 list the commands", Help},
+    {"functions", "[--missing]  list built-in functions: name, argument count, built or missing", RunFunctionsCommand},
+    {"eval", "CODE              run a code text for a temporary instance; show_debug_message prints", RunEvalCommand},
 };
 const int kToolCommandCount = sizeof kToolCommands / sizeof kToolCommands[0];
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code/Code_Error.h"
+#include "code/Script_Main.h"
 
 namespace {
 
@@ -53,4 +54,29 @@ void CallBuiltin(int index, CInstance* self, CInstance* other, int argc, RValue*
     return;
   }
   f->handler(self, other, argc, args, result);
+}
+
+ExtensionFunctionHooks ExtensionFunctions;
+
+int FindFunction(std::string_view name) {
+  int s = FindScript(name);
+  if (s >= 0) return kScriptIndexBase + s;
+  if (ExtensionFunctions.find) {
+    int e = ExtensionFunctions.find(name);
+    if (e >= 0) return kExtensionIndexBase + e;
+  }
+  return FindBuiltin(name);
+}
+
+int FunctionArgCount(int index) {
+  if (index >= kExtensionIndexBase)
+    return ExtensionFunctions.argCount ? ExtensionFunctions.argCount(index - kExtensionIndexBase) : kInvalidArgCount;
+  if (index >= kScriptIndexBase) return kAnyArgCount;
+  const RFunction* f = BuiltinAt(index);
+  return f ? f->argCount : kInvalidArgCount;
+}
+
+bool CallExtensionFunction(int e, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) {
+  if (!ExtensionFunctions.call) return false;
+  return ExtensionFunctions.call(e, self, other, argc, args, result);
 }

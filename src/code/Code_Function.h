@@ -45,3 +45,25 @@ void RegisterFunctions(const BuiltinEntry* entries, int count);
 bool BuiltinIsBuilt(int index);
 // Calls a built-in; one without a handler reports "<name> is not available yet".
 void CallBuiltin(int index, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result);
+
+// ---- the whole index space ----------------------------------------------
+
+// Extension functions live with the extension packages; these hooks reach
+// them. Until they are installed there are none.
+struct ExtensionFunctionHooks {
+  int (*find)(std::string_view name) = nullptr;  // extension number or -1
+  int (*argCount)(int e) = nullptr;
+  // Runs extension function e; false when code it runs failed (the pending
+  // code error then holds the message).
+  bool (*call)(int e, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) = nullptr;
+};
+extern ExtensionFunctionHooks ExtensionFunctions;
+
+// Finds a name among the scripts, then the extension functions, then the
+// built-in functions: the function index, or -1.
+int FindFunction(std::string_view name);
+// The argument count of any index: scripts take any number (-1), a built-in
+// index outside the registry gives -100, which fails every count check.
+int FunctionArgCount(int index);
+constexpr int kInvalidArgCount = -100;
+bool CallExtensionFunction(int e, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result);

@@ -1,0 +1,68 @@
+#include "code/Code_Main.h"
+
+#include "code/Code_Phase1.h"
+#include "code/Code_Phase2.h"
+#include "code/Code_Phase3.h"
+#include "code/Code_Phase4.h"
+#include "code/Code_Constant.h"
+#include "code/Function_Math.h"
+#include "code/Function_Misc.h"
+#include "code/Script_Main.h"
+#include "code/Variable_BuiltIn.h"
+#include "code/Variable_Main.h"
+
+CCode::CCode(std::string_view source, bool expression)
+    : kind_(expression ? kCodeExpression : kCodeProgram), source_(source) {}
+
+void CCode::Error(int position, std::string_view message) const {
+  CodeError(source_, kind_ == kCodeProgram ? CodeKind::Program : CodeKind::Expression, position,
+            message);
+}
+
+int CCode::AddNode(int kind, int index, int position, const int* children, int count) {
+  RToken node;
+  node.kind = kind;
+  node.index = index;
+  node.position = position;
+  node.count = count;
+  node.first = static_cast<int32_t>(links_.size());
+  links_.insert(links_.end(), children, children + count);
+  nodes_.push_back(std::move(node));
+  return static_cast<int>(nodes_.size()) - 1;
+}
+
+bool CCode::Compile() {
+  if (compiled_) {
+    Error(0, "Internal Error: Recompiling compiled code.");
+    return false;
+  }
+  nodes_.clear();
+  links_.clear();
+  root_ = -1;
+  std::vector<RToken1> tokens1;
+  if (!CodePhase1(*this, tokens1)) return false;
+  std::vector<RToken2> tokens2;
+  if (!CodePhase2(*this, tokens1, tokens2)) return false;
+  tokens1.clear();
+  if (!CodePhase3(*this, tokens2)) return false;
+  if (!CodePhase4(*this)) return false;
+  if (kind_ == kCodeExpression && nodes_[root_].kind == kNodeConstant) {
+    constant_ = nodes_[root_].value;
+    kind_ = kCodeConstant;
+  }
+  compiled_ = true;
+  return true;
+}
+
+void RegisterCodeFunctions() {
+  RegisterMathFunctions();
+  RegisterMiscFunctions();
+  RegisterVariableFunctions();
+  RegisterScriptFunctions();
+}
+
+void InitCodeLanguage() {
+  RegisterCodeVariables();
+  DefineBuiltinConstants();
+  RegisterCodeFunctions();
+}

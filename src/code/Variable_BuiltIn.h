@@ -1,0 +1,53 @@
+// The table of built-in variables: names whose values live in the runner.
+// The code language registers the argument variables here; the world adds
+// the rest of the table, in its fixed order, right after them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "code/Code_Value.h"
+
+struct CInstance;
+
+constexpr int kMaxBuiltinVariables = 500;
+
+using BuiltinGetter = void (*)(CInstance* self, int flat, RValue& out);
+using BuiltinSetter = bool (*)(CInstance* self, int flat, const RValue& value);
+
+struct RBuiltinVariable {
+  std::string name;
+  BuiltinGetter get = nullptr;
+  BuiltinSetter set = nullptr;  // null for read-only variables
+};
+
+// The 16 argument values of the running script or dynamic code.
+extern RValue Arguments[16];
+
+// Appends an entry; its id is its position. A 501st entry is refused.
+int RegisterBuiltinVariable(std::string_view name, BuiltinGetter get, BuiltinSetter set);
+// Registers the variables the code language owns (argument, argument0..15)
+// once; later calls do nothing.
+void RegisterCodeVariables();
+int BuiltinVariableCount();
+// The id of a built-in name (exact), or -1.
+int FindBuiltinVariable(std::string_view name);
+// The name of an id, or "<unknown built-in variable>".
+std::string BuiltinVariableName(int id);
+// Reads a built-in variable for an instance; false when there is no such id.
+bool BuiltinVariableGet(int id, CInstance* self, int flat, RValue& out);
+// Writes it; false when there is no such id or it cannot be set.
+bool BuiltinVariableSet(int id, CInstance* self, int flat, const RValue& value);
+
+// Saves the 16 argument values and restores them when it goes out of scope,
+// also when the code in between fails.
+class ArgumentSaver {
+ public:
+  ArgumentSaver();
+  ~ArgumentSaver();
+  ArgumentSaver(const ArgumentSaver&) = delete;
+  ArgumentSaver& operator=(const ArgumentSaver&) = delete;
+
+ private:
+  RValue saved_[16];
+};

@@ -1,0 +1,55 @@
+#include "code/Variable_Class.h"
+
+#include "shell/Option_Main.h"
+
+const RVariable* CVariableList::Find(int id) const {
+  // Newest first: recently added variables are the ones most often used.
+  for (size_t i = items_.size(); i-- > 0;)
+    if (items_[i].id == id) return &items_[i];
+  return nullptr;
+}
+
+RVariable* CVariableList::Find(int id) {
+  return const_cast<RVariable*>(static_cast<const CVariableList*>(this)->Find(id));
+}
+
+bool CVariableList::Get(int id, int flat, RValue& out) const {
+  const RVariable* v = Find(id);
+  const RValue* found = nullptr;
+  if (v && flat == 0) {
+    found = &v->value;
+  } else if (v && flat > 0) {
+    size_t r = static_cast<size_t>(flat / kArrayDimension), c = static_cast<size_t>(flat % kArrayDimension);
+    if (r < v->rows.size() && c < v->rows[r].size()) found = &v->rows[r][c];
+  }
+  if (found) {
+    out = *found;
+    return true;
+  }
+  if (Settings.UninitializedZero) {
+    out = RValue();
+    return true;
+  }
+  return false;
+}
+
+void CVariableList::Set(int id, int flat, const RValue& value) {
+  if (flat < 0) return;
+  RVariable* v = Find(id);
+  if (!v) {
+    items_.push_back(RVariable{id, RValue(), {}});
+    v = &items_.back();
+  }
+  if (flat == 0) {
+    v->value = value;
+    return;
+  }
+  size_t r = static_cast<size_t>(flat / kArrayDimension), c = static_cast<size_t>(flat % kArrayDimension);
+  if (v->rows.size() < r + 1) v->rows.resize(r + 1);
+  if (v->rows[r].size() < c + 1) v->rows[r].resize(c + 1);
+  v->rows[r][c] = value;
+}
+
+void CVariableList::Ensure(int id) {
+  if (!Find(id)) items_.push_back(RVariable{id, RValue(), {}});
+}

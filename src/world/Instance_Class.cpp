@@ -1,0 +1,1 @@
+#include "world/Instance_Class.h"

@@ -1,0 +1,78 @@
+// ludora eval CODE: compiles and runs a code text for a temporary instance
+// in an otherwise empty room. show_debug_message writes to standard output,
+// errors go to standard error and make the exit status 1.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Tool_Commands.h"
+#include "code/Code_Error.h"
+#include "code/Code_Exec.h"
+#include "code/Code_Main.h"
+#include "code/Function_Misc.h"
+#include "code/Variable_Main.h"
+#include "shell/Option_Main.h"
+#include "world/Instance_Class.h"
+
+namespace {
+
+CInstance g_instance;
+
+// Error texts use CR line breaks; print them as lines.
+void PrintLines(std::FILE* f, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      std::fputc('\n', f);
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      std::fputc(c, f);
+    }
+  }
+  std::fputc('\n', f);
+}
+
+void PrintDebugMessage(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+// Shows an error like the error window and answers Ignore, so the code goes on.
+bool PrintError(const std::string& text, bool) {
+  PrintLines(stderr, text);
+  return true;
+}
+
+void RoomOfOne(std::vector<CInstance*>& out) { out.push_back(&g_instance); }
+void ObjectOfOne(int object, std::vector<CInstance*>& out) {
+  if (object == g_instance.objectIndex) out.push_back(&g_instance);
+}
+CInstance* FindOne(int id) { return id == g_instance.id ? &g_instance : nullptr; }
+
+}  // namespace
+
+int RunEvalCommand(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: ludora eval CODE\n");
+    return 2;
+  }
+  InitCodeLanguage();
+  Settings.DisplayErrors = true;
+  Settings.WriteErrors = false;
+  ErrorReportHooks.showWindow = PrintError;
+  DebugMessageHook = PrintDebugMessage;
+  g_instance.id = 100000;
+  Instances.roomInstances = RoomOfOne;
+  Instances.objectInstances = ObjectOfOne;
+  Instances.findById = FindOne;
+
+  CCode code(argv[1], false);
+  if (!code.Compile()) {
+    PrintLines(stderr, CodeErrorText);
+    return 1;
+  }
+  RValue result;
+  RunAndReport(&g_instance, &g_instance, code, result);
+  std::fflush(stdout);
+  return ErrorOccurred ? 1 : 0;
+}
