@@ -9,6 +9,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
+#include "shell/Runner_Functions.h"
 #include "code/Function_Misc.h"
 #include "code/Variable_Main.h"
 #include "shell/Option_Main.h"
@@ -56,7 +57,7 @@ int RunEvalCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: ludora eval CODE\n");
     return 2;
   }
-  InitCodeLanguage();
+  RegisterAllFunctions();
   Settings.DisplayErrors = true;
   Settings.WriteErrors = false;
   ErrorReportHooks.showWindow = PrintError;

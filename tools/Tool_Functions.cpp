@@ -6,6 +6,7 @@
 #include "Tool_Commands.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "shell/Runner_Functions.h"
 
 int RunFunctionsCommand(int argc, char** argv) {
   const bool missingOnly = argc > 1 && std::strcmp(argv[1], "--missing") == 0;
@@ -13,7 +14,7 @@ int RunFunctionsCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: ludora functions [--missing]\n");
     return 2;
   }
-  InitCodeLanguage();
+  RegisterAllFunctions();
   for (int i = 0; i < BuiltinCount(); ++i) {
     const RFunction* f = BuiltinAt(i);
     const bool built = BuiltinIsBuilt(i);

@@ -1,5 +1,8 @@
 #include "shell/Runner_Functions.h"
 
+#include "code/Code_Main.h"
+#include "code/Function_Math.h"
+#include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "gamefile/DataNew_Main.h"
 
@@ -7,8 +10,12 @@ void RegisterAllFunctions() {
   static bool done = false;
   if (done) return;
   done = true;
+  // Built-in variables, constants and the code language's own functions.
+  InitCodeLanguage();
   // Each family registers from its own table; the registry's generated
   // table fixes every index, so the order here does not matter.
   RegisterDataFileFunctions();
   RegisterDataStructureFunctions();
+  // Shuffles draw from the game's one generator.
+  DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }
