@@ -7,6 +7,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_ErrorForm.h"
+#include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
 #include "platform/Platform.h"
 #include "shell/Option_Main.h"
@@ -142,6 +143,9 @@ int RunnerMain(int, char**) {
   RegisterAllFunctions();
   if (!Platform::Init()) return 1;
   CreateForms();
+  CreateTempDirectory();
+  GameReleaseHooks.includedFiles = RemoveAllIncludedFiles;
+  GameReleaseHooks.temporaryDirectory = RemoveTempDirectory;
   Platform::SetEventListener(OnEvent);
   // The main form is invisible while the game loads: a hidden window.
   Platform::CreateGameWindow("", 1, 1);

@@ -1,12 +1,47 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
+#include "gamefile/Game_Load.h"
+#include "shell/Runner_Control.h"
+#include "support/Game_Fixture.h"
 #include "support/RunProcess.h"
 
 namespace {
 
 const std::vector<std::string> kHeadless = {"LUDORA_HEADLESS=1", "LUDORA_FAST=1"};
+
+// A copy of the runner with the given game data at the first probe offset
+// past its end.
+std::string RunnableGame(const std::string& dir, const std::vector<uint8_t>& data) {
+  std::string exe = ReadFile(BinPath("runner"));
+  size_t at = 2000000;
+  while (at < exe.size()) at += 10000;
+  exe.resize(at, '\0');
+  exe.append(reinterpret_cast<const char*>(data.data()), data.size());
+  std::string path = dir + "/game";
+  WriteFile(path, exe);
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+std::vector<uint8_t> SampleGame() {
+  FillSampleGame();
+  DebugMode = false;
+  return GameDataBytes();
+}
+
+std::vector<uint8_t> HeaderOnly(int version) {
+  std::vector<uint8_t> d;
+  auto put = [&](int32_t v) { d.insert(d.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+  put(1234321);
+  put(version);
+  put(0);
+  return d;
+}
 
 TEST(RunnerShell, WithoutGameDataSaysSoAndFails) {
   std::string dir = MakeTempDir("nogame");
@@ -17,27 +52,45 @@ TEST(RunnerShell, WithoutGameDataSaysSoAndFails) {
   std::printf("runner without a game ended in %.3f s\n", r.seconds);
 }
 
-// A copy of the runner with a header appended at the first probe offset.
-std::string GameWithHeader(const std::string& dir, int version) {
-  std::string exe = ReadFile(BinPath("runner"));
-  size_t at = 2000000;
-  while (at < exe.size()) at += 10000;
-  exe.resize(at, '\0');
-  auto put = [&](int32_t v) { exe.append(reinterpret_cast<const char*>(&v), 4); };
-  put(1234321);
-  put(version);
-  put(0);
-  std::string path = dir + "/game";
-  WriteFile(path, exe);
-  chmod(path.c_str(), 0755);
-  return path;
-}
-
 TEST(RunnerShell, WrongVersionIsRefused) {
   std::string dir = MakeTempDir("version");
-  ProcessResult r = RunProcess({GameWithHeader(dir, 810)}, kHeadless, dir, 10);
+  ProcessResult r = RunProcess({RunnableGame(dir, HeaderOnly(810))}, kHeadless, dir, 10);
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.err, "Error: Wrong version number.\n");
+}
+
+TEST(RunnerShell, TruncatedGameIsReportedAsCorrupted) {
+  std::string dir = MakeTempDir("truncated");
+  ProcessResult r = RunProcess({RunnableGame(dir, HeaderOnly(800))}, kHeadless, dir, 10);
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "Failed to load the game data. File seems corrupted.\n");
+}
+
+TEST(RunnerShell, GameEndsAfterTheStepLimitAndCleansUp) {
+  std::string dir = MakeTempDir("steps");
+  std::string tmp = dir + "/tmp";
+  std::filesystem::create_directory(tmp);
+  std::vector<std::string> env = kHeadless;
+  env.push_back("LUDORA_MAX_STEPS=5");
+  env.push_back("TMPDIR=" + tmp);
+  ProcessResult r = RunProcess({RunnableGame(dir, SampleGame())}, env, dir, 30);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  // The run's temporary directory is gone.
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+TEST(RunnerShell, TerminationSignalEndsTheGameThroughTheCleanUpPath) {
+  std::string dir = MakeTempDir("signal");
+  std::string tmp = dir + "/tmp";
+  std::filesystem::create_directory(tmp);
+  std::vector<std::string> env = {"LUDORA_HEADLESS=1", "TMPDIR=" + tmp};
+  for (int sig : {SIGTERM, SIGINT}) {
+    ProcessResult r = RunProcessWithSignal({RunnableGame(dir, SampleGame())}, env, dir, 1.0, sig, 30);
+    ASSERT_FALSE(r.timedOut) << sig;
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << sig;
+  }
 }
 
 }  // namespace

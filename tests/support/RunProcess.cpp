@@ -18,6 +18,12 @@ extern char** environ;
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          const std::string& workDir, double timeoutSeconds) {
+  return RunProcessWithSignal(argv, env, workDir, -1, 0, timeoutSeconds);
+}
+
+ProcessResult RunProcessWithSignal(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& env, const std::string& workDir,
+                                   double signalAfterSeconds, int signal, double timeoutSeconds) {
   ProcessResult r;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
@@ -55,6 +61,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector
   int open = 2;
   while (open > 0) {
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (signalAfterSeconds >= 0 && elapsed > signalAfterSeconds) {
+      kill(pid, signal);
+      signalAfterSeconds = -1;
+    }
     if (elapsed > timeoutSeconds) {
       r.timedOut = true;
       kill(pid, SIGKILL);

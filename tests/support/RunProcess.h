@@ -17,6 +17,11 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                          const std::string& workDir = "", double timeoutSeconds = 60);
 
+// Same, sending `signal` to the child after `signalAfterSeconds`.
+ProcessResult RunProcessWithSignal(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& env, const std::string& workDir,
+                                   double signalAfterSeconds, int signal, double timeoutSeconds = 60);
+
 // build/bin/<name>
 std::string BinPath(const std::string& name);
 
