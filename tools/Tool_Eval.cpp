@@ -36,6 +36,7 @@ void PrintLines(std::FILE* f, const std::string& text) {
 void PrintDebugMessage(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
+  std::fflush(stdout);  // keeps messages and errors in order when both are piped
 }
 
 // Shows an error like the error window and answers Ignore, so the code goes on.

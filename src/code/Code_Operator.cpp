@@ -88,6 +88,8 @@ const char* ApplyBinary(int op, const RValue& l, const RValue& r, RValue& out) {
       if (reals) {
         out.SetReal(l.real + r.real);
       } else if (l.IsString() && r.IsString()) {
+        if (static_cast<double>(l.str.size()) + static_cast<double>(r.str.size()) > kMaxStringLength)
+          return kStringTooLong;
         std::string s;
         s.reserve(l.str.size() + r.str.size());
         s.append(l.str.view()).append(r.str.view());
@@ -109,8 +111,8 @@ const char* ApplyBinary(int op, const RValue& l, const RValue& r, RValue& out) {
         int64_t n = RoundToInt64(l.real);
         std::string s;
         if (n > 0) {
-          if (static_cast<double>(n) * static_cast<double>(r.str.size()) > kMaxRepeatLength)
-            return "String too long in repetition.";
+          if (static_cast<double>(n) * static_cast<double>(r.str.size()) > kMaxStringLength)
+            return kStringTooLong;
           s.reserve(static_cast<size_t>(n) * r.str.size());
           for (int64_t i = 0; i < n; ++i) s.append(r.str.view());
         }

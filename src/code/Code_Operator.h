@@ -9,9 +9,10 @@
 // Absolute tolerance of real comparisons.
 constexpr double kCompareEpsilon = 1e-13;
 
-// Longest string the repetition operator builds; beyond it the operation
-// fails instead of exhausting memory.
-constexpr double kMaxRepeatLength = 256.0 * 1024 * 1024;
+// Longest string that concatenation and repetition build; beyond it the
+// operation fails with kStringTooLong instead of exhausting memory.
+constexpr double kMaxStringLength = 256.0 * 1024 * 1024;
+constexpr const char* kStringTooLong = "String too long.";
 
 // Byte-wise ordering of two strings: negative, 0 or positive.
 int CompareText(std::string_view a, std::string_view b);

@@ -226,7 +226,7 @@ void FnStringFormat(CInstance*, CInstance*, int, Args a, RValue& r) {
   int64_t dec = RoundToInt64(a[2].real);
   dec = dec < 0 ? 0 : dec > 18 ? 18 : dec;
   std::string text = FixedText(a[0].real, static_cast<int>(dec));
-  if (text.empty() || total > static_cast<int64_t>(kMaxRepeatLength)) {
+  if (text.empty() || total > static_cast<int64_t>(kMaxStringLength)) {
     SetText(r, "ERROR");
     return;
   }
@@ -301,6 +301,14 @@ void FnStringFilter(CInstance*, CInstance*, int, Args a, RValue& r) {
 }
 std::string Replace(std::string_view s, std::string_view sub, std::string_view with, bool all) {
   if (sub.empty()) return std::string(s);
+  if (all && with.size() > sub.size()) {
+    double count = 0;
+    for (size_t p = s.find(sub); p != std::string_view::npos; p = s.find(sub, p + sub.size())) ++count;
+    if (static_cast<double>(s.size()) + count * static_cast<double>(with.size() - sub.size()) > kMaxStringLength) {
+      GameError(kStringTooLong);
+      return std::string(s);
+    }
+  }
   std::string out;
   size_t from = 0;
   for (;;) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "code/Code_Value.h"
@@ -30,9 +32,72 @@ class CVariableList {
   void Clear() { items_.clear(); }
   int Count() const { return static_cast<int>(items_.size()); }
   const std::vector<RVariable>& Items() const { return items_; }
+  std::vector<RVariable>& Items() { return items_; }
 
  private:
   const RVariable* Find(int id) const;
   RVariable* Find(int id);
   std::vector<RVariable> items_;
 };
+
+// ---- stored form (saved games) ------------------------------------------
+// Written to and read from the game's byte stream: integers are 32-bit,
+// reals 8 bytes, strings 32-bit length and bytes. Reading past the end is
+// the stream's error and leaves the table as it was.
+
+constexpr int32_t kVariableListVersion = 440;
+
+template <class Stream>
+void WriteValue(Stream& s, const RValue& v) {
+  s.WriteInteger(v.kind);
+  s.WriteReal(v.real);
+  s.WriteString(v.str.str());
+}
+
+template <class Stream>
+RValue ReadValue(Stream& s) {
+  RValue v;
+  v.kind = s.ReadInteger() == RValue::kString ? RValue::kString : RValue::kReal;
+  v.real = s.ReadReal();
+  v.str = RString(s.ReadString());
+  return v;
+}
+
+template <class Stream>
+void WriteVariableList(Stream& s, const CVariableList& table) {
+  s.WriteInteger(kVariableListVersion);
+  s.WriteInteger(table.Count());
+  for (const RVariable& v : table.Items()) {
+    s.WriteInteger(v.id);
+    WriteValue(s, v.value);
+    s.WriteInteger(static_cast<int32_t>(v.rows.size()));
+    for (const auto& row : v.rows) {
+      s.WriteInteger(static_cast<int32_t>(row.size()));
+      for (const RValue& e : row) WriteValue(s, e);
+    }
+  }
+}
+
+// Reads into a new table first; a version other than 440 gives an empty
+// table. Counts come from outside data, so nothing is reserved from them:
+// every element read is backed by bytes of the stream.
+template <class Stream>
+void ReadVariableList(Stream& s, CVariableList& table) {
+  CVariableList read;
+  if (s.ReadInteger() == kVariableListVersion) {
+    const int32_t count = s.ReadInteger();
+    for (int32_t i = 0; i < count; ++i) {
+      RVariable v;
+      v.id = s.ReadInteger();
+      v.value = ReadValue(s);
+      const int32_t rows = s.ReadInteger();
+      for (int32_t r = 0; r < rows; ++r) {
+        v.rows.emplace_back();
+        const int32_t length = s.ReadInteger();
+        for (int32_t c = 0; c < length; ++c) v.rows.back().push_back(ReadValue(s));
+      }
+      read.Items().push_back(std::move(v));
+    }
+  }
+  table = std::move(read);
+}

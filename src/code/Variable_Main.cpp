@@ -9,13 +9,13 @@
 #include "world/Instance_Class.h"
 
 CVariableList GlobalVariables;
+std::vector<bool> GlobalVarMarks(10000, false);
 InstanceLookup Instances;
 
 namespace {
 
 std::unordered_map<std::string, int> g_userIds;
 std::vector<std::string> g_userNames;
-std::vector<bool> g_globalMarks(10000, false);
 
 }  // namespace
 
@@ -40,21 +40,21 @@ std::string VariableName(int id) {
 
 void ResetGlobals() {
   GlobalVariables.Clear();
-  g_globalMarks.assign(10000, false);
+  GlobalVarMarks.assign(10000, false);
 }
 
 void MarkGlobal(int id) {
   if (id < kFirstUserVariable) return;
   size_t k = static_cast<size_t>(id - kFirstUserVariable);
-  if (k >= g_globalMarks.size()) g_globalMarks.resize(static_cast<size_t>(id - 99000), false);
-  g_globalMarks[k] = true;
+  if (k >= GlobalVarMarks.size()) GlobalVarMarks.resize(static_cast<size_t>(id - 99000), false);
+  GlobalVarMarks[k] = true;
   GlobalVariables.Ensure(id);
 }
 
 bool IsGlobal(int id) {
   if (id < kFirstUserVariable) return false;
   size_t k = static_cast<size_t>(id - kFirstUserVariable);
-  return k < g_globalMarks.size() && g_globalMarks[k];
+  return k < GlobalVarMarks.size() && GlobalVarMarks[k];
 }
 
 std::vector<CInstance*> RoomInstances() {

@@ -2,6 +2,7 @@
 // executor reads and assigns variables through designators.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +34,37 @@ std::string VariableName(int id);
 
 // ---- globals -----------------------------------------------------------
 extern CVariableList GlobalVariables;
+// One globalvar mark per user id (index id - 100000).
+extern std::vector<bool> GlobalVarMarks;
 // At every game start: empty globals, all globalvar marks cleared.
 void ResetGlobals();
 // globalvar: marks a user id as global and makes sure the global exists.
 void MarkGlobal(int id);
 bool IsGlobal(int id);
+
+// The globals' stored form: 700, the global table, the marks. Reading gives
+// up without changing anything on another version number.
+constexpr int32_t kGlobalsVersion = 700;
+
+template <class Stream>
+void WriteGlobals(Stream& s) {
+  s.WriteInteger(kGlobalsVersion);
+  WriteVariableList(s, GlobalVariables);
+  s.WriteInteger(static_cast<int32_t>(GlobalVarMarks.size()));
+  for (bool mark : GlobalVarMarks) s.WriteBoolean(mark);
+}
+
+template <class Stream>
+void ReadGlobals(Stream& s) {
+  if (s.ReadInteger() != kGlobalsVersion) return;
+  CVariableList table;
+  ReadVariableList(s, table);
+  std::vector<bool> marks;
+  const int32_t count = s.ReadInteger();
+  for (int32_t i = 0; i < count; ++i) marks.push_back(s.ReadBoolean());
+  GlobalVariables = std::move(table);
+  GlobalVarMarks = std::move(marks);
+}
 
 // ---- instances ----------------------------------------------------------
 // How the code language reaches the live room's instances. The world installs

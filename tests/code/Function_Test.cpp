@@ -66,6 +66,13 @@ TEST_F(CodeTest, MathErrorsReportAndGiveZero) {
   EXPECT_EQ(Eval("string_repeat('ab', 1000000000000)"), "");
   EXPECT_EQ(reports().size(), 1u);
   EXPECT_EQ(Eval("string_length(string_format(1, 1000000000000, 0))"), "5");
+  reports().clear();
+  EXPECT_EQ(Run("s = string_repeat('a', 1000); t = string_replace_all(s, 'a', string_repeat('b', 300000));"
+                "show_debug_message(t == s); n = 3000000000; u = n * 'ab'; show_debug_message('not reached');"),
+            "1");
+  ASSERT_EQ(reports().size(), 2u);
+  EXPECT_EQ(LastLine(reports()[0]), "String too long.");
+  EXPECT_EQ(LastLine(reports()[1]), "at position 142: String too long.");
   // Non-finite values never reach an integer conversion unsafely.
   EXPECT_EQ(Eval("round(power(10, 300) * power(10, 300)) == round(power(10, 300) * power(10, 300))"), "1");
 }
