@@ -9,7 +9,10 @@ static int Help(int, char**);
 
 // Each command adds one line here.
 const ToolCommand kToolCommands[] = {
-    {"help", "                 list the commands", Help},
+    {"help", "                   list the commands", Help},
+    {"pack", "PROJECT -o GAME    make a runnable game from a project [--runner FILE]", PackCommand},
+    {"unpack", "GAME -o PROJECT  make a project from a game", UnpackCommand},
+    {"inspect", "GAME            print the settings and every resource of a game", InspectCommand},
 };
 const int kToolCommandCount = sizeof kToolCommands / sizeof kToolCommands[0];
 
