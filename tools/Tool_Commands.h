@@ -10,3 +10,8 @@ struct ToolCommand {
 // The table of commands, in the order `ludora help` lists them.
 extern const ToolCommand kToolCommands[];
 extern const int kToolCommandCount;
+
+// The commands, each in its own file.
+int PackCommand(int argc, char** argv);
+int UnpackCommand(int argc, char** argv);
+int InspectCommand(int argc, char** argv);

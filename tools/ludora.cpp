@@ -11,7 +11,10 @@ int RunEvalCommand(int, char**);       // Tool_Eval.cpp
 
 // Each command adds one line here.
 const ToolCommand kToolCommands[] = {
-    {"help", "                 list the commands", Help},
+    {"help", "                   list the commands", Help},
+    {"pack", "PROJECT -o GAME    make a runnable game from a project [--runner FILE]", PackCommand},
+    {"unpack", "GAME -o PROJECT  make a project from a game", UnpackCommand},
+    {"inspect", "GAME            print the settings and every resource of a game", InspectCommand},
     {"functions", "[--missing]  list built-in functions: name, argument count, built or missing", RunFunctionsCommand},
     {"eval", "CODE              run a code text for a temporary instance; show_debug_message prints", RunEvalCommand},
 };

@@ -159,7 +159,11 @@ const BuiltinEntry kDataFileFunctions[] = {
 }  // namespace
 
 void CreateTempDirectoryIn(const std::string& programDirectory) {
-  g_tempDir.clear();
+  // The directory goes at exit however the program ends normally, a failed
+  // load included.
+  static bool removalRegistered = (std::atexit(RemoveTempDirectory), true);
+  (void)removalRegistered;
+  RemoveTempDirectory();
   std::string base;
   std::ifstream txt(programDirectory + "/tempdir.txt");
   if (txt && std::getline(txt, base)) {

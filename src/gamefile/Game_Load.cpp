@@ -49,12 +49,7 @@ bool Fail(const char* message) {
   return false;
 }
 
-bool LoadFrom(const std::string& path, const std::string& titlePath) {
-  CloseLoadWindow();
-  ClearGameData();
-  ApplicationTitle = TitleOf(titlePath);
-  CStream file;
-  if (!file.LoadFromFile(path)) return Fail("Error: Cannot read the game file.");
+bool LoadFromStream(CStream& file) {
   if (!FindHeader(file)) return Fail("Error: Not a valid game file.");
   if (file.ReadInteger() != 800) return Fail("Error: Wrong version number.");
   DebugMode = file.ReadBoolean();
@@ -73,7 +68,26 @@ bool LoadFrom(const std::string& path, const std::string& titlePath) {
   return true;
 }
 
+bool LoadFrom(const std::string& path, const std::string& titlePath) {
+  CloseLoadWindow();
+  ClearGameData();
+  ApplicationTitle = TitleOf(titlePath);
+  CStream file;
+  if (!file.LoadFromFile(path)) return Fail("Error: Cannot read the game file.");
+  return LoadFromStream(file);
+}
+
 }  // namespace
+
+bool LoadGameDataFromStream(CStream& file) {
+  CloseLoadWindow();
+  ClearGameData();
+  try {
+    return LoadFromStream(file);
+  } catch (const std::exception&) {
+    return Fail("Failed to load the game data. File seems corrupted.");
+  }
+}
 
 bool LoadGameData(const std::string& path) {
   try {

@@ -54,6 +54,8 @@ constexpr int64_t kProbeStep = 10000;
 bool LoadGameData();
 // Loads the game carried by the given file.
 bool LoadGameData(const std::string& path);
+// Loads the game from a whole executable already in memory (the fuzzer).
+bool LoadGameDataFromStream(CStream& file);
 // Runs the preparation steps in order; false after a step's failure message.
 bool PrepareGame();
 // Empties every table and game-wide record (before a load; tests).

@@ -62,6 +62,9 @@ bool PrepareGame() {
     SetLoadProgress(step.progress, step.label);
     if (!step.run()) {
       if (step.failure) ShowLoadMessage(step.failure);
+      // The program ends without the game's own shutdown: exported copies
+      // marked for removal must not stay behind.
+      RemoveAllIncludedFiles();
       return false;
     }
   }

@@ -1,0 +1,27 @@
+// Writes the seed inputs of the fuzzers from the sample game of the tests.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "gamefile/Game_Sections.h"
+#include "gamefile/Support_Stream.h"
+#include "support/Game_Fixture.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_corpus DIR\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  std::filesystem::create_directories(dir + "/loader");
+  std::filesystem::create_directories(dir + "/payload");
+  FillSampleGame();
+  std::vector<uint8_t> game = GameDataBytes();
+  std::ofstream(dir + "/loader/sample", std::ios::binary)
+      .write(reinterpret_cast<const char*>(game.data()), std::streamsize(game.size()));
+  CStream payload;
+  WritePayload(payload);
+  std::ofstream(dir + "/payload/sample", std::ios::binary)
+      .write(reinterpret_cast<const char*>(payload.Bytes().data()), std::streamsize(payload.Size()));
+  return 0;
+}

@@ -1,0 +1,24 @@
+// Fuzzes the section readers directly on an unscrambled payload, so the
+// fuzzer reaches the records without having to learn the scrambling.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "gamefile/Game_Load.h"
+#include "gamefile/Support_Stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool once = [] {
+    StreamInflateLimit = 64 << 20;
+    LoadMessageHook = [](const std::string&) {};
+    return true;
+  }();
+  (void)once;
+  ClearGameData();
+  CStream payload(std::vector<uint8_t>(data, data + size));
+  try {
+    ReadPayload(payload);
+  } catch (const StreamError&) {
+  }
+  return 0;
+}

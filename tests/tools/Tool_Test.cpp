@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "gamefile/Game_Load.h"
+#include "gamefile/Game_Sections.h"
+#include "gamefile/Support_Stream.h"
+#include "graphics/Sprite_Class.h"
+#include "shell/Option_Main.h"
+#include "support/Game_Fixture.h"
+#include "world/Object_Class.h"
+#include "world/Room_Class.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ScratchDir("tool");
+    runner_ = dir_ + "/runner";
+    std::ofstream(runner_, std::ios::binary) << std::string(2015000, 'r');
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Runs ludora with the arguments; returns the exit status, stderr in err.
+  int Ludora(const std::string& args, std::string* err = nullptr, std::string* out = nullptr) {
+    std::string cmd = std::string(LUDORA_BIN_DIR) + "/ludora " + args + " >" + dir_ + "/out 2>" +
+                      dir_ + "/err";
+    int rc = std::system(cmd.c_str());
+    if (err) *err = ReadAll(dir_ + "/err");
+    if (out) *out = ReadAll(dir_ + "/out");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string Snapshot() {
+    CStream s;
+    SaveSettings(s);
+    WritePayload(s);
+    return std::string(s.Bytes().begin(), s.Bytes().end()) + (DebugMode ? "D" : "-");
+  }
+  std::string dir_, runner_;
+};
+
+TEST_F(ToolTest, UnpackThenPackGivesTheSameRecords) {
+  FillSampleGame();
+  std::string original = Snapshot();
+  std::string game = WriteGameFile(dir_ + "/g", GameDataBytes());
+  std::string err;
+  ASSERT_EQ(Ludora("unpack " + game + " -o " + dir_ + "/proj", &err), 0) << err;
+  ASSERT_EQ(Ludora("pack " + dir_ + "/proj -o " + dir_ + "/g2 --runner " + runner_, &err), 0) << err;
+  ASSERT_TRUE(LoadGameData(dir_ + "/g2"));
+  EXPECT_EQ(Snapshot(), original);
+
+  // Packed twice, the same project gives the same file.
+  ASSERT_EQ(Ludora("unpack " + dir_ + "/g2 -o " + dir_ + "/proj2", &err), 0) << err;
+  ASSERT_EQ(Ludora("pack " + dir_ + "/proj2 -o " + dir_ + "/g3 --runner " + runner_, &err), 0) << err;
+  EXPECT_EQ(ReadAll(dir_ + "/g2"), ReadAll(dir_ + "/g3"));
+  // Unpacking into an existing project is refused.
+  EXPECT_EQ(Ludora("unpack " + dir_ + "/g2 -o " + dir_ + "/proj2", &err), 1);
+  EXPECT_NE(err.find("already holds a project"), std::string::npos) << err;
+}
+
+TEST_F(ToolTest, PackedGameIsTheRunnerThenTheDataAtTheNextProbe) {
+  std::string err;
+  std::string game = dir_ + "/mini";
+  ASSERT_EQ(Ludora("pack " + std::string(LUDORA_SOURCE_DIR) + "/examples/minimal -o " + game +
+                       " --runner " + runner_,
+                   &err),
+            0)
+      << err;
+  struct stat st;
+  ASSERT_EQ(stat(game.c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+  std::string bytes = ReadAll(game);
+  EXPECT_EQ(bytes.substr(0, 2015000), std::string(2015000, 'r'));
+  EXPECT_EQ(bytes.substr(2015000, 5000), std::string(5000, '\0'));
+  CStream s(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  s.Seek(2020000);
+  EXPECT_EQ(s.ReadInteger(), kGameMagic);
+
+  ASSERT_TRUE(LoadGameData(game));
+  EXPECT_EQ(GameId, 1001);
+  ASSERT_EQ(Objects.Count(), 1);
+  EXPECT_EQ(Objects.Get(0)->sprite, 0);  // named in the project
+  EXPECT_EQ(Objects.Get(0)->events[3].at(0).actions[0].functionIndex, 100000);
+  EXPECT_EQ(Rooms.Get(0)->instances[0].object, 0);
+  // Masks made from the frame's alpha.
+  const TMask& m = Sprites.Get(0)->masks.at(0);
+  EXPECT_EQ(m.bits[0], 0);
+  EXPECT_EQ(m.bits[8 * 16 + 8], 1);
+  EXPECT_EQ(RoomOrder, std::vector<int32_t>{0});
+
+  std::string out;
+  ASSERT_EQ(Ludora("inspect " + game, &err, &out), 0) << err;
+  for (const char* want : {"game id 1001", "spr_ball", "1 frames 16x16", "obj_ball", "rm_main",
+                           "320x240", "LoadingAlpha 255", "room order: 0"})
+    EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+}
+
+TEST_F(ToolTest, BadProjectsNameTheFileAndField) {
+  struct Case {
+    const char* manifest;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{", "game.json: not valid JSON"},
+      {R"({"rooms": []})", "roomOrder: the game needs at least one room"},
+      {R"({"rooms": [{"name": "r", "width": "wide"}]})", "rooms[0].width: expected a 32-bit integer"},
+      {R"({"rooms": [{"name": "r"}], "objects": [{"name": "o", "sprite": "nope"}]})",
+       "objects[0].sprite: no sprite is named \"nope\""},
+      {R"({"rooms": [{"name": "r"}], "scripts": [{"name": "s", "file": "missing.txt"}]})",
+       "missing.txt: cannot read the file"},
+      {R"({"rooms": [{"name": "r"}], "objects": [{"name": "a", "parent": "b"}, {"name": "b", "parent": "a"}]})",
+       "objects: the parents of the objects form a cycle"},
+      {R"({"rooms": [{"name": "r", "backgrounds": [{},{},{},{},{},{},{},{},{}]}]})",
+       "rooms[0].backgrounds: at most 8 layers"},
+      {R"({"rooms": [{"name": "r"}], "roomOrder": [4]})", "roomOrder[0]: not an existing room"},
+      {R"({"rooms": [{"name": "r"}], "objects": [{"name": "o", "events": [{"type": 12}]}]})",
+       "objects[0].events[0].type: event types are 0 to 11"},
+      {R"({"rooms": [{"name": "r", "caption": "€"}]})", "rooms[0].caption: character outside"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_ + "/bad");
+    fs::create_directories(dir_ + "/bad");
+    std::ofstream(dir_ + "/bad/game.json") << c.manifest;
+    std::string err;
+    EXPECT_EQ(Ludora("pack " + dir_ + "/bad -o " + dir_ + "/g --runner " + runner_, &err), 1)
+        << c.manifest;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.manifest << "\n" << err;
+    EXPECT_FALSE(fs::exists(dir_ + "/g"));
+  }
+}
+
+TEST_F(ToolTest, UnpackOfABadGameGivesTheLoaderMessage) {
+  std::string game = WriteGameFile(dir_ + "/g", {1, 2, 3}, 100);
+  std::string err;
+  EXPECT_EQ(Ludora("unpack " + game + " -o " + dir_ + "/p", &err), 1);
+  EXPECT_NE(err.find("Error: Not a valid game file."), std::string::npos) << err;
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// ludora pack / unpack: between a project directory and a runnable game.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Tool_Commands.h"
+#include "Tool_Project.h"
+#include "gamefile/Game_Load.h"
+#include "gamefile/Game_Sections.h"
+#include "gamefile/Support_Stream.h"
+
+namespace {
+
+// The runner beside this ludora executable.
+std::string DefaultRunner() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "runner";
+  std::string exe(buf, size_t(n));
+  return exe.substr(0, exe.find_last_of('/') + 1) + "runner";
+}
+
+// Parses "IN -o OUT [--runner FILE]"; false after printing the usage.
+bool ParseArgs(int argc, char** argv, std::string& in, std::string& out, std::string* runner) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
+      out = argv[++i];
+    else if (runner && !std::strcmp(argv[i], "--runner") && i + 1 < argc)
+      *runner = argv[++i];
+    else if (in.empty() && argv[i][0] != '-')
+      in = argv[i];
+    else
+      in.clear(), out.clear(), i = argc;
+  }
+  if (in.empty() || out.empty()) {
+    std::fprintf(stderr, "usage: ludora %s %s -o %s%s\n", argv[0],
+                 runner ? "PROJECT" : "GAME", runner ? "GAME" : "PROJECT",
+                 runner ? " [--runner FILE]" : "");
+    return false;
+  }
+  return true;
+}
+
+// The runner, padding up to the first probe offset at or past its end, and
+// the game data.
+bool WriteGame(const std::string& runnerPath, const std::string& out) {
+  CStream game;
+  if (!game.LoadFromFile(runnerPath)) {
+    std::fprintf(stderr, "ludora: cannot read the runner %s\n", runnerPath.c_str());
+    return false;
+  }
+  int64_t offset = kFirstProbe;
+  while (offset < game.Size()) offset += kProbeStep;
+  // A probe inside the runner that happened to hold the magic would be taken
+  // for the header.
+  for (int64_t p = kFirstProbe; p + 4 <= game.Size(); p += kProbeStep) {
+    game.Seek(p);
+    if (game.ReadInteger() == kGameMagic) {
+      std::fprintf(stderr, "ludora: the runner %s holds the game marker at offset %lld\n",
+                   runnerPath.c_str(), (long long)p);
+      return false;
+    }
+  }
+  game.Bytes().resize(size_t(offset), 0);
+  game.Seek(offset);
+  WriteGameData(game, uint32_t(GameId) ^ 0x9E3779B9u);
+  std::string temp = out + ".part";
+  if (!game.SaveToFile(temp) || chmod(temp.c_str(), 0755) != 0 ||
+      std::rename(temp.c_str(), out.c_str()) != 0) {
+    std::remove(temp.c_str());
+    std::fprintf(stderr, "ludora: cannot write %s\n", out.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PackCommand(int argc, char** argv) {
+  std::string project, out, runner = DefaultRunner();
+  if (!ParseArgs(argc, argv, project, out, &runner)) return 2;
+  try {
+    LoadProject(project);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ludora: %s\n", e.what());
+    return 1;
+  }
+  return WriteGame(runner, out) ? 0 : 1;
+}
+
+int UnpackCommand(int argc, char** argv) {
+  std::string game, out;
+  if (!ParseArgs(argc, argv, game, out, nullptr)) return 2;
+  if (!LoadGameData(game)) return 1;  // the loader has said why
+  try {
+    SaveProject(out);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ludora: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,967 @@
+// Reading and writing the project form (documented in docs/project-format.md).
+#include "Tool_Project.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "code/Extension_Class.h"
+#include "code/Script_Class.h"
+#include "code/Trigger_Class.h"
+#include "gamefile/DataNew_Class.h"
+#include "gamefile/Game_Load.h"
+#include "graphics/Background_Class.h"
+#include "graphics/Font_Class.h"
+#include "graphics/Sprite_Class.h"
+#include "shell/Option_Main.h"
+#include "sound/Sound_Class.h"
+#include "world/Object_Class.h"
+#include "world/Path_Class.h"
+#include "world/Room_Class.h"
+#include "world/TimeLine_Class.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int kFormat = 1;
+const char* kManifest = "game.json";
+
+// ======================= writing =======================
+
+struct Writer {
+  std::string dir;
+  std::set<std::string> used;  // relative file names taken so far
+
+  // A file name for a resource: its name made safe, unique in the project.
+  std::string Name(const std::string& folder, const std::string& name, const std::string& ext) {
+    std::string safe;
+    for (unsigned char c : name) safe += (std::isalnum(c) || c == '_' || c == '-') ? char(c) : '_';
+    if (safe.empty()) safe = "unnamed";
+    std::string rel = folder + "/" + safe + ext;
+    for (int n = 2; used.count(rel); ++n) rel = folder + "/" + safe + "_" + std::to_string(n) + ext;
+    used.insert(rel);
+    fs::create_directories(fs::path(dir) / folder);
+    return rel;
+  }
+  std::string Path(const std::string& rel) const { return dir + "/" + rel; }
+  std::string Text(const std::string& folder, const std::string& name, const std::string& text,
+                   const std::string& ext = ".txt") {
+    std::string rel = Name(folder, name, ext);
+    WriteFileBytes(Path(rel), std::vector<uint8_t>(text.begin(), text.end()));
+    return rel;
+  }
+  std::string Bytes(const std::string& folder, const std::string& name,
+                    const std::vector<uint8_t>& bytes, const std::string& ext = "") {
+    std::string rel = Name(folder, name, ext);
+    WriteFileBytes(Path(rel), bytes);
+    return rel;
+  }
+};
+
+std::string U(const std::string& s) { return TextToUtf8(s); }
+
+json BitmapJson(Writer& w, const RBitmapRecord& b, const std::string& folder, const std::string& name) {
+  if (b.width <= 0 || b.height <= 0) return json{{"width", b.width}, {"height", b.height}};
+  RImage img{b.width, b.height, 4, b.pixels};
+  for (size_t i = 0; i + 3 < img.pixels.size(); i += 4) std::swap(img.pixels[i], img.pixels[i + 2]);
+  std::string rel = w.Name(folder, name, ".png");
+  WritePng(w.Path(rel), img);
+  return rel;
+}
+
+json MaskJson(Writer& w, const TMask& m, const std::string& folder, const std::string& name) {
+  json j{{"width", m.width}, {"height", m.height}, {"left", m.left},
+         {"right", m.right}, {"bottom", m.bottom}, {"top", m.top}};
+  if (m.width > 0 && m.height > 0) {
+    RImage img{m.width, m.height, 1, {}};
+    for (uint8_t b : m.bits) img.pixels.push_back(b ? 255 : 0);
+    std::string rel = w.Name(folder, name, ".png");
+    WritePng(w.Path(rel), img);
+    j["image"] = rel;
+  }
+  return j;
+}
+
+json ActionJson(const CAction& a) {
+  json args = json::array();
+  for (const auto& s : a.args) args.push_back(U(s));
+  return json{{"library", a.libraryId}, {"action", a.actionId}, {"kind", a.kind},
+              {"mayBeRelative", a.mayBeRelative}, {"question", a.isQuestion},
+              {"hasTarget", a.hasTarget}, {"execution", a.executionType},
+              {"function", U(a.functionName)}, {"code", U(a.code)}, {"argCount", a.argCount},
+              {"argKinds", a.argKinds}, {"appliesTo", a.appliesTo}, {"relative", a.relative},
+              {"args", args}, {"not", a.isNot}};
+}
+
+json EventJson(const CEvent& e) {
+  json list = json::array();
+  for (const auto& a : e.actions) list.push_back(ActionJson(a));
+  return list;
+}
+
+template <class T, class F>
+json TableJson(const ResourceTable<T>& table, F&& one) {
+  json list = json::array();
+  for (int i = 0; i < table.Count(); ++i) {
+    const T* r = table.Get(i);
+    if (!r) {
+      list.push_back(nullptr);
+      continue;
+    }
+    json j{{"name", U(table.Name(i))}};
+    one(j, *r, table.Name(i));
+    list.push_back(std::move(j));
+  }
+  return list;
+}
+
+json SettingsJson(Writer& w) {
+  const GameSettings& g = Settings;
+  auto image = [&](const SettingImage& img, const char* name) -> json {
+    if (!img) return nullptr;
+    return w.Bytes("settings", name, *img, ".bmp");
+  };
+  return json{{"FullScreen", g.FullScreen}, {"Interpolate", g.Interpolate},
+              {"NoBorder", g.NoBorder}, {"ShowCursor", g.ShowCursor},
+              {"Scaling", g.Scaling}, {"AllowResize", g.AllowResize},
+              {"StayOnTop", g.StayOnTop}, {"OutsideColor", g.OutsideColor},
+              {"SetResolution", g.SetResolution}, {"ColorDepth", g.ColorDepth},
+              {"Resolution", g.Resolution}, {"Frequency", g.Frequency},
+              {"NoButtons", g.NoButtons}, {"VSync", g.VSync},
+              {"NoScreenSaver", g.NoScreenSaver}, {"KeyF4FullScreen", g.KeyF4FullScreen},
+              {"KeyF1Info", g.KeyF1Info}, {"KeyEscEnds", g.KeyEscEnds},
+              {"KeyF5SaveF6Load", g.KeyF5SaveF6Load}, {"KeyF9Screenshot", g.KeyF9Screenshot},
+              {"CloseAsEsc", g.CloseAsEsc}, {"Priority", g.Priority},
+              {"FreezeOnLoseFocus", g.FreezeOnLoseFocus}, {"ShowProgressBar", g.ShowProgressBar},
+              {"ProgressBackImage", image(g.ProgressBackImage, "progress_back")},
+              {"ProgressFrontImage", image(g.ProgressFrontImage, "progress_front")},
+              {"LoadingImage", image(g.LoadingImage, "loading")},
+              {"LoadingTransparent", g.LoadingTransparent}, {"LoadingAlpha", g.LoadingAlpha},
+              {"ScaleProgressBar", g.ScaleProgressBar}, {"DisplayErrors", g.DisplayErrors},
+              {"WriteErrors", g.WriteErrors}, {"AbortOnError", g.AbortOnError},
+              {"UninitializedZero", g.UninitializedZero}};
+}
+
+std::string GuidHex() {
+  static const char* d = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : GameGuid) {
+    s += d[b >> 4];
+    s += d[b & 15];
+  }
+  return s;
+}
+
+}  // namespace
+
+void SaveProject(const std::string& dir) {
+  fs::create_directories(dir);
+  if (fs::exists(fs::path(dir) / kManifest))
+    throw ProjectError(dir + ": already holds a project (" + kManifest + ")");
+  Writer w{dir, {}};
+  json g;
+  g["format"] = kFormat;
+  g["gameId"] = GameId;
+  g["guid"] = GuidHex();
+  g["debug"] = DebugMode;
+  g["settings"] = SettingsJson(w);
+
+  json pkgs = json::array();
+  for (const auto& p : ExtensionPackages) {
+    json files = json::array();
+    for (const auto& f : p.files) {
+      json fns = json::array();
+      for (const auto& fn : f.functions)
+        fns.push_back({{"name", U(fn.name)}, {"externalName", U(fn.externalName)},
+                       {"convention", fn.callingConvention}, {"id", fn.id},
+                       {"argCount", fn.argCount}, {"argTypes", fn.argTypes},
+                       {"resultType", fn.resultType}});
+      json consts = json::array();
+      for (const auto& c : f.constants) consts.push_back({U(c.name), U(c.value)});
+      json jf{{"fileName", U(f.fileName)}, {"kind", f.kind}, {"init", U(f.initFunction)},
+              {"final", U(f.finalFunction)}, {"functions", fns}, {"constants", consts}};
+      if (f.kind != 3) jf["data"] = w.Bytes("extensions/" + U(p.name), f.fileName, f.data);
+      files.push_back(jf);
+    }
+    pkgs.push_back({{"name", U(p.name)}, {"folder", U(p.folderName)}, {"seed", p.seed},
+                    {"files", files}});
+  }
+  g["extensions"] = pkgs;
+
+  json triggers = json::array();
+  for (int i = 0; i < Triggers.Count(); ++i) {
+    const CTrigger* t = Triggers.Get(i);
+    if (!t) {
+      triggers.push_back(nullptr);
+      continue;
+    }
+    triggers.push_back({{"name", U(t->name)}, {"condition", U(t->condition)},
+                        {"moment", t->moment}, {"constant", U(t->constantName)}});
+  }
+  g["triggers"] = triggers;
+  json consts = json::array();
+  for (const auto& [n, v] : GameConstants) consts.push_back({U(n), U(v)});
+  g["constants"] = consts;
+
+  g["sounds"] = TableJson(Sounds, [&](json& j, const CSound& s, const std::string& name) {
+    j["kind"] = s.kind;
+    j["fileType"] = U(s.fileType);
+    j["fileName"] = U(s.fileName);
+    std::string ext;
+    for (char c : s.fileType)
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') ext += c;
+    j["data"] = s.hasData ? json(w.Bytes("sounds", name, s.data, ext.substr(0, 8))) : json(nullptr);
+    j["effects"] = s.effects;
+    j["volume"] = s.volume;
+    j["pan"] = s.pan;
+    j["preload"] = s.preload;
+  });
+  g["sprites"] = TableJson(Sprites, [&](json& j, const CSprite& s, const std::string& name) {
+    j["xorigin"] = s.xOrigin;
+    j["yorigin"] = s.yOrigin;
+    json frames = json::array(), masks = json::array();
+    for (size_t i = 0; i < s.frames.size(); ++i)
+      frames.push_back(BitmapJson(w, s.frames[i], "sprites", name + "_" + std::to_string(i)));
+    for (size_t i = 0; i < s.masks.size(); ++i)
+      masks.push_back(MaskJson(w, s.masks[i], "sprites", name + "_mask" + std::to_string(i)));
+    j["frames"] = frames;
+    j["separateMasks"] = s.separateMasks;
+    j["masks"] = masks;
+  });
+  g["backgrounds"] = TableJson(Backgrounds, [&](json& j, const CBackground& b, const std::string& name) {
+    j["image"] = BitmapJson(w, b.image, "backgrounds", name);
+  });
+  g["paths"] = TableJson(Paths, [&](json& j, const CPath& p, const std::string&) {
+    j["kind"] = p.kind;
+    j["closed"] = p.closed;
+    j["precision"] = p.precision;
+    json pts = json::array();
+    for (const auto& pt : p.points) pts.push_back({pt.x, pt.y, pt.speed});
+    j["points"] = pts;
+  });
+  g["scripts"] = TableJson(Scripts, [&](json& j, const CScript& s, const std::string& name) {
+    j["file"] = w.Text("scripts", name, s.code);
+  });
+  g["fonts"] = TableJson(Fonts, [&](json& j, const CFont& f, const std::string& name) {
+    j["font"] = U(f.fontName);
+    j["size"] = f.size;
+    j["bold"] = f.bold;
+    j["italic"] = f.italic;
+    j["first"] = f.first;
+    j["last"] = f.last;
+    json glyphs = json::array();
+    for (const auto& gl : f.glyphs)
+      glyphs.push_back({gl.x, gl.y, gl.width, gl.height, gl.advance, gl.offset});
+    j["glyphs"] = glyphs;
+    j["textureWidth"] = f.textureWidth;
+    j["textureHeight"] = f.textureHeight;
+    if (f.textureWidth > 0 && f.textureHeight > 0) {
+      std::string rel = w.Name("fonts", name, ".png");
+      WritePng(w.Path(rel), RImage{f.textureWidth, f.textureHeight, 1, f.texture});
+      j["texture"] = rel;
+    }
+  });
+  g["timelines"] = TableJson(TimeLines, [&](json& j, const CTimeLine& t, const std::string&) {
+    json moments = json::array();
+    for (const auto& m : t.moments) moments.push_back({{"step", m.step}, {"actions", EventJson(m.event)}});
+    j["moments"] = moments;
+  });
+  g["objects"] = TableJson(Objects, [&](json& j, const CObject& o, const std::string&) {
+    j["sprite"] = o.sprite;
+    j["solid"] = o.solid;
+    j["visible"] = o.visible;
+    j["depth"] = o.depth;
+    j["persistent"] = o.persistent;
+    j["parent"] = o.parent;
+    j["mask"] = o.mask;
+    j["lastEventType"] = int(o.events.size()) - 1;
+    json events = json::array();
+    for (size_t type = 0; type < o.events.size(); ++type)
+      for (const auto& [number, e] : o.events[type])
+        events.push_back({{"type", type}, {"number", number}, {"actions", EventJson(e)}});
+    j["events"] = events;
+  });
+  g["rooms"] = TableJson(Rooms, [&](json& j, const CRoom& r, const std::string& name) {
+    j["caption"] = U(r.caption);
+    j["width"] = r.width;
+    j["height"] = r.height;
+    j["speed"] = r.speed;
+    j["persistent"] = r.persistent;
+    j["colour"] = r.colour;
+    j["showColour"] = r.showColour;
+    j["creationCode"] = U(r.creationCode);
+    json layers = json::array();
+    for (int i = 0; i < r.backgroundCount; ++i) {
+      const CBack& b = r.backgrounds[size_t(i)];
+      layers.push_back({{"visible", b.visible}, {"foreground", b.foreground},
+                        {"background", b.background}, {"x", int32_t(b.x)}, {"y", int32_t(b.y)},
+                        {"htiled", b.htiled}, {"vtiled", b.vtiled},
+                        {"hspeed", int32_t(b.hspeed)}, {"vspeed", int32_t(b.vspeed)},
+                        {"stretch", b.stretch}});
+    }
+    j["backgrounds"] = layers;
+    j["viewsEnabled"] = r.viewsEnabled;
+    json views = json::array();
+    for (int i = 0; i < r.viewCount; ++i) {
+      const CView& v = r.views[size_t(i)];
+      views.push_back({{"visible", v.visible}, {"view", {v.xview, v.yview, v.wview, v.hview}},
+                       {"port", {v.xport, v.yport, v.wport, v.hport}},
+                       {"border", {v.hborder, v.vborder}}, {"speed", {v.hspeed, v.vspeed}},
+                       {"follow", v.follow}});
+    }
+    j["views"] = views;
+    json insts = json::array();
+    for (const auto& in : r.instances)
+      insts.push_back({{"x", in.x}, {"y", in.y}, {"object", in.object}, {"id", in.id},
+                       {"code", U(in.creationCode)}});
+    j["instances"] = insts;
+    json tiles = json::array();
+    for (const auto& t : r.tiles)
+      tiles.push_back({{"x", int32_t(t.x)}, {"y", int32_t(t.y)}, {"background", t.background},
+                       {"left", t.left}, {"top", t.top}, {"width", t.width},
+                       {"height", t.height}, {"depth", int32_t(t.depth)}, {"id", t.id}});
+    j["tiles"] = tiles;
+    (void)name;
+  });
+  g["lastInstanceId"] = RoomLastInstanceId;
+  g["lastTileId"] = RoomLastTileId;
+
+  json included = json::array();
+  for (const auto& f : IncludedFiles) {
+    json j{{"fileName", U(f.fileName)}, {"sourcePath", U(f.sourcePath)}, {"stored", f.stored},
+           {"size", f.size}, {"dataPresent", f.dataPresent}};
+    if (f.stored && f.dataPresent) j["data"] = w.Bytes("included", f.fileName, f.data);
+    j["exportKind"] = f.exportKind;
+    j["exportFolder"] = U(f.exportFolder);
+    j["overwrite"] = f.overwrite;
+    j["freeAfterExport"] = f.freeAfterExport;
+    j["removeAtEnd"] = f.removeAtEnd;
+    included.push_back(j);
+  }
+  g["includedFiles"] = included;
+
+  const RGameInfo& gi = GameInfo;
+  g["gameInfo"] = {{"backgroundColour", gi.backgroundColour},
+                   {"showInGameWindow", gi.showInGameWindow},
+                   {"caption", U(gi.caption)},
+                   {"left", gi.left}, {"top", gi.top}, {"width", gi.width},
+                   {"height", gi.height}, {"showBorder", gi.showBorder},
+                   {"sizeable", gi.sizeable}, {"stayOnTop", gi.stayOnTop},
+                   {"pauseGame", gi.pauseGame},
+                   {"text", w.Text("info", "game_information", gi.text, ".rtf")}};
+  json init = json::array();
+  for (size_t i = 0; i < LibraryInitCode.size(); ++i)
+    init.push_back(w.Text("library", "init" + std::to_string(i), LibraryInitCode[i]));
+  g["libraryInit"] = init;
+  g["roomOrder"] = RoomOrder;
+
+  std::ofstream out(w.Path(kManifest));
+  out << g.dump(2) << "\n";
+  if (!out) throw ProjectError(w.Path(kManifest) + ": cannot write the manifest");
+}
+
+// ======================= reading =======================
+
+namespace {
+
+struct Reader {
+  std::string dir;
+  std::vector<std::function<void()>> late;  // references resolved after every table
+
+  [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+    throw ProjectError(dir + "/" + kManifest + ": " + where + ": " + what);
+  }
+  const json* Field(const json& j, const std::string& key, const std::string& where) const {
+    if (!j.is_object()) Fail(where, "expected an object");
+    auto it = j.find(key);
+    return it == j.end() || it->is_null() ? nullptr : &*it;
+  }
+  int32_t Int(const json& j, const std::string& key, const std::string& where, int32_t def) const {
+    const json* v = Field(j, key, where);
+    if (!v) return def;
+    if (!v->is_number_integer() || v->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+        v->get<int64_t>() > std::numeric_limits<int32_t>::max())
+      Fail(where + "." + key, "expected a 32-bit integer");
+    return v->get<int32_t>();
+  }
+  bool Bool(const json& j, const std::string& key, const std::string& where, bool def) const {
+    const json* v = Field(j, key, where);
+    if (!v) return def;
+    if (!v->is_boolean()) Fail(where + "." + key, "expected true or false");
+    return v->get<bool>();
+  }
+  double Real(const json& j, const std::string& key, const std::string& where, double def) const {
+    const json* v = Field(j, key, where);
+    if (!v) return def;
+    if (!v->is_number()) Fail(where + "." + key, "expected a number");
+    return v->get<double>();
+  }
+  std::string Str(const json& j, const std::string& key, const std::string& where,
+                  const std::string& def = "") const {
+    const json* v = Field(j, key, where);
+    if (!v) return def;
+    if (!v->is_string()) Fail(where + "." + key, "expected a string");
+    return Utf8ToText(v->get<std::string>(), dir + "/" + kManifest + ": " + where + "." + key);
+  }
+  const json& Array(const json& j, const std::string& key, const std::string& where) const {
+    static const json kEmpty = json::array();
+    const json* v = Field(j, key, where);
+    if (!v) return kEmpty;
+    if (!v->is_array()) Fail(where + "." + key, "expected a list");
+    return *v;
+  }
+  // A file named by the manifest, relative to the project.
+  std::string FilePath(const json& j, const std::string& key, const std::string& where) const {
+    const json* v = Field(j, key, where);
+    if (!v || !v->is_string()) Fail(where + "." + key, "expected a file name");
+    return dir + "/" + v->get<std::string>();
+  }
+  std::vector<uint8_t> FileBytes(const json& j, const std::string& key, const std::string& where) const {
+    return ReadFileBytes(FilePath(j, key, where));
+  }
+  std::string FileText(const json& j, const std::string& key, const std::string& where) const {
+    std::vector<uint8_t> b = FileBytes(j, key, where);
+    return std::string(b.begin(), b.end());
+  }
+  // A reference: an index, or the name of a resource of that table
+  // (resolved once every table is read).
+  template <class T>
+  void Ref(const json& j, const std::string& key, const std::string& where, int32_t def,
+           const ResourceTable<T>& table, int32_t& out) {
+    const json* v = Field(j, key, where);
+    if (!v) {
+      out = def;
+    } else if (v->is_string()) {
+      std::string name = Utf8ToText(v->get<std::string>(), where);
+      std::string at = where + "." + key;
+      late.push_back([this, &table, name, at, &out] {
+        out = table.Find(name);
+        if (out < 0) Fail(at, "no " + std::string(table.Kind()) + " is named \"" + name + "\"");
+      });
+    } else {
+      out = Int(j, key, where, def);
+    }
+  }
+};
+
+std::string At(const std::string& base, size_t i) { return base + "[" + std::to_string(i) + "]"; }
+
+RBitmapRecord ReadBitmap(Reader& r, const json& j, const std::string& where) {
+  RBitmapRecord b;
+  if (j.is_object()) {
+    b.width = r.Int(j, "width", where, 0);
+    b.height = r.Int(j, "height", where, 0);
+    if (int64_t(b.width) * b.height != 0) r.Fail(where, "a picture without a file must have no pixels");
+    return b;
+  }
+  if (!j.is_string()) r.Fail(where, "expected a PNG file name");
+  RImage img = ReadPng(r.dir + "/" + j.get<std::string>(), 4);
+  b.width = img.width;
+  b.height = img.height;
+  b.pixels = std::move(img.pixels);
+  for (size_t i = 0; i + 3 < b.pixels.size(); i += 4) std::swap(b.pixels[i], b.pixels[i + 2]);
+  return b;
+}
+
+// A mask made from a frame: opaque pixels collide.
+TMask MaskFromFrame(const RBitmapRecord& f) {
+  TMask m;
+  m.width = f.width;
+  m.height = f.height;
+  m.left = f.width;
+  m.top = f.height;
+  m.right = m.bottom = -1;
+  m.bits.resize(size_t(f.width) * size_t(f.height));
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      size_t i = size_t(y) * size_t(f.width) + size_t(x);
+      if (f.pixels[i * 4 + 3] == 0) continue;
+      m.bits[i] = 1;
+      m.left = std::min(m.left, x);
+      m.right = std::max(m.right, x);
+      m.top = std::min(m.top, y);
+      m.bottom = std::max(m.bottom, y);
+    }
+  if (m.right < 0) m.left = m.right = m.top = m.bottom = 0;
+  return m;
+}
+
+TMask ReadMask(Reader& r, const json& j, const std::string& where) {
+  TMask m;
+  m.width = r.Int(j, "width", where, 0);
+  m.height = r.Int(j, "height", where, 0);
+  m.left = r.Int(j, "left", where, 0);
+  m.right = r.Int(j, "right", where, 0);
+  m.bottom = r.Int(j, "bottom", where, 0);
+  m.top = r.Int(j, "top", where, 0);
+  if (m.width > 0 && m.height > 0) {
+    RImage img = ReadPng(r.FilePath(j, "image", where), 1);
+    if (img.width != m.width || img.height != m.height)
+      r.Fail(where + ".image", "picture size differs from width and height");
+    for (uint8_t p : img.pixels) m.bits.push_back(p >= 128 ? 1 : 0);
+  } else if (int64_t(m.width) * m.height != 0) {
+    r.Fail(where, "negative mask size");
+  }
+  return m;
+}
+
+CAction ReadAction(Reader& r, const json& j, const std::string& where) {
+  CAction a;
+  a.libraryId = r.Int(j, "library", where, 1);
+  a.actionId = r.Int(j, "action", where, 0);
+  a.kind = r.Int(j, "kind", where, 0);
+  a.mayBeRelative = r.Bool(j, "mayBeRelative", where, false);
+  a.isQuestion = r.Bool(j, "question", where, false);
+  a.hasTarget = r.Bool(j, "hasTarget", where, false);
+  a.executionType = r.Int(j, "execution", where, 0);
+  a.functionName = r.Str(j, "function", where);
+  a.code = r.Str(j, "code", where);
+  const json& kinds = r.Array(j, "argKinds", where);
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (!kinds[i].is_number_integer()) r.Fail(At(where + ".argKinds", i), "expected an integer");
+    a.argKinds.push_back(kinds[i].get<int32_t>());
+  }
+  a.appliesTo = r.Int(j, "appliesTo", where, -1);
+  a.relative = r.Bool(j, "relative", where, false);
+  const json& args = r.Array(j, "args", where);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!args[i].is_string()) r.Fail(At(where + ".args", i), "expected a string");
+    a.args.push_back(Utf8ToText(args[i].get<std::string>(), At(where + ".args", i)));
+  }
+  a.argCount = r.Int(j, "argCount", where, int32_t(a.args.size()));
+  a.isNot = r.Bool(j, "not", where, false);
+  if (a.args.size() > size_t(kMaxActionArgs) || a.argKinds.size() > size_t(kMaxActionArgs))
+    r.Fail(where, "an action has at most 8 arguments");
+  return a;
+}
+
+CEvent ReadEvent(Reader& r, const json& list, const std::string& where) {
+  if (!list.is_array()) r.Fail(where, "expected a list of actions");
+  CEvent e;
+  for (size_t i = 0; i < list.size(); ++i) e.actions.push_back(ReadAction(r, list[i], At(where, i)));
+  return e;
+}
+
+template <class T, class F>
+void ReadTable(Reader& r, const json& g, const char* key, ResourceTable<T>& table, F&& one) {
+  const json& list = r.Array(g, key, "");
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string where = At(key, i);
+    if (list[i].is_null()) {
+      table.Add(nullptr, "");
+      continue;
+    }
+    auto item = std::make_unique<T>();
+    std::string name = r.Str(list[i], "name", where);
+    if (name.empty()) r.Fail(where + ".name", "a resource needs a name");
+    one(*item, list[i], where);
+    table.Add(std::move(item), name);
+    if (list.size() >= 200 && (i + 1) % 200 == 0)
+      std::fprintf(stderr, "ludora: %s %zu/%zu\n", key, i + 1, list.size());
+  }
+}
+
+void ReadSettings(Reader& r, const json& g) {
+  ResetSettings();
+  const json* sj = r.Field(g, "settings", "");
+  if (!sj) return;
+  const json& s = *sj;
+  GameSettings& o = Settings;
+  const std::string w = "settings";
+  auto b = [&](const char* k, bool& v) { v = r.Bool(s, k, w, v); };
+  auto i = [&](const char* k, int32_t& v) { v = r.Int(s, k, w, v); };
+  auto img = [&](const char* k, SettingImage& v) {
+    if (r.Field(s, k, w)) v = r.FileBytes(s, k, w);
+  };
+  b("FullScreen", o.FullScreen); b("Interpolate", o.Interpolate); b("NoBorder", o.NoBorder);
+  b("ShowCursor", o.ShowCursor); i("Scaling", o.Scaling); b("AllowResize", o.AllowResize);
+  b("StayOnTop", o.StayOnTop); i("OutsideColor", o.OutsideColor);
+  b("SetResolution", o.SetResolution); i("ColorDepth", o.ColorDepth);
+  i("Resolution", o.Resolution); i("Frequency", o.Frequency); b("NoButtons", o.NoButtons);
+  b("VSync", o.VSync); b("NoScreenSaver", o.NoScreenSaver);
+  b("KeyF4FullScreen", o.KeyF4FullScreen); b("KeyF1Info", o.KeyF1Info);
+  b("KeyEscEnds", o.KeyEscEnds); b("KeyF5SaveF6Load", o.KeyF5SaveF6Load);
+  b("KeyF9Screenshot", o.KeyF9Screenshot); b("CloseAsEsc", o.CloseAsEsc);
+  i("Priority", o.Priority); b("FreezeOnLoseFocus", o.FreezeOnLoseFocus);
+  b("ShowProgressBar", o.ShowProgressBar); img("ProgressBackImage", o.ProgressBackImage);
+  img("ProgressFrontImage", o.ProgressFrontImage); img("LoadingImage", o.LoadingImage);
+  b("LoadingTransparent", o.LoadingTransparent); i("LoadingAlpha", o.LoadingAlpha);
+  b("ScaleProgressBar", o.ScaleProgressBar); b("DisplayErrors", o.DisplayErrors);
+  b("WriteErrors", o.WriteErrors); b("AbortOnError", o.AbortOnError);
+  b("UninitializedZero", o.UninitializedZero);
+}
+
+void ReadRoom(Reader& r, CRoom& room, const json& j, const std::string& where) {
+  room.caption = r.Str(j, "caption", where);
+  room.width = r.Int(j, "width", where, 640);
+  room.height = r.Int(j, "height", where, 480);
+  room.speed = r.Int(j, "speed", where, 30);
+  room.persistent = r.Bool(j, "persistent", where, false);
+  room.colour = r.Int(j, "colour", where, 12632256);
+  room.showColour = r.Bool(j, "showColour", where, true);
+  room.creationCode = r.Str(j, "creationCode", where);
+  const json& layers = r.Array(j, "backgrounds", where);
+  if (layers.size() > size_t(kRoomLayers)) r.Fail(where + ".backgrounds", "at most 8 layers");
+  room.backgroundCount = int32_t(layers.size());
+  for (size_t i = 0; i < layers.size(); ++i) {
+    std::string at = At(where + ".backgrounds", i);
+    CBack& b = room.backgrounds[i];
+    const json& l = layers[i];
+    b.visible = r.Bool(l, "visible", at, false);
+    b.foreground = r.Bool(l, "foreground", at, false);
+    r.Ref(l, "background", at, -1, Backgrounds, b.background);
+    b.x = r.Int(l, "x", at, 0);
+    b.y = r.Int(l, "y", at, 0);
+    b.htiled = r.Bool(l, "htiled", at, true);
+    b.vtiled = r.Bool(l, "vtiled", at, true);
+    b.hspeed = r.Int(l, "hspeed", at, 0);
+    b.vspeed = r.Int(l, "vspeed", at, 0);
+    b.stretch = r.Bool(l, "stretch", at, false);
+  }
+  room.viewsEnabled = r.Bool(j, "viewsEnabled", where, false);
+  const json& views = r.Array(j, "views", where);
+  if (views.size() > size_t(kRoomViews)) r.Fail(where + ".views", "at most 8 views");
+  room.viewCount = int32_t(views.size());
+  for (size_t i = 0; i < views.size(); ++i) {
+    std::string at = At(where + ".views", i);
+    CView& v = room.views[i];
+    const json& vj = views[i];
+    v.visible = r.Bool(vj, "visible", at, false);
+    auto quad = [&](const char* key, std::initializer_list<int32_t*> out) {
+      const json& q = r.Array(vj, key, at);
+      if (q.empty()) return;
+      if (q.size() != out.size()) r.Fail(at + "." + key, "expected " + std::to_string(out.size()) + " integers");
+      size_t k = 0;
+      for (int32_t* p : out) {
+        if (!q[k].is_number_integer()) r.Fail(at + "." + key, "expected integers");
+        *p = q[k++].get<int32_t>();
+      }
+    };
+    quad("view", {&v.xview, &v.yview, &v.wview, &v.hview});
+    quad("port", {&v.xport, &v.yport, &v.wport, &v.hport});
+    quad("border", {&v.hborder, &v.vborder});
+    quad("speed", {&v.hspeed, &v.vspeed});
+    r.Ref(vj, "follow", at, -1, Objects, v.follow);
+  }
+  const json& insts = r.Array(j, "instances", where);
+  room.instances.resize(insts.size());
+  for (size_t i = 0; i < insts.size(); ++i) {
+    std::string at = At(where + ".instances", i);
+    RRoomInstance& in = room.instances[i];
+    in.x = r.Int(insts[i], "x", at, 0);
+    in.y = r.Int(insts[i], "y", at, 0);
+    r.Ref(insts[i], "object", at, 0, Objects, in.object);
+    in.id = r.Int(insts[i], "id", at, 0);
+    in.creationCode = r.Str(insts[i], "code", at);
+  }
+  const json& tiles = r.Array(j, "tiles", where);
+  room.tiles.resize(tiles.size());
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    std::string at = At(where + ".tiles", i);
+    RTile& t = room.tiles[i];
+    const json& tj = tiles[i];
+    t.x = r.Int(tj, "x", at, 0);
+    t.y = r.Int(tj, "y", at, 0);
+    r.Ref(tj, "background", at, -1, Backgrounds, t.background);
+    t.left = r.Int(tj, "left", at, 0);
+    t.top = r.Int(tj, "top", at, 0);
+    t.width = r.Int(tj, "width", at, 0);
+    t.height = r.Int(tj, "height", at, 0);
+    t.depth = r.Int(tj, "depth", at, 0);
+    t.id = r.Int(tj, "id", at, 0);
+  }
+}
+
+}  // namespace
+
+void LoadProject(const std::string& dir) {
+  ClearGameData();
+  Reader r{dir, {}};
+  std::string manifest = dir + "/" + kManifest;
+  std::ifstream in(manifest);
+  if (!in) throw ProjectError(manifest + ": cannot read the manifest");
+  json g;
+  try {
+    g = json::parse(in);
+  } catch (const json::parse_error& e) {
+    throw ProjectError(manifest + ": not valid JSON: " + e.what());
+  }
+  if (!g.is_object()) r.Fail("(top)", "expected an object");
+  if (r.Int(g, "format", "", kFormat) != kFormat) r.Fail("format", "unknown project format");
+  GameId = r.Int(g, "gameId", "", 0);
+  std::string guid = r.Str(g, "guid", "", std::string(32, '0'));
+  if (guid.size() != 32) r.Fail("guid", "expected 32 hexadecimal digits");
+  for (size_t i = 0; i < 16; ++i) {
+    try {
+      GameGuid[i] = uint8_t(std::stoi(guid.substr(i * 2, 2), nullptr, 16));
+    } catch (...) {
+      r.Fail("guid", "expected 32 hexadecimal digits");
+    }
+  }
+  DebugMode = r.Bool(g, "debug", "", false);
+  ReadSettings(r, g);
+
+  const json& pkgs = r.Array(g, "extensions", "");
+  for (size_t i = 0; i < pkgs.size(); ++i) {
+    std::string where = At("extensions", i);
+    const json& pj = pkgs[i];
+    CExtensionPackage p;
+    p.name = r.Str(pj, "name", where);
+    p.folderName = r.Str(pj, "folder", where);
+    p.seed = r.Int(pj, "seed", where, 0);
+    const json& files = r.Array(pj, "files", where);
+    for (size_t k = 0; k < files.size(); ++k) {
+      std::string at = At(where + ".files", k);
+      const json& fj = files[k];
+      CExtensionFile f;
+      f.fileName = r.Str(fj, "fileName", at);
+      f.kind = r.Int(fj, "kind", at, 4);
+      f.initFunction = r.Str(fj, "init", at);
+      f.finalFunction = r.Str(fj, "final", at);
+      const json& fns = r.Array(fj, "functions", at);
+      for (size_t m = 0; m < fns.size(); ++m) {
+        std::string fat = At(at + ".functions", m);
+        CExtensionFunction fn;
+        fn.name = r.Str(fns[m], "name", fat);
+        fn.externalName = r.Str(fns[m], "externalName", fat, fn.name);
+        fn.callingConvention = r.Int(fns[m], "convention", fat, 12);
+        fn.id = r.Int(fns[m], "id", fat, int32_t(m));
+        fn.argCount = r.Int(fns[m], "argCount", fat, 0);
+        const json& types = r.Array(fns[m], "argTypes", fat);
+        if (types.size() > size_t(kExtensionArgTypes)) r.Fail(fat + ".argTypes", "at most 17 types");
+        fn.argTypes.fill(2);
+        for (size_t t = 0; t < types.size(); ++t) {
+          if (!types[t].is_number_integer()) r.Fail(fat + ".argTypes", "expected integers");
+          fn.argTypes[t] = types[t].get<int32_t>();
+        }
+        fn.resultType = r.Int(fns[m], "resultType", fat, 2);
+        f.functions.push_back(fn);
+      }
+      const json& consts = r.Array(fj, "constants", at);
+      for (size_t m = 0; m < consts.size(); ++m) {
+        if (!consts[m].is_array() || consts[m].size() != 2 || !consts[m][0].is_string() ||
+            !consts[m][1].is_string())
+          r.Fail(At(at + ".constants", m), "expected [name, value]");
+        f.constants.push_back({Utf8ToText(consts[m][0].get<std::string>(), at),
+                               Utf8ToText(consts[m][1].get<std::string>(), at)});
+      }
+      if (f.kind != 3) f.data = r.FileBytes(fj, "data", at);
+      p.files.push_back(std::move(f));
+    }
+    ExtensionPackages.push_back(std::move(p));
+  }
+
+  const json& triggers = r.Array(g, "triggers", "");
+  for (size_t i = 0; i < triggers.size(); ++i) {
+    std::string where = At("triggers", i);
+    if (triggers[i].is_null()) {
+      Triggers.Add(nullptr, "");
+      continue;
+    }
+    auto t = std::make_unique<CTrigger>();
+    t->name = r.Str(triggers[i], "name", where);
+    t->condition = r.Str(triggers[i], "condition", where);
+    t->moment = r.Int(triggers[i], "moment", where, 0);
+    t->constantName = r.Str(triggers[i], "constant", where);
+    std::string name = t->name;
+    Triggers.Add(std::move(t), name);
+  }
+  const json& consts = r.Array(g, "constants", "");
+  for (size_t i = 0; i < consts.size(); ++i) {
+    if (!consts[i].is_array() || consts[i].size() != 2 || !consts[i][0].is_string() ||
+        !consts[i][1].is_string())
+      r.Fail(At("constants", i), "expected [name, value]");
+    GameConstants.emplace_back(Utf8ToText(consts[i][0].get<std::string>(), At("constants", i)),
+                               Utf8ToText(consts[i][1].get<std::string>(), At("constants", i)));
+  }
+
+  ReadTable(r, g, "sounds", Sounds, [&](CSound& s, const json& j, const std::string& where) {
+    s.kind = r.Int(j, "kind", where, 0);
+    s.fileType = r.Str(j, "fileType", where);
+    s.fileName = r.Str(j, "fileName", where);
+    s.hasData = r.Field(j, "data", where) != nullptr;
+    if (s.hasData) s.data = r.FileBytes(j, "data", where);
+    s.effects = r.Int(j, "effects", where, 0);
+    s.volume = r.Real(j, "volume", where, 1);
+    s.pan = r.Real(j, "pan", where, 0);
+    s.preload = r.Bool(j, "preload", where, true);
+  });
+  ReadTable(r, g, "sprites", Sprites, [&](CSprite& s, const json& j, const std::string& where) {
+    s.xOrigin = r.Int(j, "xorigin", where, 0);
+    s.yOrigin = r.Int(j, "yorigin", where, 0);
+    const json& frames = r.Array(j, "frames", where);
+    for (size_t i = 0; i < frames.size(); ++i)
+      s.frames.push_back(ReadBitmap(r, frames[i], At(where + ".frames", i)));
+    s.separateMasks = r.Bool(j, "separateMasks", where, false);
+    const json& masks = r.Array(j, "masks", where);
+    for (size_t i = 0; i < masks.size(); ++i)
+      s.masks.push_back(ReadMask(r, masks[i], At(where + ".masks", i)));
+    size_t want = s.frames.empty() ? 0 : s.separateMasks ? s.frames.size() : 1;
+    if (!r.Field(j, "masks", where))  // no masks given: made from the frames' alpha
+      for (size_t i = 0; i < want; ++i) s.masks.push_back(MaskFromFrame(s.frames[i]));
+    if (s.masks.size() != want)
+      r.Fail(where + ".masks", "expected " + std::to_string(want) + " masks for these frames");
+  });
+  ReadTable(r, g, "backgrounds", Backgrounds, [&](CBackground& b, const json& j, const std::string& where) {
+    const json* img = r.Field(j, "image", where);
+    if (img) b.image = ReadBitmap(r, *img, where + ".image");
+  });
+  ReadTable(r, g, "paths", Paths, [&](CPath& p, const json& j, const std::string& where) {
+    p.kind = r.Int(j, "kind", where, 0);
+    p.closed = r.Bool(j, "closed", where, true);
+    p.precision = r.Int(j, "precision", where, 4);
+    const json& pts = r.Array(j, "points", where);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const json& q = pts[i];
+      if (!q.is_array() || q.size() != 3 || !q[0].is_number() || !q[1].is_number() || !q[2].is_number())
+        r.Fail(At(where + ".points", i), "expected [x, y, speed]");
+      p.points.push_back({q[0].get<double>(), q[1].get<double>(), q[2].get<double>()});
+    }
+  });
+  ReadTable(r, g, "scripts", Scripts, [&](CScript& s, const json& j, const std::string& where) {
+    s.code = r.FileText(j, "file", where);
+  });
+  ReadTable(r, g, "fonts", Fonts, [&](CFont& f, const json& j, const std::string& where) {
+    f.fontName = r.Str(j, "font", where, "Arial");
+    f.size = r.Int(j, "size", where, 12);
+    f.bold = r.Bool(j, "bold", where, false);
+    f.italic = r.Bool(j, "italic", where, false);
+    f.first = r.Int(j, "first", where, 32);
+    f.last = r.Int(j, "last", where, 127);
+    const json& glyphs = r.Array(j, "glyphs", where);
+    if (glyphs.size() > 256) r.Fail(where + ".glyphs", "at most 256 glyphs");
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const json& q = glyphs[i];
+      if (!q.is_array() || q.size() != 6) r.Fail(At(where + ".glyphs", i), "expected 6 integers");
+      int32_t v[6];
+      for (size_t k = 0; k < 6; ++k) {
+        if (!q[k].is_number_integer()) r.Fail(At(where + ".glyphs", i), "expected 6 integers");
+        v[k] = q[k].get<int32_t>();
+      }
+      f.glyphs[i] = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    }
+    if (r.Field(j, "texture", where)) {
+      RImage img = ReadPng(r.FilePath(j, "texture", where), 1);
+      f.textureWidth = img.width;
+      f.textureHeight = img.height;
+      f.texture = std::move(img.pixels);
+    }
+  });
+  ReadTable(r, g, "timelines", TimeLines, [&](CTimeLine& t, const json& j, const std::string& where) {
+    const json& moments = r.Array(j, "moments", where);
+    for (size_t i = 0; i < moments.size(); ++i) {
+      std::string at = At(where + ".moments", i);
+      RMoment m;
+      m.step = r.Int(moments[i], "step", at, 0);
+      m.event = ReadEvent(r, r.Array(moments[i], "actions", at), at + ".actions");
+      t.moments.push_back(std::move(m));
+    }
+  });
+  ReadTable(r, g, "objects", Objects, [&](CObject& o, const json& j, const std::string& where) {
+    r.Ref(j, "sprite", where, -1, Sprites, o.sprite);
+    o.solid = r.Bool(j, "solid", where, false);
+    o.visible = r.Bool(j, "visible", where, true);
+    o.depth = r.Int(j, "depth", where, 0);
+    o.persistent = r.Bool(j, "persistent", where, false);
+    r.Ref(j, "parent", where, -1, Objects, o.parent);
+    r.Ref(j, "mask", where, -1, Sprites, o.mask);
+    const json& events = r.Array(j, "events", where);
+    int32_t last = r.Int(j, "lastEventType", where, -1);
+    for (size_t i = 0; i < events.size(); ++i) {
+      std::string at = At(where + ".events", i);
+      int32_t type = r.Int(events[i], "type", at, -1);
+      int32_t number = r.Int(events[i], "number", at, 0);
+      if (type < 0 || type >= kEventTypeCount) r.Fail(at + ".type", "event types are 0 to 11");
+      if (number < 0) r.Fail(at + ".number", "event numbers are not negative");
+      last = std::max(last, type);
+      if (o.events.size() <= size_t(last)) o.events.resize(size_t(last) + 1);
+      o.events[size_t(type)][number] = ReadEvent(r, r.Array(events[i], "actions", at), at + ".actions");
+    }
+    if (last >= kEventTypeCount) r.Fail(where + ".lastEventType", "event types are 0 to 11");
+    if (last >= 0 && o.events.size() <= size_t(last)) o.events.resize(size_t(last) + 1);
+  });
+  ReadTable(r, g, "rooms", Rooms, [&](CRoom& room, const json& j, const std::string& where) {
+    ReadRoom(r, room, j, where);
+  });
+  RoomLastInstanceId = r.Int(g, "lastInstanceId", "", 100000);
+  RoomLastTileId = r.Int(g, "lastTileId", "", 10000000);
+  bool idsGiven = r.Field(g, "lastInstanceId", "") != nullptr;
+  if (!idsGiven) {
+    for (int i = 0; i < Rooms.Count(); ++i)
+      if (const CRoom* room = Rooms.Get(i)) {
+        for (const auto& in : room->instances) RoomLastInstanceId = std::max(RoomLastInstanceId, in.id);
+        for (const auto& t : room->tiles) RoomLastTileId = std::max(RoomLastTileId, t.id);
+      }
+  }
+
+  const json& included = r.Array(g, "includedFiles", "");
+  for (size_t i = 0; i < included.size(); ++i) {
+    std::string where = At("includedFiles", i);
+    const json& j = included[i];
+    CDataFile f;
+    f.fileName = r.Str(j, "fileName", where);
+    f.sourcePath = r.Str(j, "sourcePath", where);
+    bool hasData = r.Field(j, "data", where) != nullptr;
+    if (hasData) f.data = r.FileBytes(j, "data", where);
+    f.stored = r.Bool(j, "stored", where, hasData);
+    f.dataPresent = r.Bool(j, "dataPresent", where, hasData);
+    if (f.stored && f.dataPresent && !hasData) r.Fail(where + ".data", "a stored file needs its data file");
+    if (!(f.stored && f.dataPresent)) f.data.clear();
+    f.size = r.Int(j, "size", where, int32_t(f.data.size()));
+    f.exportKind = r.Int(j, "exportKind", where, 2);
+    f.exportFolder = r.Str(j, "exportFolder", where);
+    f.overwrite = r.Bool(j, "overwrite", where, false);
+    f.freeAfterExport = r.Bool(j, "freeAfterExport", where, true);
+    f.removeAtEnd = r.Bool(j, "removeAtEnd", where, true);
+    IncludedFiles.push_back(std::move(f));
+  }
+
+  if (const json* gi = r.Field(g, "gameInfo", "")) {
+    RGameInfo& o = GameInfo;
+    const std::string w = "gameInfo";
+    o.backgroundColour = r.Int(*gi, "backgroundColour", w, o.backgroundColour);
+    o.showInGameWindow = r.Bool(*gi, "showInGameWindow", w, o.showInGameWindow);
+    o.caption = r.Str(*gi, "caption", w, o.caption);
+    o.left = r.Int(*gi, "left", w, o.left);
+    o.top = r.Int(*gi, "top", w, o.top);
+    o.width = r.Int(*gi, "width", w, o.width);
+    o.height = r.Int(*gi, "height", w, o.height);
+    o.showBorder = r.Bool(*gi, "showBorder", w, o.showBorder);
+    o.sizeable = r.Bool(*gi, "sizeable", w, o.sizeable);
+    o.stayOnTop = r.Bool(*gi, "stayOnTop", w, o.stayOnTop);
+    o.pauseGame = r.Bool(*gi, "pauseGame", w, o.pauseGame);
+    if (r.Field(*gi, "text", w)) o.text = r.FileText(*gi, "text", w);
+  }
+  const json& init = r.Array(g, "libraryInit", "");
+  for (size_t i = 0; i < init.size(); ++i) {
+    if (!init[i].is_string()) r.Fail(At("libraryInit", i), "expected a file name");
+    std::vector<uint8_t> code = ReadFileBytes(dir + "/" + init[i].get<std::string>());
+    LibraryInitCode.emplace_back(code.begin(), code.end());
+  }
+
+  for (auto& resolve : r.late) resolve();
+  const json& order = r.Array(g, "roomOrder", "");
+  if (order.empty()) {
+    for (int i = 0; i < Rooms.Count(); ++i)
+      if (Rooms.Exists(i)) RoomOrder.push_back(i);
+  } else {
+    for (size_t i = 0; i < order.size(); ++i) {
+      int32_t room = -1;
+      if (order[i].is_string()) {
+        room = Rooms.Find(Utf8ToText(order[i].get<std::string>(), At("roomOrder", i)));
+      } else if (order[i].is_number_integer()) {
+        room = order[i].get<int32_t>();
+      }
+      if (!Rooms.Exists(room)) r.Fail(At("roomOrder", i), "not an existing room");
+      RoomOrder.push_back(room);
+    }
+  }
+  if (RoomOrder.empty()) r.Fail("roomOrder", "the game needs at least one room");
+  if (ObjectParentsHaveCycle()) r.Fail("objects", "the parents of the objects form a cycle");
+}

@@ -1,0 +1,37 @@
+// The project form of a game: a directory with game.json (the manifest),
+// code as text files, pictures as PNG, sounds and other files as they are.
+// Reading fills the game tables the loader fills; writing saves them.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A bad project: the message names the file and the field.
+class ProjectError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the loaded game as a project into dir (created when missing).
+void SaveProject(const std::string& dir);
+// Reads a project into the game tables; ProjectError when it is bad.
+void LoadProject(const std::string& dir);
+
+// ---- helpers shared by the tool's files ----
+// Stored 8-bit text to UTF-8 (each byte is the code point of that value)
+// and back; ProjectError naming where when a character does not fit.
+std::string TextToUtf8(const std::string& text);
+std::string Utf8ToText(const std::string& utf8, const std::string& where);
+
+struct RImage {
+  int width = 0, height = 0;
+  int channels = 4;  // 4: R, G, B, A; 1: gray
+  std::vector<uint8_t> pixels;
+};
+void WritePng(const std::string& path, const RImage& image);
+RImage ReadPng(const std::string& path, int channels);
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
