@@ -1,0 +1,326 @@
+#include "graphics/Graphics_D3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Platform_GL.h"
+
+namespace Graphics {
+
+static_assert(sizeof(RVertex) == sizeof(RenderGL::Vertex), "vertex layouts must match");
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Larger textures are refused: their memory would be out of proportion to
+// anything a 2D game draws.
+constexpr int kTextureSideCap = 8192;
+
+struct Device {
+  bool ready = false;
+  bool depth = false;
+  int usedWidth = 640, usedHeight = 480;
+  RenderGL::State state;
+  RMatrix transforms[3] = {MatrixIdentity(), MatrixIdentity(), MatrixIdentity()};
+  int viewport[4] = {0, 0, 640, 480};
+  float drawDepth = 0;
+};
+
+Device d;
+std::vector<RenderGL::Vertex> scratch;
+
+void SendMatrices() {
+  RMatrix worldView = MatrixMultiply(d.transforms[kWorld], d.transforms[kView]);
+  RenderGL::SetMatrices(&worldView.m[0][0], &d.transforms[kProjection].m[0][0]);
+}
+
+void ApplyAll() {
+  RenderGL::SetState(d.state);
+  SendMatrices();
+  RenderGL::SetViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+}
+
+void ChangeState(const RenderGL::State& s) {
+  d.state = s;
+  if (d.ready) RenderGL::SetState(s);
+}
+
+}  // namespace
+
+// ---- device ---------------------------------------------------------------------------
+
+bool CreateDevice(int backWidth, int backHeight, bool depth) {
+  if (d.ready) ReleaseDevice();
+  if (backWidth < 1 || backHeight < 1) return false;
+  if (!RenderGL::Init(backWidth, backHeight, depth)) return false;
+  d.ready = true;
+  d.depth = depth;
+  d.usedWidth = std::min(d.usedWidth, backWidth);
+  d.usedHeight = std::min(d.usedHeight, backHeight);
+  ApplyAll();
+  SetViewport(0, 0, d.usedWidth, d.usedHeight);
+  SetProjection2D(0, 0, d.usedWidth, d.usedHeight, 0, false);
+  return true;
+}
+
+void ReleaseDevice() {
+  if (!d.ready) return;
+  RenderGL::Shutdown();
+  d.ready = false;
+}
+
+bool DeviceReady() { return d.ready; }
+
+bool ResetDevice(bool depth) {
+  if (!d.ready) return false;
+  RenderGL::SetRenderTarget(0);
+  if (!RenderGL::ResizeBackBuffer(RenderGL::BackBufferWidth(), RenderGL::BackBufferHeight(), depth))
+    return false;
+  d.depth = depth;
+  ApplyAll();
+  return true;
+}
+
+bool HasDepthBuffer() { return d.depth; }
+int BackBufferWidth() { return RenderGL::BackBufferWidth(); }
+int BackBufferHeight() { return RenderGL::BackBufferHeight(); }
+int MaxTextureSize() { return std::min(RenderGL::MaxTextureSize(), kTextureSideCap); }
+
+void SetUsedSize(int width, int height) {
+  if (d.ready) {
+    width = std::min(width, RenderGL::BackBufferWidth());
+    height = std::min(height, RenderGL::BackBufferHeight());
+  }
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == d.usedWidth && height == d.usedHeight) return;
+  d.usedWidth = width;
+  d.usedHeight = height;
+  SetViewport(0, 0, width, height);
+  SetProjection2D(0, 0, width, height, 0, false);
+}
+
+int UsedWidth() { return d.usedWidth; }
+int UsedHeight() { return d.usedHeight; }
+
+// ---- render states --------------------------------------------------------------------
+
+bool SetBlendFactors(int source, int destination) {
+  if (source < 1 || source > 13 || destination < 1 || destination > 13) return false;
+  RenderGL::State s = d.state;
+  s.srcBlend = source;
+  s.dstBlend = destination;
+  ChangeState(s);
+  return true;
+}
+
+int SourceBlend() { return d.state.srcBlend; }
+int DestinationBlend() { return d.state.dstBlend; }
+
+void SetAlphaBlendEnable(bool enable) {
+  RenderGL::State s = d.state;
+  s.blendEnable = enable;
+  ChangeState(s);
+}
+
+void SetAlphaTest(bool enable, int func, int reference) {
+  RenderGL::State s = d.state;
+  s.alphaTest = enable;
+  s.alphaFunc = func;
+  s.alphaRef = std::clamp(reference, 0, 255);
+  ChangeState(s);
+}
+
+void SetCullMode(int mode) {
+  RenderGL::State s = d.state;
+  s.cullMode = mode;
+  ChangeState(s);
+}
+
+void SetDepthTest(bool enable, bool write) {
+  RenderGL::State s = d.state;
+  s.zEnable = enable;
+  s.zWrite = write;
+  ChangeState(s);
+}
+
+void SetFog(bool enable, uint32_t color, float start, float end) {
+  RenderGL::State s = d.state;
+  s.fogEnable = enable;
+  s.fogColor = color & 0xFFFFFF;
+  s.fogStart = start;
+  s.fogEnd = end;
+  ChangeState(s);
+}
+
+void SetColorWriteMask(uint32_t mask) {
+  RenderGL::State s = d.state;
+  s.colorWriteMask = mask & 15;
+  ChangeState(s);
+}
+
+void SetTextureFilter(bool linear) {
+  RenderGL::State s = d.state;
+  s.linearFilter = linear;
+  ChangeState(s);
+}
+
+void SetTextureModulate(bool modulate) {
+  RenderGL::State s = d.state;
+  s.modulate = modulate;
+  ChangeState(s);
+}
+
+void SetTextureWrap(bool wrap) {
+  RenderGL::State s = d.state;
+  s.wrap = wrap;
+  ChangeState(s);
+}
+
+bool TextureFilter() { return d.state.linearFilter; }
+bool TextureModulate() { return d.state.modulate; }
+bool TextureWrap() { return d.state.wrap; }
+
+// ---- transforms and viewport ------------------------------------------------------------
+
+void SetTransform(TransformKind kind, const RMatrix& m) {
+  d.transforms[kind] = m;
+  if (d.ready) SendMatrices();
+}
+
+const RMatrix& GetTransform(TransformKind kind) { return d.transforms[kind]; }
+
+void SetViewport(int x, int y, int width, int height) {
+  d.viewport[0] = x;
+  d.viewport[1] = y;
+  d.viewport[2] = std::max(width, 0);
+  d.viewport[3] = std::max(height, 0);
+  if (d.ready) RenderGL::SetViewport(x, y, d.viewport[2], d.viewport[3]);
+}
+
+void GetViewport(int& x, int& y, int& width, int& height) {
+  x = d.viewport[0];
+  y = d.viewport[1];
+  width = d.viewport[2];
+  height = d.viewport[3];
+}
+
+void SetProjection2D(double x, double y, double w, double h, double angle, bool perspective) {
+  double a = angle * kPi / 180.0;
+  RVector3 up = {static_cast<float>(std::sin(-a)), static_cast<float>(std::cos(-a)), 0};
+  float cx = static_cast<float>(x + w / 2), cy = static_cast<float>(y + h / 2);
+  RMatrix view, proj;
+  if (perspective) {
+    view = MatrixLookAtLH({cx, cy, static_cast<float>(-w)}, {cx, cy, 0}, up);
+    proj = MatrixPerspectiveLH(1, static_cast<float>(h / w), 1, 32000);
+  } else {
+    view = MatrixLookAtLH({cx, cy, -16000}, {cx, cy, 0}, up);
+    // The negative height makes room y grow downwards.
+    proj = MatrixOrthoLH(static_cast<float>(w), static_cast<float>(-h), 1, 32000);
+  }
+  d.transforms[kView] = view;
+  d.transforms[kProjection] = proj;
+  if (d.ready) SendMatrices();
+}
+
+void SetDrawDepth(float z) { d.drawDepth = z; }
+float DrawDepth() { return d.drawDepth; }
+
+// ---- textures and targets ------------------------------------------------------------------
+
+uint32_t CreateTextureObject(int width, int height, bool renderTarget) {
+  if (!d.ready || width < 1 || height < 1 || width > MaxTextureSize() || height > MaxTextureSize())
+    return 0;
+  return RenderGL::CreateTexture(width, height, renderTarget);
+}
+
+void FreeTextureObject(uint32_t handle) { RenderGL::FreeTexture(handle); }
+
+bool UploadTextureRect(uint32_t handle, int x, int y, int width, int height, const uint8_t* bgra,
+                       int pitch) {
+  return RenderGL::UploadTexture(handle, x, y, width, height, bgra, pitch);
+}
+
+void SetTexture(uint32_t handle) { RenderGL::SetTexture(handle); }
+bool SetRenderTarget(uint32_t handle) { return RenderGL::SetRenderTarget(handle); }
+uint32_t RenderTarget() { return RenderGL::RenderTarget(); }
+
+bool CopyRect(uint32_t source, int sx, int sy, int width, int height, uint32_t destination, int dx,
+              int dy) {
+  return RenderGL::CopyRect(source, sx, sy, width, height, destination, dx, dy);
+}
+
+// ---- drawing ---------------------------------------------------------------------------
+
+int VertexCount(int kind, int n) {
+  if (n <= 0) return 0;
+  switch (kind) {
+    case kPointList: return n;
+    case kLineList: return 2 * n;
+    case kLineStrip: return n + 1;
+    case kTriangleList: return 3 * n;
+    case kTriangleStrip:
+    case kTriangleFan: return n + 2;
+    default: return 0;
+  }
+}
+
+void DrawPrimitive(int kind, int n, const RVertex* vertices) {
+  int count = VertexCount(kind, n);
+  if (!d.ready || count == 0 || !vertices) return;
+  auto v = reinterpret_cast<const RenderGL::Vertex*>(vertices);
+  switch (kind) {
+    case kPointList: RenderGL::Draw(RenderGL::Topology::Points, v, count); return;
+    case kLineList: RenderGL::Draw(RenderGL::Topology::Lines, v, count); return;
+    case kTriangleList: RenderGL::Draw(RenderGL::Topology::Triangles, v, count); return;
+    default: break;
+  }
+  // Strips and fans become lists so that they join the batch. Each triangle
+  // keeps the winding the strip or fan gives it.
+  scratch.clear();
+  if (kind == kLineStrip) {
+    for (int i = 0; i < n; ++i) {
+      scratch.push_back(v[i]);
+      scratch.push_back(v[i + 1]);
+    }
+    RenderGL::Draw(RenderGL::Topology::Lines, scratch.data(), static_cast<int>(scratch.size()));
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (kind == kTriangleFan) {
+      scratch.push_back(v[i + 1]);
+      scratch.push_back(v[i + 2]);
+      scratch.push_back(v[0]);
+    } else if (i % 2 == 0) {
+      scratch.push_back(v[i]);
+      scratch.push_back(v[i + 1]);
+      scratch.push_back(v[i + 2]);
+    } else {
+      scratch.push_back(v[i + 1]);
+      scratch.push_back(v[i]);
+      scratch.push_back(v[i + 2]);
+    }
+  }
+  RenderGL::Draw(RenderGL::Topology::Triangles, scratch.data(), static_cast<int>(scratch.size()));
+}
+
+void Clear(bool color, bool depth, uint32_t argb, float z) {
+  if (d.ready) RenderGL::Clear(color, depth, argb, z);
+}
+
+bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
+  return d.ready && RenderGL::ReadPixels(x, y, width, height, out);
+}
+
+void Present(int dstX, int dstY, int dstWidth, int dstHeight, uint32_t bandColor) {
+  if (d.ready) RenderGL::Present(d.usedWidth, d.usedHeight, dstX, dstY, dstWidth, dstHeight, bandColor);
+}
+
+void Flush() {
+  if (d.ready) RenderGL::Flush();
+}
+
+int64_t DrawCallCount() { return RenderGL::DrawCallCount(); }
+
+}  // namespace Graphics

@@ -1,0 +1,260 @@
+#include "graphics/Graphics_Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "code/Code_Value.h"
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/BM32_Color.h"
+#include "graphics/Graphics_D3D.h"
+
+bool g_texturePowerOfTwo = true;
+
+namespace {
+
+std::vector<RTexture> g_table;
+bool g_interpolation = true;
+bool g_blending = true;
+bool g_repeat = false;
+
+RTexture* Slot(int id) {
+  if (id < 0 || id >= static_cast<int>(g_table.size()) || !g_table[id].exists) return nullptr;
+  return &g_table[id];
+}
+
+int TextureSide(int size) {
+  int cap = Graphics::MaxTextureSize();
+  if (size >= cap) return cap;
+  if (!g_texturePowerOfTwo) return size;
+  int side = 1;
+  while (side < size) side *= 2;
+  return std::min(side, cap);
+}
+
+using Graphics::RVertex;
+
+// Sends one quad: corners top-left, top-right, bottom-right, bottom-left.
+void SendQuad(const RTexture& t, const double px[4], const double py[4], const uint32_t colors[4],
+              double u0, double v0, double u1, double v1) {
+  float z = Graphics::DrawDepth();
+  const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  RVertex v[4];
+  for (int i = 0; i < 4; ++i)
+    v[i] = {static_cast<float>(px[i]), static_cast<float>(py[i]), z, colors[i],
+            static_cast<float>(us[i]), static_cast<float>(vs[i])};
+  Graphics::SetTextureWrap(false);
+  Graphics::SetTexture(t.texture);
+  Graphics::DrawPrimitive(Graphics::kTriangleFan, 2, v);
+}
+
+// Corner offsets (left, top)..(right, bottom) turned by `angle` about (x, y):
+// a positive angle turns counter-clockwise on the screen.
+void Corners(double x, double y, double left, double top, double right, double bottom,
+             double angle, double px[4], double py[4]) {
+  const double ox[4] = {left, right, right, left}, oy[4] = {top, top, bottom, bottom};
+  bool turn = std::fabs(angle) >= 0.001;
+  double c = turn ? std::cos(angle) : 1, s = turn ? std::sin(angle) : 0;
+  for (int i = 0; i < 4; ++i) {
+    px[i] = x + ox[i] * c + oy[i] * s;
+    py[i] = y - ox[i] * s + oy[i] * c;
+  }
+}
+
+}  // namespace
+
+// ---- table ---------------------------------------------------------------------------
+
+int TextureCreate(int width, int height, bool renderTarget) {
+  if (width < 1 || height < 1 || !Graphics::DeviceReady()) return -1;
+  int tw = TextureSide(width), th = TextureSide(height);
+  uint32_t handle = Graphics::CreateTextureObject(tw, th, renderTarget);
+  if (!handle) return -1;
+  int id = 0;
+  while (id < static_cast<int>(g_table.size()) && g_table[id].exists) ++id;
+  if (id == static_cast<int>(g_table.size())) g_table.emplace_back();
+  g_table[id] = RTexture{handle, width, height, tw, th, true};
+  return id;
+}
+
+bool TextureUpload(int id, const uint32_t* pixels) {
+  RTexture* t = Slot(id);
+  if (!t || !pixels) return false;
+  int w = t->width, h = t->height;
+  if (w == t->textureWidth && h == t->textureHeight)
+    return Graphics::UploadTextureRect(t->texture, 0, 0, w, h,
+                                       reinterpret_cast<const uint8_t*>(pixels), w * 4);
+  // One extra column and row (where the texture has room) repeat the last
+  // ones; an image larger than the texture is cut.
+  int cw = std::min(w + 1, t->textureWidth), ch = std::min(h + 1, t->textureHeight);
+  std::vector<uint32_t> area(static_cast<size_t>(cw) * ch);
+  for (int y = 0; y < ch; ++y) {
+    const uint32_t* src = pixels + static_cast<size_t>(std::min(y, h - 1)) * w;
+    uint32_t* dst = &area[static_cast<size_t>(y) * cw];
+    for (int x = 0; x < cw; ++x) dst[x] = src[std::min(x, w - 1)];
+  }
+  return Graphics::UploadTextureRect(t->texture, 0, 0, cw, ch,
+                                     reinterpret_cast<const uint8_t*>(area.data()), cw * 4);
+}
+
+int TextureCreateFromBitmap(const TBitmap32& bitmap) {
+  if (bitmap.Empty()) return -1;
+  int id = TextureCreate(bitmap.Width(), bitmap.Height(), false);
+  if (id >= 0 && !TextureUpload(id, bitmap.Pixels())) {
+    TextureFree(id);
+    return -1;
+  }
+  return id;
+}
+
+int TextureCreateAlpha(int width, int height, const uint8_t* alpha) {
+  if (!alpha || !TBitmap32::SizeAllowed(width, height)) return -1;
+  TBitmap32 bmp;
+  if (!bmp.Create(width, height) || bmp.Empty()) return -1;
+  uint32_t* p = bmp.Pixels();
+  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
+    p[i] = 0x00FFFFFFu | (static_cast<uint32_t>(alpha[i]) << 24);
+  return TextureCreateFromBitmap(bmp);
+}
+
+void TextureFree(int id) {
+  RTexture* t = Slot(id);
+  if (!t) return;
+  Graphics::FreeTextureObject(t->texture);
+  *t = RTexture{};
+}
+
+bool TextureExists(int id) { return Slot(id) != nullptr; }
+const RTexture* TextureGet(int id) { return Slot(id); }
+
+double TextureWidthRatio(int id) {
+  const RTexture* t = Slot(id);
+  return t ? static_cast<double>(t->width) / t->textureWidth : 1.0;
+}
+
+double TextureHeightRatio(int id) {
+  const RTexture* t = Slot(id);
+  return t ? static_cast<double>(t->height) / t->textureHeight : 1.0;
+}
+
+void TexturePreload(int) {}
+void TextureSetPriority(int, int) {}
+
+void TextureSetCurrent(int id) {
+  const RTexture* t = Slot(id);
+  Graphics::SetTexture(t ? t->texture : 0);
+}
+
+void TextureTableClear() {
+  for (RTexture& t : g_table)
+    if (t.exists) Graphics::FreeTextureObject(t.texture);
+  g_table.clear();
+}
+
+int TextureCount() { return static_cast<int>(g_table.size()); }
+
+// ---- texturing states ------------------------------------------------------------------
+
+void TextureSetInterpolation(bool linear) {
+  g_interpolation = linear;
+  Graphics::SetTextureFilter(linear);
+}
+bool TextureInterpolation() { return g_interpolation; }
+
+void TextureSetBlending(bool modulate) {
+  g_blending = modulate;
+  Graphics::SetTextureModulate(modulate);
+}
+bool TextureBlending() { return g_blending; }
+
+void TextureSetRepeat(bool repeat) {
+  g_repeat = repeat;
+  Graphics::SetTextureWrap(repeat);
+}
+bool TextureRepeat() { return g_repeat; }
+
+void TextureApplyStates() {
+  Graphics::SetTextureFilter(g_interpolation);
+  Graphics::SetTextureModulate(g_blending);
+  Graphics::SetTextureWrap(g_repeat);
+}
+
+// ---- textured quads ------------------------------------------------------------------------
+
+void TextureDrawPlain(int id, double x, double y) {
+  const RTexture* t = Slot(id);
+  if (!t) return;
+  const double px[4] = {x - 0.5, x + t->width - 0.5, x + t->width - 0.5, x - 0.5};
+  const double py[4] = {y - 0.5, y - 0.5, y + t->height - 0.5, y + t->height - 0.5};
+  const uint32_t c[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  SendQuad(*t, px, py, c, 0, 0, TextureWidthRatio(id), TextureHeightRatio(id));
+}
+
+void TextureDrawTransformed(int id, int64_t color, double xOrigin, double yOrigin, double x,
+                            double y, double xScale, double yScale, double angle, double alpha) {
+  const RTexture* t = Slot(id);
+  if (!t) return;
+  uint32_t d3d = ColorToD3D(color, alpha);
+  double left = -xOrigin * xScale - 0.5, right = left + t->width * xScale;
+  double top = -yOrigin * yScale - 0.5, bottom = top + t->height * yScale;
+  double px[4], py[4];
+  Corners(x, y, left, top, right, bottom, angle, px, py);
+  const uint32_t c[4] = {d3d, d3d, d3d, d3d};
+  SendQuad(*t, px, py, c, 0, 0, TextureWidthRatio(id), TextureHeightRatio(id));
+}
+
+void TextureDrawGeneral(int id, int64_t color1, int64_t color2, double left, double top,
+                        double width, double height, double x, double y, double xScale,
+                        double yScale, double angle, int64_t color3, int64_t color4, double alpha) {
+  const RTexture* t = Slot(id);
+  if (!t) return;
+  double px[4], py[4];
+  Corners(x, y, -0.5, -0.5, width * xScale - 0.5, height * yScale - 0.5, angle, px, py);
+  const uint32_t c[4] = {ColorToD3D(color1, alpha), ColorToD3D(color2, alpha),
+                         ColorToD3D(color3, alpha), ColorToD3D(color4, alpha)};
+  SendQuad(*t, px, py, c, left / t->textureWidth, top / t->textureHeight,
+           (left + width) / t->textureWidth, (top + height) / t->textureHeight);
+}
+
+void TextureDrawPart(int id, int64_t color, double left, double top, double width, double height,
+                     double x, double y, double xScale, double yScale, double angle, double alpha) {
+  TextureDrawGeneral(id, color, color, left, top, width, height, x, y, xScale, yScale, angle, color,
+                     color, alpha);
+}
+
+void TextureDrawTiled(int id, bool tileHorizontal, bool tileVertical, double xOrigin,
+                      double yOrigin, double x, double y, double xScale, double yScale,
+                      double visibleLeft, double visibleTop, double visibleWidth,
+                      double visibleHeight, int64_t color, double alpha) {
+  const RTexture* t = Slot(id);
+  if (!t) return;
+  int64_t tileW = RoundToInt64(t->width * xScale), tileH = RoundToInt64(t->height * yScale);
+  if (tileW < 1 || tileH < 1) return;
+  double left = -xScale * xOrigin - 0.5, right = t->width * xScale + left;
+  double top = -yScale * yOrigin - 0.5, bottom = t->height * yScale + top;
+  // The start keeps the truncating remainder: a negative position starts
+  // one tile further left only when the remainder is at least 1.
+  int64_t a = RoundToInt64(x), b = RoundToInt64(y);
+  if (tileHorizontal) {
+    a %= tileW;
+    if (a >= 1) a -= tileW;
+    while (a + tileW <= visibleLeft) a += tileW;
+  }
+  if (tileVertical) {
+    b %= tileH;
+    if (b >= 1) b -= tileH;
+    while (b + tileH <= visibleTop) b += tileH;
+  }
+  uint32_t d3d = ColorToD3D(color, alpha);
+  const uint32_t c[4] = {d3d, d3d, d3d, d3d};
+  double u1 = TextureWidthRatio(id), v1 = TextureHeightRatio(id);
+  // Without tiling in a direction there is exactly one column (or row).
+  double endX = visibleLeft + visibleWidth, endY = visibleTop + visibleHeight;
+  for (int64_t col = a; tileHorizontal ? col < endX : col == a; col += tileW) {
+    for (int64_t row = b; tileVertical ? row < endY : row == b; row += tileH) {
+      double px[4], py[4];
+      Corners(static_cast<double>(col), static_cast<double>(row), left, top, right, bottom, 0, px, py);
+      SendQuad(*t, px, py, c, 0, 0, u1, v1);
+    }
+  }
+}

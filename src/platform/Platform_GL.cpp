@@ -1,0 +1,619 @@
+#include "platform/Platform_GL.h"
+
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/Platform_Internal.h"
+
+namespace RenderGL {
+
+// ---- entry points, loaded through SDL once a context exists --------------------------
+
+#define LUDORA_GL_FUNCTIONS(X)                                                              \
+  X(GetError, GETERROR) X(GetIntegerv, GETINTEGERV) X(Viewport, VIEWPORT)                   \
+  X(Scissor, SCISSOR) X(Enable, ENABLE) X(Disable, DISABLE) X(ClearColor, CLEARCOLOR)       \
+  X(ClearDepth, CLEARDEPTH) X(Clear, CLEAR) X(ColorMask, COLORMASK) X(DepthMask, DEPTHMASK) \
+  X(DepthFunc, DEPTHFUNC) X(BlendFunc, BLENDFUNC) X(CullFace, CULLFACE)                     \
+  X(FrontFace, FRONTFACE) X(ReadPixels, READPIXELS) X(PixelStorei, PIXELSTOREI)             \
+  X(GenTextures, GENTEXTURES) X(DeleteTextures, DELETETEXTURES)                             \
+  X(BindTexture, BINDTEXTURE) X(TexImage2D, TEXIMAGE2D) X(TexSubImage2D, TEXSUBIMAGE2D)     \
+  X(TexParameteri, TEXPARAMETERI) X(ActiveTexture, ACTIVETEXTURE)                           \
+  X(GenFramebuffers, GENFRAMEBUFFERS) X(DeleteFramebuffers, DELETEFRAMEBUFFERS)             \
+  X(BindFramebuffer, BINDFRAMEBUFFER) X(FramebufferTexture2D, FRAMEBUFFERTEXTURE2D)         \
+  X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)                                       \
+  X(CheckFramebufferStatus, CHECKFRAMEBUFFERSTATUS) X(GenRenderbuffers, GENRENDERBUFFERS)   \
+  X(DeleteRenderbuffers, DELETERENDERBUFFERS) X(BindRenderbuffer, BINDRENDERBUFFER)         \
+  X(RenderbufferStorage, RENDERBUFFERSTORAGE) X(BlitFramebuffer, BLITFRAMEBUFFER)           \
+  X(GenVertexArrays, GENVERTEXARRAYS) X(BindVertexArray, BINDVERTEXARRAY)                   \
+  X(DeleteVertexArrays, DELETEVERTEXARRAYS) X(GenBuffers, GENBUFFERS)                       \
+  X(BindBuffer, BINDBUFFER) X(BufferData, BUFFERDATA) X(BufferSubData, BUFFERSUBDATA)       \
+  X(DeleteBuffers, DELETEBUFFERS) X(VertexAttribPointer, VERTEXATTRIBPOINTER)               \
+  X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY) X(CreateShader, CREATESHADER)         \
+  X(ShaderSource, SHADERSOURCE) X(CompileShader, COMPILESHADER)                             \
+  X(GetShaderiv, GETSHADERIV) X(GetShaderInfoLog, GETSHADERINFOLOG)                         \
+  X(CreateProgram, CREATEPROGRAM) X(AttachShader, ATTACHSHADER)                             \
+  X(LinkProgram, LINKPROGRAM) X(GetProgramiv, GETPROGRAMIV)                                 \
+  X(GetProgramInfoLog, GETPROGRAMINFOLOG) X(UseProgram, USEPROGRAM)                         \
+  X(GetUniformLocation, GETUNIFORMLOCATION) X(Uniform1i, UNIFORM1I)                         \
+  X(Uniform1f, UNIFORM1F) X(Uniform2f, UNIFORM2F) X(Uniform3f, UNIFORM3F)                   \
+  X(UniformMatrix4fv, UNIFORMMATRIX4FV) X(DeleteProgram, DELETEPROGRAM)                     \
+  X(DeleteShader, DELETESHADER) X(DrawArrays, DRAWARRAYS) X(GenSamplers, GENSAMPLERS)       \
+  X(BindSampler, BINDSAMPLER) X(SamplerParameteri, SAMPLERPARAMETERI)                       \
+  X(DeleteSamplers, DELETESAMPLERS) X(ReadBuffer, READBUFFER) X(DrawBuffer, DRAWBUFFER)
+
+namespace {
+
+#define LUDORA_GL_DECLARE(name, upper) PFNGL##upper##PROC gl##name = nullptr;
+LUDORA_GL_FUNCTIONS(LUDORA_GL_DECLARE)
+#undef LUDORA_GL_DECLARE
+
+bool LoadEntryPoints() {
+  bool ok = true;
+#define LUDORA_GL_LOAD(name, upper)                                                 \
+  gl##name = reinterpret_cast<PFNGL##upper##PROC>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (!gl##name) {                                                                  \
+    std::fprintf(stderr, "OpenGL entry point gl%s is missing\n", #name);            \
+    ok = false;                                                                     \
+  }
+  LUDORA_GL_FUNCTIONS(LUDORA_GL_LOAD)
+#undef LUDORA_GL_LOAD
+  return ok;
+}
+
+// ---- shaders: the fixed-function stages the renderer uses ----------------------------
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uWorldView;
+uniform mat4 uProj;
+uniform vec2 uHalfPixel;
+out vec4 vColor;
+out vec2 vUV;
+out float vEyeZ;
+void main() {
+  // Matrices arrive row-major in the row-vector convention; read column-major
+  // they are transposed, so M * v here equals v * M there.
+  vec4 eye = uWorldView * vec4(aPos, 1.0);
+  vec4 c = uProj * eye;
+  // Row 0 at the top of every target (y flip), z from 0..w to -w..w, and the
+  // pixel-centre shift of half a pixel.
+  gl_Position = vec4(c.x + uHalfPixel.x * c.w, -c.y + uHalfPixel.y * c.w, 2.0 * c.z - c.w, c.w);
+  vColor = aColor;
+  vUV = aUV;
+  vEyeZ = eye.z;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+in float vEyeZ;
+uniform sampler2D uTex;
+uniform int uTextured;
+uniform int uModulate;
+uniform int uAlphaFunc;
+uniform float uAlphaRef;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 oColor;
+bool Passes(float a) {
+  if (uAlphaFunc == 1) return false;
+  if (uAlphaFunc == 2) return a < uAlphaRef;
+  if (uAlphaFunc == 3) return a == uAlphaRef;
+  if (uAlphaFunc == 4) return a <= uAlphaRef;
+  if (uAlphaFunc == 5) return a > uAlphaRef;
+  if (uAlphaFunc == 6) return a != uAlphaRef;
+  if (uAlphaFunc == 7) return a >= uAlphaRef;
+  return true;
+}
+void main() {
+  vec4 c = vColor;
+  if (uTextured != 0) {
+    vec4 t = texture(uTex, vUV);
+    c = uModulate != 0 ? t * vColor : t;
+  }
+  if (uAlphaFunc != 0 && !Passes(floor(c.a * 255.0 + 0.5))) discard;
+  if (uFog != 0) {
+    float span = uFogRange.y - uFogRange.x;
+    float f = span != 0.0 ? clamp((uFogRange.y - vEyeZ) / span, 0.0, 1.0) : 1.0;
+    c.rgb = mix(uFogColor, c.rgb, f);
+  }
+  oColor = c;
+}
+)";
+
+struct Uniforms {
+  GLint worldView, proj, halfPixel, tex, textured, modulate, alphaFunc, alphaRef, fog, fogColor,
+      fogRange;
+};
+
+struct Texture {
+  GLuint id = 0;
+  GLuint fbo = 0;
+  int width = 0, height = 0;
+  bool renderTarget = false;
+};
+
+constexpr int kBatchLimit = 65536;
+
+struct Backend {
+  bool ready = false;
+  GLuint program = 0, vao = 0, vbo = 0, sampler = 0;
+  Uniforms u{};
+  GLuint backFbo = 0, backColor = 0, backDepth = 0;
+  int backWidth = 0, backHeight = 0;
+  bool backHasDepth = false;
+  int maxTexture = 2048;
+
+  std::unordered_map<uint32_t, Texture> textures;
+  uint32_t nextHandle = 1;
+  uint32_t target = 0;
+
+  // Requested state (what the next draw uses).
+  State state;
+  uint32_t texture = 0;
+  int vp[4] = {0, 0, 1, 1};
+  float worldView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float proj[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+  // The pending batch.
+  std::vector<Vertex> batch;
+  Topology batchTopology = Topology::Triangles;
+  size_t vboCapacity = 0;
+
+  int64_t drawCalls = 0;
+};
+
+Backend g;
+
+const GLenum kBlend[14] = {GL_ONE,           GL_ZERO,      GL_ONE,
+                           GL_SRC_COLOR,     GL_ONE_MINUS_SRC_COLOR,
+                           GL_SRC_ALPHA,     GL_ONE_MINUS_SRC_ALPHA,
+                           GL_DST_ALPHA,     GL_ONE_MINUS_DST_ALPHA,
+                           GL_DST_COLOR,     GL_ONE_MINUS_DST_COLOR,
+                           GL_SRC_ALPHA_SATURATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+
+void BlendFactors(int src, int dst, GLenum& s, GLenum& d) {
+  s = kBlend[src >= 1 && src <= 11 ? src : 5];
+  d = kBlend[dst >= 1 && dst <= 11 ? dst : 6];
+  // The two "both" factors set source and destination together.
+  if (src == 12) s = GL_SRC_ALPHA, d = GL_ONE_MINUS_SRC_ALPHA;
+  if (src == 13) s = GL_ONE_MINUS_SRC_ALPHA, d = GL_SRC_ALPHA;
+}
+
+GLuint Compile(GLenum kind, const char* source) {
+  GLuint sh = glCreateShader(kind);
+  glShaderSource(sh, 1, &source, nullptr);
+  glCompileShader(sh);
+  GLint ok = 0;
+  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(sh, sizeof log, nullptr, log);
+    std::fprintf(stderr, "Shader compilation failed: %s\n", log);
+    glDeleteShader(sh);
+    return 0;
+  }
+  return sh;
+}
+
+bool BuildProgram() {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs) return false;
+  g.program = glCreateProgram();
+  glAttachShader(g.program, vs);
+  glAttachShader(g.program, fs);
+  glLinkProgram(g.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(g.program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "Shader link failed: %s\n", log);
+    return false;
+  }
+  Uniforms& u = g.u;
+  u.worldView = glGetUniformLocation(g.program, "uWorldView");
+  u.proj = glGetUniformLocation(g.program, "uProj");
+  u.halfPixel = glGetUniformLocation(g.program, "uHalfPixel");
+  u.tex = glGetUniformLocation(g.program, "uTex");
+  u.textured = glGetUniformLocation(g.program, "uTextured");
+  u.modulate = glGetUniformLocation(g.program, "uModulate");
+  u.alphaFunc = glGetUniformLocation(g.program, "uAlphaFunc");
+  u.alphaRef = glGetUniformLocation(g.program, "uAlphaRef");
+  u.fog = glGetUniformLocation(g.program, "uFog");
+  u.fogColor = glGetUniformLocation(g.program, "uFogColor");
+  u.fogRange = glGetUniformLocation(g.program, "uFogRange");
+  glUseProgram(g.program);
+  glUniform1i(u.tex, 0);
+  return true;
+}
+
+GLuint TargetFbo(uint32_t handle) {
+  if (handle == 0) return g.backFbo;
+  auto it = g.textures.find(handle);
+  return it == g.textures.end() ? 0 : it->second.fbo;
+}
+
+bool MakeBackBuffer(int width, int height, bool depth) {
+  if (g.backFbo) glDeleteFramebuffers(1, &g.backFbo);
+  if (g.backColor) glDeleteRenderbuffers(1, &g.backColor);
+  if (g.backDepth) glDeleteRenderbuffers(1, &g.backDepth);
+  g.backFbo = g.backColor = g.backDepth = 0;
+  glGenFramebuffers(1, &g.backFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.backFbo);
+  glGenRenderbuffers(1, &g.backColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.backColor);
+  // No alpha channel: destination alpha reads as one, as on a desktop format.
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.backColor);
+  if (depth) {
+    glGenRenderbuffers(1, &g.backDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.backDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.backDepth);
+  }
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  g.backWidth = width;
+  g.backHeight = height;
+  g.backHasDepth = depth;
+  g.target = 0;
+  glClearColor(0, 0, 0, 1);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+  return ok;
+}
+
+// Applies the whole requested state; called once per batch.
+void ApplyState() {
+  const State& s = g.state;
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+  glViewport(g.vp[0], g.vp[1], g.vp[2], g.vp[3]);
+  glUniformMatrix4fv(g.u.worldView, 1, GL_FALSE, g.worldView);
+  glUniformMatrix4fv(g.u.proj, 1, GL_FALSE, g.proj);
+  glUniform2f(g.u.halfPixel, 1.0f / static_cast<float>(g.vp[2] > 0 ? g.vp[2] : 1),
+              1.0f / static_cast<float>(g.vp[3] > 0 ? g.vp[3] : 1));
+  if (s.blendEnable) {
+    GLenum src, dst;
+    BlendFactors(s.srcBlend, s.dstBlend, src, dst);
+    glEnable(GL_BLEND);
+    glBlendFunc(src, dst);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glUniform1i(g.u.alphaFunc, s.alphaTest ? (s.alphaFunc >= 1 && s.alphaFunc <= 8 ? s.alphaFunc : 8) : 0);
+  glUniform1f(g.u.alphaRef, static_cast<float>(s.alphaRef));
+  // D3D judges winding on a y-down screen; our rows are flipped for GL, so
+  // clockwise there is counter-clockwise here.
+  if (s.cullMode == 2 || s.cullMode == 3) {
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(s.cullMode == 3 ? GL_BACK : GL_FRONT);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  if (s.zEnable) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
+  glUniform1i(g.u.fog, s.fogEnable ? 1 : 0);
+  glUniform3f(g.u.fogColor, ((s.fogColor >> 16) & 255) / 255.0f, ((s.fogColor >> 8) & 255) / 255.0f,
+              (s.fogColor & 255) / 255.0f);
+  glUniform2f(g.u.fogRange, s.fogStart, s.fogEnd);
+  glColorMask((s.colorWriteMask & 1) != 0, (s.colorWriteMask & 2) != 0, (s.colorWriteMask & 4) != 0,
+              (s.colorWriteMask & 8) != 0);
+  glUniform1i(g.u.modulate, s.modulate ? 1 : 0);
+  auto it = g.textures.find(g.texture);
+  bool textured = it != g.textures.end();
+  glUniform1i(g.u.textured, textured ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, textured ? it->second.id : 0);
+  GLint filter = s.linearFilter ? GL_LINEAR : GL_NEAREST;
+  GLint wrap = s.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glSamplerParameteri(g.sampler, GL_TEXTURE_MIN_FILTER, filter);
+  glSamplerParameteri(g.sampler, GL_TEXTURE_MAG_FILTER, filter);
+  glSamplerParameteri(g.sampler, GL_TEXTURE_WRAP_S, wrap);
+  glSamplerParameteri(g.sampler, GL_TEXTURE_WRAP_T, wrap);
+}
+
+}  // namespace
+
+// ---- device -----------------------------------------------------------------------------
+
+bool Init(int backWidth, int backHeight, bool depth) {
+  if (g.ready) return true;
+  if (!Platform::HasGameWindow()) return false;
+  Platform::MakeGameContextCurrent();
+  if (!LoadEntryPoints() || !BuildProgram()) return false;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g.maxTexture);
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+  // 0xAARRGGBB in memory is B, G, R, A: GL's BGRA vertex format reads it as is.
+  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(12));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glGenSamplers(1, &g.sampler);
+  glBindSampler(0, g.sampler);
+  glActiveTexture(GL_TEXTURE0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (!MakeBackBuffer(backWidth, backHeight, depth)) return false;
+  g.vp[0] = g.vp[1] = 0;
+  g.vp[2] = backWidth;
+  g.vp[3] = backHeight;
+  g.batch.reserve(4096);
+  g.ready = true;
+  return true;
+}
+
+void Shutdown() {
+  if (!g.ready) return;
+  for (auto& [handle, t] : g.textures) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.id);
+  }
+  g.textures.clear();
+  if (g.backFbo) glDeleteFramebuffers(1, &g.backFbo);
+  if (g.backColor) glDeleteRenderbuffers(1, &g.backColor);
+  if (g.backDepth) glDeleteRenderbuffers(1, &g.backDepth);
+  glDeleteBuffers(1, &g.vbo);
+  glDeleteVertexArrays(1, &g.vao);
+  glDeleteSamplers(1, &g.sampler);
+  glDeleteProgram(g.program);
+  int64_t calls = g.drawCalls;
+  g = Backend{};
+  g.drawCalls = calls;
+}
+
+bool IsReady() { return g.ready; }
+
+bool ResizeBackBuffer(int width, int height, bool depth) {
+  if (!g.ready || width < 1 || height < 1) return false;
+  Flush();
+  return MakeBackBuffer(width, height, depth);
+}
+
+int BackBufferWidth() { return g.backWidth; }
+int BackBufferHeight() { return g.backHeight; }
+int MaxTextureSize() { return g.maxTexture; }
+
+// ---- textures and render targets -----------------------------------------------------------
+
+uint32_t CreateTexture(int width, int height, bool renderTarget) {
+  if (!g.ready || width < 1 || height < 1 || width > g.maxTexture || height > g.maxTexture)
+    return 0;
+  Flush();
+  Texture t;
+  t.width = width;
+  t.height = height;
+  t.renderTarget = renderTarget;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  // A new texture is transparent black, like a fresh D3D surface is not
+  // guaranteed to be; zeroes keep results repeatable.
+  std::vector<uint8_t> zero(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &t.id);
+    return 0;
+  }
+  if (renderTarget) {
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+    if (!ok) {
+      glDeleteFramebuffers(1, &t.fbo);
+      glDeleteTextures(1, &t.id);
+      return 0;
+    }
+  }
+  uint32_t handle = g.nextHandle++;
+  g.textures[handle] = t;
+  return handle;
+}
+
+void FreeTexture(uint32_t handle) {
+  auto it = g.textures.find(handle);
+  if (it == g.textures.end()) return;
+  Flush();
+  if (g.target == handle) SetRenderTarget(0);
+  if (g.texture == handle) g.texture = 0;
+  if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+  glDeleteTextures(1, &it->second.id);
+  g.textures.erase(it);
+}
+
+bool UploadTexture(uint32_t handle, int x, int y, int width, int height, const uint8_t* bgra,
+                   int pitch) {
+  auto it = g.textures.find(handle);
+  if (it == g.textures.end() || !bgra || width < 1 || height < 1 || x < 0 || y < 0 ||
+      x + width > it->second.width || y + height > it->second.height || pitch < width * 4 ||
+      pitch % 4 != 0)
+    return false;
+  Flush();
+  glBindTexture(GL_TEXTURE_2D, it->second.id);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  return true;
+}
+
+bool SetRenderTarget(uint32_t handle) {
+  if (!g.ready) return false;
+  if (handle != 0) {
+    auto it = g.textures.find(handle);
+    if (it == g.textures.end() || !it->second.renderTarget) return false;
+  }
+  if (handle == g.target) return true;
+  Flush();
+  g.target = handle;
+  return true;
+}
+
+uint32_t RenderTarget() { return g.target; }
+
+bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst, int dx, int dy) {
+  GLuint from = TargetFbo(src), to = TargetFbo(dst);
+  if (!g.ready || !from || !to || width < 1 || height < 1) return false;
+  Flush();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlitFramebuffer(sx, sy, sx + width, sy + height, dx, dy, dx + width, dy + height,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+  return true;
+}
+
+// ---- state and drawing -------------------------------------------------------------------
+
+void SetViewport(int x, int y, int width, int height) {
+  int vp[4] = {x, y, width > 0 ? width : 0, height > 0 ? height : 0};
+  if (std::memcmp(vp, g.vp, sizeof vp) == 0) return;
+  Flush();
+  std::memcpy(g.vp, vp, sizeof vp);
+}
+
+void SetMatrices(const float worldView[16], const float projection[16]) {
+  if (std::memcmp(worldView, g.worldView, sizeof g.worldView) == 0 &&
+      std::memcmp(projection, g.proj, sizeof g.proj) == 0)
+    return;
+  Flush();
+  std::memcpy(g.worldView, worldView, sizeof g.worldView);
+  std::memcpy(g.proj, projection, sizeof g.proj);
+}
+
+void SetState(const State& s) {
+  if (s == g.state) return;
+  Flush();
+  g.state = s;
+}
+
+const State& GetState() { return g.state; }
+
+void SetTexture(uint32_t handle) {
+  if (handle == g.texture) return;
+  Flush();
+  g.texture = handle;
+}
+
+void Draw(Topology topology, const Vertex* vertices, int count) {
+  if (!g.ready || count <= 0) return;
+  if (!g.batch.empty() &&
+      (topology != g.batchTopology || g.batch.size() + static_cast<size_t>(count) > kBatchLimit))
+    Flush();
+  g.batchTopology = topology;
+  g.batch.insert(g.batch.end(), vertices, vertices + count);
+}
+
+void Flush() {
+  if (g.batch.empty()) return;
+  ApplyState();
+  size_t bytes = g.batch.size() * sizeof(Vertex);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  // Orphan the buffer so the driver never waits for the previous draw.
+  size_t capacity = bytes > g.vboCapacity ? bytes : g.vboCapacity;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  g.vboCapacity = capacity;
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), g.batch.data());
+  GLenum mode = g.batchTopology == Topology::Points  ? GL_POINTS
+                : g.batchTopology == Topology::Lines ? GL_LINES
+                                                     : GL_TRIANGLES;
+  glDrawArrays(mode, 0, static_cast<GLsizei>(g.batch.size()));
+  ++g.drawCalls;
+  g.batch.clear();
+}
+
+void Clear(bool color, bool depth, uint32_t argb, float z) {
+  if (!g.ready) return;
+  Flush();
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(g.vp[0], g.vp[1], g.vp[2], g.vp[3]);
+  GLbitfield mask = 0;
+  if (color) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+                 ((argb >> 24) & 255) / 255.0f);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (depth && g.target == 0 && g.backHasDepth) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(z);
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (mask) glClear(mask);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
+  if (!g.ready || !out || width < 1 || height < 1) return false;
+  int tw = g.backWidth, th = g.backHeight;
+  if (g.target) {
+    const Texture& t = g.textures[g.target];
+    tw = t.width;
+    th = t.height;
+  }
+  if (x < 0 || y < 0 || x + width > tw || y + height > th) return false;
+  Flush();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetFbo(g.target));
+  glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  return glGetError() == GL_NO_ERROR;
+}
+
+void Present(int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight,
+             uint32_t bandColor) {
+  if (!g.ready) return;
+  Flush();
+  SDL_Window* window = Platform::Internal::GameWindow();
+  int winW = 0, winH = 0;
+  if (window) SDL_GL_GetDrawableSize(window, &winW, &winH);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDrawBuffer(GL_BACK);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(((bandColor >> 16) & 255) / 255.0f, ((bandColor >> 8) & 255) / 255.0f,
+               (bandColor & 255) / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (srcWidth > 0 && srcHeight > 0 && dstWidth > 0 && dstHeight > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.backFbo);
+    // Our rows run top-down, the window's bottom-up: the copy flips.
+    glBlitFramebuffer(0, 0, srcWidth, srcHeight, dstX, winH - dstY, dstX + dstWidth,
+                      winH - dstY - dstHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  Platform::SwapGameWindow();
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+}
+
+int64_t DrawCallCount() { return g.drawCalls; }
+
+}  // namespace RenderGL

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <gif_lib.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <jpeglib.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/BM32_Color.h"
+#include "graphics/BM32_Load.h"
+#include "graphics/BM32_PNG.h"
+
+namespace {
+
+TBitmap32 Sample(int w, int h) {
+  TBitmap32 b;
+  b.Create(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.SetPixel(x, y, (static_cast<uint32_t>(x * 40 + y) << 24) | (x * 17u << 16) | (y * 31u << 8) | 7u);
+  return b;
+}
+
+bool SamePixels(const TBitmap32& a, const TBitmap32& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::memcmp(a.Pixels(), b.Pixels(), static_cast<size_t>(a.Width()) * a.Height() * 4) == 0;
+}
+
+uint32_t BE32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+// ---- sizes ---------------------------------------------------------------------------
+
+TEST(Bitmap, RefusesNegativeAndHugeSizes) {
+  TBitmap32 b;
+  EXPECT_FALSE(b.Create(-1, 5));
+  EXPECT_FALSE(b.Create(70000, 70000));  // would overflow 32-bit size arithmetic
+  EXPECT_TRUE(b.Empty());
+  EXPECT_TRUE(b.Create(0, 10));
+  EXPECT_TRUE(b.Empty());
+  EXPECT_EQ(b.Pixel(0, 0), TBitmap32::kOutside);
+}
+
+// ---- image operations ---------------------------------------------------------------------
+
+TEST(Bitmap, CopyRectClipsOnBothSides) {
+  TBitmap32 src = Sample(4, 4), dst;
+  dst.Create(3, 3);
+  dst.CopyRect(src, 0, 0, 4, 4, -1, 1);  // one column off the left, one row off the bottom
+  EXPECT_EQ(dst.Pixel(0, 1), src.Pixel(1, 0));
+  EXPECT_EQ(dst.Pixel(2, 2), src.Pixel(3, 1));
+  EXPECT_EQ(dst.Pixel(0, 0), 0u);
+}
+
+TEST(Bitmap, BackgroundRemovalSmoothingAndColourFix) {
+  TBitmap32 b;
+  b.CreateFilled(5, 1, 0xFF00FF00);
+  b.SetPixel(2, 0, 0xFFFF0000);
+  b.RemoveBackground(0x00FF00, 0);
+  EXPECT_EQ(b.Pixel(0, 0), 0x0000FF00u);
+  EXPECT_EQ(b.Pixel(2, 0), 0xFFFF0000u);
+  b.SmoothEdges();
+  // The red pixel has transparent pixels on both sides: it loses 32 twice.
+  EXPECT_EQ(b.Pixel(2, 0) >> 24, 255u - 64u);
+  b.FixTransparentColors();
+  EXPECT_EQ(b.Pixel(1, 0), 0x00FF0000u);  // right neighbour's colour, alpha stays 0
+  EXPECT_EQ(b.Pixel(3, 0), 0x00FF0000u);  // left neighbour's
+  EXPECT_EQ(b.Pixel(0, 0), 0x0000FF00u);  // no opaque neighbour: unchanged
+}
+
+TEST(Bitmap, ResampleAveragesAndTransparentSamplesDarken) {
+  TBitmap32 b;
+  b.Create(2, 1);
+  b.SetPixel(0, 0, 0xFFC8C8C8);
+  b.SetPixel(1, 0, 0x00000000);
+  TBitmap32 r = b.Resampled(1, 1, 2);
+  // 2 × 2 samples, two of them opaque: every channel is half.
+  EXPECT_EQ(r.Pixel(0, 0), 0x80646464u);
+  TBitmap32 empty;
+  EXPECT_EQ(empty.Resampled(3, 3, 1).Pixel(1, 1), 0u);  // no division by zero
+}
+
+TEST(Bitmap, AlphaFromOtherImage) {
+  TBitmap32 b, mask;
+  b.CreateFilled(2, 2, 0xFF102030);
+  mask.CreateFilled(1, 1, 0xFF808080);
+  b.AlphaFrom(mask);
+  EXPECT_EQ(b.Pixel(0, 0), 0x80102030u);  // 255 × 384 div 765 = 128
+  EXPECT_EQ(b.Pixel(1, 1), 0xFF102030u);  // outside the overlap
+}
+
+TEST(Bitmap, StoredFormReadsAndRejectsDamage) {
+  TBitmap32 src = Sample(3, 2);
+  std::vector<uint8_t> packed(compressBound(24));
+  uLongf n = packed.size();
+  ASSERT_EQ(compress(packed.data(), &n, src.Bytes(), 24), Z_OK);
+  std::vector<uint8_t> data;
+  auto put = [&](int32_t v) {
+    for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(800);
+  put(3);
+  put(2);
+  put(static_cast<int32_t>(n));
+  data.insert(data.end(), packed.begin(), packed.begin() + n);
+  TBitmap32 b;
+  size_t used = 0;
+  ASSERT_TRUE(b.ReadStored(data.data(), data.size(), used));
+  EXPECT_EQ(used, data.size());
+  EXPECT_TRUE(SamePixels(b, src));
+
+  std::vector<uint8_t> bad = data;
+  bad[0] = 0x21;  // version 801
+  EXPECT_FALSE(b.ReadStored(bad.data(), bad.size(), used));
+  EXPECT_TRUE(SamePixels(b, src));  // unchanged
+  bad = data;
+  bad[4] = 4;  // width 4: the block is too short for it
+  EXPECT_FALSE(b.ReadStored(bad.data(), bad.size(), used));
+  EXPECT_FALSE(b.ReadStored(data.data(), data.size() - 3, used));  // truncated block
+  bad = data;
+  bad[8] = 0xFF, bad[9] = 0xFF, bad[10] = 0xFF, bad[11] = 0x7F;  // absurd height
+  EXPECT_FALSE(b.ReadStored(bad.data(), bad.size(), used));
+}
+
+// ---- colours ---------------------------------------------------------------------------
+
+TEST(Color, ConversionsAndMerge) {
+  EXPECT_EQ(ColorToD3D(255, 1.0), 0xFFFF0000u);       // game red
+  EXPECT_EQ(ColorToD3D(0xFF0000, 0.5), 0x800000FFu);  // game blue, alpha rounded
+  EXPECT_EQ(ColorToD3D(0, 2.0) >> 24, 255u);
+  EXPECT_EQ(ColorToD3D(0, -1.0) >> 24, 0u);
+  EXPECT_EQ(D3DToColor(0x80112233), 0x332211);
+  EXPECT_EQ(MergeColor(255, 0xFF0000, 0.5), 0x800080);
+  int h, s, v;
+  ColorToHSV(255, h, s, v);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(s, 255);
+  EXPECT_EQ(v, 255);
+  ColorToHSV(0x00FF00, h, s, v);  // green: 120 degrees
+  EXPECT_EQ(h, 85);
+  EXPECT_EQ(HSVToColor(0, 255, 255), 255);
+  EXPECT_EQ(HSVToColor(0, 0, 128), 0x808080);
+  // Round trips through HSV stay within the truncation of each step.
+  for (int c : {0x123456, 0xFEDCBA, 0x00FF80}) {
+    ColorToHSV(c, h, s, v);
+    int back = HSVToColor(h, s, v);
+    for (int shift = 0; shift <= 16; shift += 8)
+      EXPECT_NEAR((back >> shift) & 255, (c >> shift) & 255, 6) << std::hex << c;
+  }
+}
+
+// ---- writers --------------------------------------------------------------------------------
+
+TEST(Writers, PngOfOneWhitePixelHasTheExpectedChunks) {
+  TBitmap32 b;
+  b.CreateFilled(1, 1, 0xFFFFFFFF);
+  std::vector<uint8_t> png = EncodePNG(b);
+  ASSERT_GT(png.size(), 33u + 12u + 12u);
+  EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+  EXPECT_EQ(BE32(&png[8]), 13u);
+  EXPECT_EQ(std::memcmp(&png[12], "IHDR", 4), 0);
+  const uint8_t ihdr[13] = {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(&png[16], ihdr, 13), 0);
+  EXPECT_EQ(BE32(&png[29]), Crc32(&png[12], 17));
+  uint32_t idatLen = BE32(&png[33]);
+  EXPECT_EQ(std::memcmp(&png[37], "IDAT", 4), 0);
+  uint8_t raw[16];
+  uLongf rawLen = sizeof raw;
+  ASSERT_EQ(uncompress(raw, &rawLen, &png[41], idatLen), Z_OK);
+  ASSERT_EQ(rawLen, 5u);
+  const uint8_t expected[5] = {0, 255, 255, 255, 255};
+  EXPECT_EQ(std::memcmp(raw, expected, 5), 0);
+  const uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  EXPECT_EQ(std::memcmp(&png[png.size() - 12], iend, 12), 0);
+}
+
+TEST(Writers, PngAndBmpRoundTripThroughTheDecoders) {
+  TBitmap32 src = Sample(5, 3);
+  TBitmap32 back;
+  std::vector<uint8_t> png = EncodePNG(src);
+  ASSERT_TRUE(DecodePNG(png.data(), png.size(), back));
+  EXPECT_TRUE(SamePixels(back, src));
+  std::vector<uint8_t> bmp = EncodeBMP(src);
+  EXPECT_EQ(bmp.size(), 54u + 5 * 3 * 4);
+  ASSERT_TRUE(DecodeBMP(bmp.data(), bmp.size(), back));
+  EXPECT_TRUE(SamePixels(back, src));
+
+  // Through files, with the decoder chosen by extension (any case).
+  auto dir = std::filesystem::temp_directory_path() / "ludora_bitmap_test";
+  std::filesystem::create_directories(dir);
+  std::string png1 = (dir / "a.PNG").string(), bmp1 = (dir / "a.bmp").string();
+  ASSERT_TRUE(WritePNG(src, png1));
+  ASSERT_TRUE(WriteBMP(src, bmp1));
+  ASSERT_TRUE(LoadBitmapFile(png1, back));
+  EXPECT_TRUE(SamePixels(back, src));
+  ASSERT_TRUE(LoadBitmapFile(bmp1, back));
+  EXPECT_TRUE(SamePixels(back, src));
+  EXPECT_FALSE(WritePNG(src, (dir / "missing" / "x.png").string()));
+  EXPECT_FALSE(LoadBitmapFile((dir / "none.png").string(), back));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Decoders, PicturesWithoutAlphaBecomeOpaque) {
+  // A 24-bit bitmap file of 2 × 1 written by hand: rows padded to 4 bytes.
+  std::vector<uint8_t> bmp = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                              2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,
+                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0};
+  TBitmap32 b;
+  ASSERT_TRUE(DecodeBMP(bmp.data(), bmp.size(), b));
+  EXPECT_EQ(b.Pixel(0, 0), 0xFF302010u);
+  EXPECT_EQ(b.Pixel(1, 0), 0xFF605040u);
+}
+
+// ---- hostile files ----------------------------------------------------------------------------
+
+std::vector<uint8_t> MakeGif(int frames, int disposal, int width = 2, int height = 2) {
+  std::vector<uint8_t> out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* p, int n) {
+    auto* v = static_cast<std::vector<uint8_t>*>(g->UserData);
+    v->insert(v->end(), p, p + n);
+    return n;
+  }, &error);
+  GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colors);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, width, height, 2, 0, map);
+  for (int f = 0; f < frames; ++f) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = disposal;
+    gcb.TransparentColor = 0;
+    GifByteType ext[4];
+    size_t len = EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
+    // Frame f paints only pixel (f, 0) in colour f + 1; the rest is transparent.
+    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+    for (int y = 0; y < height; ++y) {
+      std::vector<GifPixelType> line(width, 0);
+      if (y == 0 && f < width) line[f] = static_cast<GifPixelType>(f + 1);
+      EGifPutLine(gif, line.data(), width);
+    }
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+
+TEST(Decoders, GifFramesAccumulateOnlyWhenLeftInPlace) {
+  const uint32_t fill = 0xFF408000;  // game colour 32832
+  std::vector<TBitmap32> frames;
+  std::vector<uint8_t> kept = MakeGif(2, DISPOSE_DO_NOT);
+  ASSERT_TRUE(DecodeGIF(kept.data(), kept.size(), fill, frames));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(frames[0].Pixel(1, 0), fill);
+  EXPECT_EQ(frames[1].Pixel(0, 0), 0xFFFF0000u);  // still there
+  EXPECT_EQ(frames[1].Pixel(1, 0), 0xFF00FF00u);
+
+  std::vector<uint8_t> cleared = MakeGif(2, DISPOSE_BACKGROUND);
+  ASSERT_TRUE(DecodeGIF(cleared.data(), cleared.size(), fill, frames));
+  EXPECT_EQ(frames[1].Pixel(0, 0), fill);
+  EXPECT_EQ(frames[1].Pixel(1, 0), 0xFF00FF00u);
+}
+
+std::vector<uint8_t> MakeJpeg(int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+  for (int x = 0; x < w; ++x) row[x * 3] = 200, row[x * 3 + 1] = 100, row[x * 3 + 2] = 50;
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<uint8_t> out(mem, mem + size);
+  jpeg_destroy_compress(&c);
+  free(mem);
+  return out;
+}
+
+TEST(Decoders, DamagedFilesAreRejectedCleanly) {
+  TBitmap32 src = Sample(16, 16), out;
+  std::vector<uint8_t> png = EncodePNG(src), bmp = EncodeBMP(src), gif = MakeGif(3, 1, 16, 16);
+  std::vector<TBitmap32> frames;
+  ASSERT_TRUE(DecodeGIF(gif.data(), gif.size(), 0, frames));
+
+  // Every truncation fails without crashing and leaves nothing behind.
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{8}, size_t{20}, size_t{40}, png.size() - 13}) {
+    EXPECT_FALSE(DecodePNG(png.data(), std::min(cut, png.size()), out)) << cut;
+    EXPECT_TRUE(out.Empty());
+  }
+  for (size_t cut : {size_t{0}, size_t{13}, size_t{30}, size_t{54}, bmp.size() - 1})
+    EXPECT_FALSE(DecodeBMP(bmp.data(), cut, out)) << cut;
+  for (size_t cut : {size_t{0}, size_t{6}, size_t{13}, size_t{30}, gif.size() / 2})
+    EXPECT_FALSE(DecodeGIF(gif.data(), cut, 0, frames)) << cut;
+
+  // Headers that promise huge pictures.
+  std::vector<uint8_t> bigBmp = bmp;
+  bigBmp[18] = 0xFF, bigBmp[19] = 0xFF, bigBmp[20] = 0xFF, bigBmp[21] = 0x7F;
+  EXPECT_FALSE(DecodeBMP(bigBmp.data(), bigBmp.size(), out));
+  bigBmp = bmp;
+  bigBmp[22] = 0, bigBmp[23] = 0, bigBmp[24] = 0, bigBmp[25] = 0x80;  // height INT_MIN
+  EXPECT_FALSE(DecodeBMP(bigBmp.data(), bigBmp.size(), out));
+  bigBmp = bmp;
+  bigBmp[28] = 7;  // 7 bits per pixel
+  EXPECT_FALSE(DecodeBMP(bigBmp.data(), bigBmp.size(), out));
+  std::vector<uint8_t> bigPng = png;
+  bigPng[16] = 0x00, bigPng[17] = 0x10;  // width 1M (the CRC is now wrong too)
+  EXPECT_FALSE(DecodePNG(bigPng.data(), bigPng.size(), out));
+  // A logical screen of 65535 × 65535.
+  std::vector<uint8_t> bigGif = MakeGif(1, 1, 2, 2);
+  bigGif[6] = 0xFF, bigGif[7] = 0xFF, bigGif[8] = 0xFF, bigGif[9] = 0xFF;
+  EXPECT_FALSE(DecodeGIF(bigGif.data(), bigGif.size(), 0, frames));
+
+  // JPEG: a real stream decodes; cut short, after its header, or garbage it fails.
+  std::vector<uint8_t> jpeg = MakeJpeg(16, 8);
+  ASSERT_TRUE(DecodeJPEG(jpeg.data(), jpeg.size(), out));
+  EXPECT_EQ(out.Width(), 16);
+  EXPECT_EQ(out.Pixel(3, 3) >> 24, 255u);
+  EXPECT_NEAR(static_cast<int>((out.Pixel(3, 3) >> 16) & 255), 200, 8);
+  for (size_t cut : {size_t{2}, size_t{30}, jpeg.size() / 2})
+    EXPECT_FALSE(DecodeJPEG(jpeg.data(), cut, out)) << cut;
+  const uint8_t jpegHead[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  EXPECT_FALSE(DecodeJPEG(jpegHead, sizeof jpegHead, out));
+  EXPECT_FALSE(DecodeJPEG(png.data(), png.size(), out));
+  EXPECT_FALSE(DecodeJPEG(nullptr, 0, out));
+  EXPECT_TRUE(out.Empty());
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "Gfx_Fixture.h"
+
+namespace {
+
+using Graphics::RVertex;
+
+TEST_F(GfxTest, QuadWithHalfPixelCornersCoversExactlyItsPixels) {
+  // Corners at x - 0.5 as the textured quads place them: pixels 10..13.
+  Quad(9.5f, 9.5f, 13.5f, 13.5f, 0xFFFF0000);
+  for (int y = 8; y <= 15; ++y)
+    for (int x = 8; x <= 15; ++x) {
+      bool inside = x >= 10 && x <= 13 && y >= 10 && y <= 13;
+      EXPECT_EQ(Pixel(x, y), inside ? 0xFFFF0000u : 0xFF000000u) << x << "," << y;
+    }
+}
+
+TEST_F(GfxTest, IntegerCornersCoverPixelsWhoseCentresAreInside) {
+  // Pixel centres lie on integers: the quad 10..20 covers the centres 10..19
+  // (top-left rule), so the rectangle rule's +0.01 is what adds pixel 20.
+  Quad(10, 10, 20, 20, 0xFF00FF00);
+  EXPECT_EQ(Pixel(10, 10), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(19, 19), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(20, 15), 0xFF000000u);
+  EXPECT_EQ(Pixel(9, 15), 0xFF000000u);
+  Quad(10, 30, 20.01f, 40.01f, 0xFF00FF00);
+  EXPECT_EQ(Pixel(20, 40), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(21, 40), 0xFF000000u);
+}
+
+TEST_F(GfxTest, RoomYGrowsDownwardsAndPointsHitTheirPixel) {
+  RVertex p[2] = {{5, 2, 0, 0xFFFFFFFF, 0, 0}, {100, 120, 0, 0xFF0000FF, 0, 0}};
+  Graphics::DrawPrimitive(Graphics::kPointList, 2, p);
+  EXPECT_EQ(Pixel(5, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(100, 120), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(5, 125), 0xFF000000u);
+}
+
+TEST_F(GfxTest, ClearTouchesOnlyTheViewport) {
+  Graphics::SetViewport(10, 20, 5, 5);
+  Graphics::Clear(true, false, 0xFF123456);
+  Graphics::SetViewport(0, 0, 128, 128);
+  EXPECT_EQ(Pixel(10, 20), 0xFF123456u);
+  EXPECT_EQ(Pixel(14, 24), 0xFF123456u);
+  EXPECT_EQ(Pixel(15, 24), 0xFF000000u);
+  EXPECT_EQ(Pixel(10, 19), 0xFF000000u);
+}
+
+struct BlendCase {
+  int src, dst;
+  uint32_t background, color, expected;
+};
+
+TEST_F(GfxTest, BlendFactorsOnTheBackBuffer) {
+  // The back buffer has no alpha: destination alpha reads as one.
+  const BlendCase cases[] = {
+      {5, 6, 0xFF0000FF, 0x80FF0000, 0xFF80007F},  // normal: half red over blue
+      {5, 2, 0xFF404040, 0x80804000, 0xFF806040},  // add
+      {1, 4, 0xFFFFFFFF, 0xFF402000, 0xFFBFDFFF},  // subtract: d × (1 - s)
+      {7, 1, 0xFF000000, 0x10FFFFFF, 0xFFFFFFFF},  // dest alpha is one
+      {8, 2, 0xFF202020, 0x10FFFFFF, 0xFF202020},  // inverse dest alpha is zero
+      {12, 1, 0xFF0000FF, 0x80FF0000, 0xFF80007F}, // both source alpha ignores the destination factor
+  };
+  for (const BlendCase& c : cases) {
+    Graphics::SetBlendFactors(5, 6);
+    Graphics::Clear(true, false, c.background);
+    ASSERT_TRUE(Graphics::SetBlendFactors(c.src, c.dst));
+    Quad(0, 0, 8, 8, c.color);
+    EXPECT_EQ(Pixel(3, 3), c.expected) << c.src << "/" << c.dst;
+  }
+}
+
+TEST_F(GfxTest, InvalidBlendFactorsChangeNothing) {
+  ASSERT_TRUE(Graphics::SetBlendFactors(2, 2));
+  EXPECT_FALSE(Graphics::SetBlendFactors(0, 6));
+  EXPECT_FALSE(Graphics::SetBlendFactors(5, 14));
+  EXPECT_EQ(Graphics::SourceBlend(), 2);
+  EXPECT_EQ(Graphics::DestinationBlend(), 2);
+}
+
+TEST_F(GfxTest, RenderTargetTextureKeepsAlphaAndRowOrder) {
+  uint32_t target = Graphics::CreateTextureObject(16, 16, true);
+  ASSERT_NE(target, 0u);
+  ASSERT_TRUE(Graphics::SetRenderTarget(target));
+  Graphics::SetViewport(0, 0, 16, 16);
+  Graphics::SetProjection2D(0, 0, 16, 16, 0, false);
+  Graphics::Clear(true, false, 0x00000000);
+  // Normal blending onto transparent black: alpha becomes a × a.
+  Quad(-0.5f, -0.5f, 15.5f, 0.5f, 0x80FF0000);  // the top row only
+  EXPECT_EQ(Pixel(4, 0), 0x40800000u);
+  EXPECT_EQ(Pixel(4, 15), 0x00000000u);
+
+  // Drawn back as a texture, its top row comes out on top.
+  Graphics::SetRenderTarget(0);
+  Graphics::SetViewport(0, 0, 128, 128);
+  Graphics::SetProjection2D(0, 0, 128, 128, 0, false);
+  Graphics::SetBlendFactors(2, 1);  // copy
+  Graphics::SetTexture(target);
+  Graphics::SetTextureFilter(false);
+  RVertex v[4] = {{39.5f, 39.5f, 0, 0xFFFFFFFF, 0, 0}, {55.5f, 39.5f, 0, 0xFFFFFFFF, 1, 0},
+                  {55.5f, 55.5f, 0, 0xFFFFFFFF, 1, 1}, {39.5f, 55.5f, 0, 0xFFFFFFFF, 0, 1}};
+  Graphics::DrawPrimitive(Graphics::kTriangleFan, 2, v);
+  Graphics::SetTexture(0);
+  EXPECT_EQ(Pixel(44, 40), 0xFF800000u);
+  EXPECT_EQ(Pixel(44, 41), 0xFF000000u);
+  Graphics::FreeTextureObject(target);
+}
+
+TEST_F(GfxTest, ConsecutiveQuadsWithEqualStateShareOneDrawCall) {
+  Graphics::Flush();
+  int64_t before = Graphics::DrawCallCount();
+  for (int i = 0; i < 50; ++i) Quad(i, 0, i + 1, 1, 0xFFFFFFFF);
+  RVertex strip[4] = {{0, 5, 0, 0xFFFFFFFF, 0, 0}, {4, 5, 0, 0xFFFFFFFF, 0, 0},
+                      {0, 9, 0, 0xFFFFFFFF, 0, 0}, {4, 9, 0, 0xFFFFFFFF, 0, 0}};
+  Graphics::DrawPrimitive(Graphics::kTriangleStrip, 2, strip);
+  Graphics::Flush();
+  EXPECT_EQ(Graphics::DrawCallCount() - before, 1);
+
+  // A state change, a different topology or a read-back splits the batch.
+  before = Graphics::DrawCallCount();
+  Quad(0, 0, 1, 1, 0xFFFFFFFF);
+  Graphics::SetBlendFactors(2, 2);
+  Quad(0, 0, 1, 1, 0xFFFFFFFF);
+  Graphics::DrawPrimitive(Graphics::kPointList, 1, strip);
+  Pixel(0, 0);
+  Quad(0, 0, 1, 1, 0xFFFFFFFF);
+  Graphics::Flush();
+  EXPECT_EQ(Graphics::DrawCallCount() - before, 4);
+}
+
+TEST_F(GfxTest, StripWindingSurvivesCulling) {
+  // A strip's odd triangles are turned back so that culling treats the
+  // whole strip alike: culling counter-clockwise removes all or nothing.
+  RVertex strip[4] = {{20, 20, 0, 0xFFFFFFFF, 0, 0}, {30, 20, 0, 0xFFFFFFFF, 0, 0},
+                      {20, 30, 0, 0xFFFFFFFF, 0, 0}, {30, 30, 0, 0xFFFFFFFF, 0, 0}};
+  Graphics::SetCullMode(Graphics::kCullCounterClockwise);
+  Graphics::DrawPrimitive(Graphics::kTriangleStrip, 2, strip);
+  uint32_t a = Pixel(22, 22), b = Pixel(28, 28);
+  Graphics::SetCullMode(Graphics::kCullClockwise);
+  Graphics::Clear(true, false, 0xFF000000);
+  Graphics::DrawPrimitive(Graphics::kTriangleStrip, 2, strip);
+  uint32_t c = Pixel(22, 22), d = Pixel(28, 28);
+  Graphics::SetCullMode(Graphics::kCullNone);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(c, d);
+  EXPECT_NE(a, c);
+  // Clockwise on a y-down screen (this strip) is kept when culling counter-clockwise.
+  EXPECT_EQ(a, 0xFFFFFFFFu);
+}
+
+}  // namespace
