@@ -68,8 +68,9 @@ std::string CFileSearch::First(std::string_view gameMask, int attributes) {
   std::string dir = slash == std::string::npos ? "." : mask.substr(0, slash + 1);
   std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
   if (slash != std::string::npos) dir = HostPath(dir);
-  if (dir.empty()) dir = "/";
-  std::string prefix = dir.back() == '/' ? dir : dir + "/";
+  if (dir.empty()) dir.push_back('/');
+  std::string prefix = dir;
+  if (prefix.back() != '/') prefix += '/';
   int exclude = ~attributes & (kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory);
   if (DIR* d = ::opendir(dir.c_str())) {
     while (dirent* e = ::readdir(d)) {
