@@ -1,0 +1,43 @@
+// External calls: functions of native libraries that game code defines by
+// library and export name and then calls by number with reals and strings.
+// Windows library names are mapped to shared objects ("animkit.dll" finds
+// animkit.so or libanimkit.so) in the program directory, the working
+// directory and the run's temporary directory, in that order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code/Code_Value.h"
+#include "platform/Platform_Library.h"
+
+constexpr int ty_real = 0;
+constexpr int ty_string = 1;
+constexpr int dll_cdecl = 0;
+constexpr int dll_stdcall = 1;
+
+struct RDllFunction {
+  std::string dllName;       // as given; compared ignoring case
+  void* library = nullptr;   // none after the library was freed
+  std::string functionName;  // exact case
+  void* entry = nullptr;
+  int convention = dll_cdecl;
+  Platform::LibrarySignature signature;  // argument count and types, result type
+};
+
+// Defined functions, numbered from 0 in order of definition; never shrunk.
+extern std::vector<std::unique_ptr<RDllFunction>> DllFunctions;
+
+// The internal operations (also used by extension packages).
+int DllDefine(std::string_view dll, std::string_view function, int convention, int resultType,
+              const int* argTypes, int argCount);
+void DllCall(int id, int argc, const RValue* args, RValue& result);
+void DllFree(std::string_view dll);
+void DllFreeAll();
+
+// The host paths tried for a library name, in order.
+std::vector<std::string> DllCandidatePaths(std::string_view dll);
+
+void RegisterDllFunctions();

@@ -1,0 +1,30 @@
+#include "support/BuiltinCall.h"
+
+#include <gtest/gtest.h>
+
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "shell/Option_Main.h"
+
+RValue CallFn(const char* name, std::initializer_list<RValue> args) {
+  int index = FindBuiltin(name);
+  EXPECT_GE(index, 0) << name;
+  RValue slots[kMaxFunctionArgs];
+  int n = 0;
+  for (const RValue& a : args) slots[n++] = a;
+  RValue result;
+  if (index >= 0) CallBuiltin(index, nullptr, nullptr, n, slots, result);
+  return result;
+}
+
+std::string LastErrorMessage() {
+  if (!ErrorOccurred) return "";
+  size_t at = ErrorLastText.find("\r\n\r\n");
+  return at == std::string::npos ? ErrorLastText : ErrorLastText.substr(at + 4);
+}
+
+void ClearLastError() {
+  Settings.DisplayErrors = false;
+  Settings.WriteErrors = false;
+  ResetErrorState();
+}
