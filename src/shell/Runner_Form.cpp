@@ -14,6 +14,8 @@
 #include "shell/Runner_Control.h"
 #include "shell/Runner_Forms.h"
 #include "shell/Runner_Functions.h"
+#include "system/Function_File.h"
+#include "system/System_Run.h"
 #include "world/Run_Main.h"
 
 ReleaseHooks GameReleaseHooks;
@@ -133,7 +135,8 @@ void RunnerCleanup() {
   Platform::Shutdown();
 }
 
-int RunnerMain(int, char**) {
+int RunnerMain(int argc, char** argv) {
+  ProgramArguments.assign(argv, argv + argc);
   std::atexit(RunnerCleanup);
   ErrorReportHooks.showWindow = ShowErrorWindow;
   ErrorReportHooks.requestAbort = RequestAbort;
@@ -144,6 +147,8 @@ int RunnerMain(int, char**) {
   if (!Platform::Init()) return 1;
   CreateForms();
   CreateTempDirectory();
+  RunTempDirectory = TempDirectory();
+  InitFileSystemState();
   GameReleaseHooks.includedFiles = RemoveAllIncludedFiles;
   GameReleaseHooks.temporaryDirectory = RemoveTempDirectory;
   Platform::SetEventListener(OnEvent);

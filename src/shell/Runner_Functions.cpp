@@ -2,9 +2,12 @@
 
 #include "code/Code_Main.h"
 #include "code/Function_Math.h"
+#include "code/Support_DLL.h"
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "gamefile/DataNew_Main.h"
+#include "graphics/Function_Graphics_Texture.h"
+#include "system/Function_File.h"
 
 void RegisterAllFunctions() {
   static bool done = false;
@@ -16,6 +19,9 @@ void RegisterAllFunctions() {
   // table fixes every index, so the order here does not matter.
   RegisterDataFileFunctions();
   RegisterDataStructureFunctions();
+  RegisterFileFunctions();
+  RegisterDllFunctions();
+  RegisterGraphicsTextureFunctions();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }

@@ -678,10 +678,13 @@ const BuiltinEntry kFileFunctions[] = {
 }  // namespace
 
 void RegisterFileFunctions() {
+  RegisterFunctions(kFileFunctions, sizeof kFileFunctions / sizeof kFileFunctions[0]);
+}
+
+void InitFileSystemState() {
   ResetFileTables();
   FileSearch.Close();
   IniFile.Close();
   RegistryRootExt = kRegCurrentUser;
   LoadSecureMode();
-  RegisterFunctions(kFileFunctions, sizeof kFileFunctions / sizeof kFileFunctions[0]);
 }

@@ -3,8 +3,11 @@
 
 #include <string>
 
-// Clears the file tables, reads secure mode and registers the handlers.
+// Registers the handlers.
 void RegisterFileFunctions();
+// Closes open files, searches and INI files, and reads secure mode from the
+// preferences: at program start (and in tests).
+void InitFileSystemState();
 
 // The root of the registry functions whose names end in _ext
 // (0 current user, 1 local machine, 2 classes root, 3 users).

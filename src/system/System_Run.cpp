@@ -4,7 +4,7 @@
 
 #include <climits>
 
-int32_t GameId = 0;
+
 std::vector<std::string> ProgramArguments;
 std::string RunTempDirectory;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-extern int32_t GameId;
+extern int32_t GameId;  // defined with the loader
 extern std::vector<std::string> ProgramArguments;  // argv, program first
 extern std::string RunTempDirectory;               // "" until made
 

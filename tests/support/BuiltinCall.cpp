@@ -5,8 +5,10 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "shell/Option_Main.h"
+#include "shell/Runner_Functions.h"
 
 RValue CallFn(const char* name, std::initializer_list<RValue> args) {
+  RegisterAllFunctions();  // every family, as the runner has them
   int index = FindBuiltin(name);
   EXPECT_GE(index, 0) << name;
   RValue slots[kMaxFunctionArgs];

@@ -105,7 +105,7 @@ TEST_F(SystemTest, SecureModeComesFromThePreferences) {
     RegistryDeleteValue(kRegCurrentUser, key, "MakerRunning");
     if (c.warning >= 0) RegistryWriteReal(kRegCurrentUser, key, "Warning", c.warning);
     if (c.maker >= 0) RegistryWriteString(kRegCurrentUser, key, "MakerRunning", std::to_string(c.maker));
-    RegisterFileFunctions();
+    InitFileSystemState();
     EXPECT_EQ(SecureMode, c.secure) << c.warning << " " << c.maker;
   }
 }
