@@ -50,6 +50,8 @@ void SetGameWindowTitle(std::string_view title8bit);
 void SetGameWindowSize(int width, int height);
 void GetGameWindowSize(int& width, int& height);
 void SwapGameWindow();
+// Size of the desktop the game window is on; false when unknown.
+bool GetDisplaySize(int& width, int& height);
 // Makes the game window's GL context current (after a modal used its own).
 void MakeGameContextCurrent();
 // The system's screen saver and monitor power-off are refused while false.

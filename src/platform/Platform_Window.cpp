@@ -85,6 +85,17 @@ void SwapGameWindow() {
   if (g_window) SDL_GL_SwapWindow(g_window);
 }
 
+bool GetDisplaySize(int& width, int& height) {
+  width = height = 0;
+  if (!IsInitialised()) return false;
+  SDL_DisplayMode mode;
+  int display = g_window ? SDL_GetWindowDisplayIndex(g_window) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return false;
+  width = mode.w;
+  height = mode.h;
+  return true;
+}
+
 void MakeGameContextCurrent() {
   if (g_window && g_context) SDL_GL_MakeCurrent(g_window, g_context);
 }

@@ -14,6 +14,7 @@
 #include "shell/Runner_Control.h"
 #include "shell/Runner_Forms.h"
 #include "shell/Runner_Functions.h"
+#include "shell/Runner_LoadWindow.h"
 #include "system/Function_File.h"
 #include "system/System_Run.h"
 #include "world/Run_Main.h"
@@ -141,6 +142,7 @@ int RunnerMain(int argc, char** argv) {
   ErrorReportHooks.showWindow = ShowErrorWindow;
   ErrorReportHooks.requestAbort = RequestAbort;
   LoadMessageHook = Message;
+  InstallLoadWindow();
   if (!GameLoadHooks.loadGameData) GameLoadHooks.loadGameData = [] { return LoadGameData(); };
   if (!GameLoadHooks.prepareGame) GameLoadHooks.prepareGame = PrepareGame;
   RegisterAllFunctions();
