@@ -64,9 +64,9 @@ int RunEvalCommand(int argc, char** argv) {
   ErrorReportHooks.showWindow = PrintError;
   DebugMessageHook = PrintDebugMessage;
   g_instance.id = 100000;
-  Instances.roomInstances = RoomOfOne;
-  Instances.objectInstances = ObjectOfOne;
-  Instances.findById = FindOne;
+  WorldInstances.roomInstances = RoomOfOne;
+  WorldInstances.objectInstances = ObjectOfOne;
+  WorldInstances.findById = FindOne;
 
   CCode code(argv[1], false);
   if (!code.Compile()) {

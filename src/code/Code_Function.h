@@ -24,7 +24,7 @@ struct RFunction {
   const char* name;
   int argCount;  // exact count, or kAnyArgCount for 0..16
   int group;     // registration group 1..13
-  BuiltinHandler handler;  // null until its family registers it
+  BuiltinHandler handler = nullptr;  // until its family registers it
 };
 
 struct BuiltinEntry {

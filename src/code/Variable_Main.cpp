@@ -10,7 +10,7 @@
 
 CVariableList GlobalVariables;
 std::vector<bool> GlobalVarMarks(10000, false);
-InstanceLookup Instances;
+InstanceLookup WorldInstances;
 
 namespace {
 
@@ -59,13 +59,13 @@ bool IsGlobal(int id) {
 
 std::vector<CInstance*> RoomInstances() {
   std::vector<CInstance*> list;
-  if (Instances.roomInstances) Instances.roomInstances(list);
+  if (WorldInstances.roomInstances) WorldInstances.roomInstances(list);
   return list;
 }
 
 std::vector<CInstance*> ObjectInstances(int object) {
   std::vector<CInstance*> list;
-  if (Instances.objectInstances) Instances.objectInstances(object, list);
+  if (WorldInstances.objectInstances) WorldInstances.objectInstances(object, list);
   return list;
 }
 
@@ -84,8 +84,8 @@ CInstance* FindDesignatedInstance(int d, CInstance* self, CInstance* other) {
   if (d == kOtherDesignator) return other;
   if (d == kAllDesignator) return FirstLive(RoomInstances());
   if (d >= 0 && d < kFirstUserVariable) return FirstLive(ObjectInstances(d));
-  if (d >= kFirstUserVariable && Instances.findById) {
-    CInstance* inst = Instances.findById(d);
+  if (d >= kFirstUserVariable && WorldInstances.findById) {
+    CInstance* inst = WorldInstances.findById(d);
     return inst && !inst->destroyed ? inst : nullptr;
   }
   return nullptr;

@@ -41,14 +41,14 @@ class CodeTest : public ::testing::Test {
     DebugMessageHook = [](const std::string& text) { messages().push_back(text); };
     room().clear();
     for (int i = 0; i < 3; ++i) AddInstance(i == 2 ? 1 : 0);
-    Instances.roomInstances = [](std::vector<CInstance*>& out) {
+    WorldInstances.roomInstances = [](std::vector<CInstance*>& out) {
       for (auto& p : room()) out.push_back(p.get());
     };
-    Instances.objectInstances = [](int object, std::vector<CInstance*>& out) {
+    WorldInstances.objectInstances = [](int object, std::vector<CInstance*>& out) {
       for (auto& p : room())
         if (p->objectIndex == object) out.push_back(p.get());
     };
-    Instances.findById = [](int id) -> CInstance* {
+    WorldInstances.findById = [](int id) -> CInstance* {
       for (auto& p : room())
         if (p->id == id) return p.get();
       return nullptr;
@@ -56,7 +56,7 @@ class CodeTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Instances = InstanceLookup();
+    WorldInstances = InstanceLookup();
     ErrorReportHooks.showWindow = nullptr;
     DebugMessageHook = nullptr;
   }

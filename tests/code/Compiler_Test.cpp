@@ -113,3 +113,34 @@ TEST_F(CodeTest, NamesBindToResourcesConstantsAndVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random fragments of code, compiled as programs and expressions: every
+// failure is a well-formed error message, never a crash.
+TEST_F(CodeTest, CompilerSurvivesRandomText) {
+  const char* fragments[] = {"x", "=", "+", "(", ")", "{", "}", "[", "]", ",", ";", ".", "1", "2.5", "'s'",
+                             "\"", "if", "else", "while", "do", "until", "for", "repeat", "with", "switch",
+                             "case", "default", ":", "var", "globalvar", "return", "exit", "abs", "choose",
+                             "-", "!", "~", "<<", "&&", "div", "/*", "*/", "//", "\r\n", "$", "\xFF", "#"};
+  const int n = sizeof fragments / sizeof fragments[0];
+  uint32_t state = 7;
+  auto next = [&state](int m) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<uint32_t>(m));
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = 1 + next(20);
+    for (int i = 0; i < length; ++i) text += std::string(fragments[next(n)]) + (next(2) ? " " : "");
+    for (bool expression : {false, true}) {
+      CCode code(text, expression);
+      if (code.Compile()) continue;
+      const char* start = expression ? "Error in expression:" : "Error in code at line ";
+      ASSERT_EQ(CodeErrorText.rfind(start, 0), 0u) << text;
+      ASSERT_NE(CodeErrorText.find("position "), std::string::npos) << text;
+    }
+  }
+}
+
+}  // namespace

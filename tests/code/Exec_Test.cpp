@@ -127,10 +127,15 @@ TEST_F(CodeTest, RecursionIsACodeErrorNotACrash) {
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_NE(reports()[0].find("Recursion too deep."), std::string::npos);
   reports().clear();
-  Run("global.s = 'execute_string(global.s)'; execute_string(global.s); show_debug_message('survived');");
-  EXPECT_EQ(messages().back(), "survived");
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_NE(reports()[0].find("Recursion too deep."), std::string::npos);
+  // Each nested text also needs deep compiling: the limits hold together.
+  const std::string nested = std::string(900, '(') + "1" + std::string(900, ')');
+  for (const std::string& text : {std::string("execute_string(global.s)"), "x = " + nested + "; execute_string(global.s)"}) {
+    reports().clear();
+    Run("global.s = '" + text + "'; execute_string(global.s); show_debug_message('survived');");
+    EXPECT_EQ(messages().back(), "survived");
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_NE(reports()[0].find("Recursion too deep."), std::string::npos);
+  }
 }
 
 TEST_F(CodeTest, ExecuteCodeForms) {

@@ -63,6 +63,14 @@ TEST_F(CodeTest, GlobalvarAndLocals) {
   EXPECT_TRUE(reports().empty());
 }
 
+TEST_F(CodeTest, ArgumentVariables) {
+  // argument[i] and argumenti are the same values; out-of-range indices use element 0.
+  EXPECT_EQ(Run("argument[3] = 'three'; show_debug_message(argument3); argument[20] = 5; show_debug_message(argument0);"
+                "argument15 = 'last'; show_debug_message(argument[15]); show_debug_message(global.argument0 == argument0);"),
+            "three|5|last");
+  EXPECT_EQ(LastReport(), "at position 184: Unknown variable argument0");
+}
+
 TEST_F(CodeTest, UninitializedZero) {
   Settings.UninitializedZero = true;
   EXPECT_EQ(Run("show_debug_message(missing + 1); show_debug_message(variable_global_exists('anything')); q[3] += 2; show_debug_message(q[3]);"),
