@@ -25,11 +25,13 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
 }
 
 // The file names a library name stands for: the name itself, then for
-// "x.dll" also "x.so" and "libx.so".
+// "x.dll" (or plain "x") also "x.so" and "libx.so".
 std::vector<std::string> FileNames(std::string_view name) {
   std::vector<std::string> names{std::string(name)};
-  if (EndsWithNoCase(name, ".dll")) {
-    std::string base(name.substr(0, name.size() - 4));
+  // A name without an extension means ".dll", as the system loader has it.
+  bool bare = name.find('.') == std::string_view::npos;
+  if (bare || EndsWithNoCase(name, ".dll")) {
+    std::string base(bare ? name : name.substr(0, name.size() - 4));
     names.push_back(base + ".so");
     names.push_back("lib" + base + ".so");
   }

@@ -7,12 +7,13 @@
 
 #include <cerrno>
 
+#include "platform/Platform.h"
 #include "system/System_Path.h"
 
 extern char** environ;
 
 std::string ShellOpenProgram = "xdg-open";
-void (*ProgramWaitPump)() = nullptr;
+void (*ProgramWaitPump)() = Platform::PumpEvents;
 
 namespace {
 

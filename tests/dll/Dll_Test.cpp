@@ -201,6 +201,7 @@ TEST_F(DllTest, SearchOrderAndPaths) {
   RValue kit = CallFn("external_define0", {"sub\\kit.dll", "Test", 0.0});
   EXPECT_EQ(CallFn("external_call0", {kit}).real, 42);
   EXPECT_EQ(CallFn("external_define0", {"tmp\\MyLib.dll", "Len", 0.0}).real, -1);
+  EXPECT_GE(CallFn("external_define0", {"animkit", "Test", 0.0}).real, 0);  // ".dll" understood
   std::vector<std::string> c = DllCandidatePaths("x.dll");
   EXPECT_TRUE(c.empty());
 }

@@ -256,8 +256,13 @@ TEST_F(SystemTest, CopyAndRenameNeverLoseData) {
   CallFn("file_rename", {"c.txt", "e.txt"});
   EXPECT_FALSE(std::filesystem::exists("c.txt"));
   EXPECT_EQ(ReadFile("e.txt"), "precious");
-  CallFn("file_delete", {"E.TXT"});
+  CallFn("file_rename", {"e.txt", "E.TXT"});  // only the spelling changes
+  EXPECT_EQ(ReadFile("E.TXT"), "precious");
   EXPECT_FALSE(std::filesystem::exists("e.txt"));
+  CallFn("file_rename", {"a.txt", "LINK.TXT"});  // another name of the same file exists
+  EXPECT_EQ(ReadFile("a.txt"), "precious");
+  CallFn("file_delete", {"e.txt"});
+  EXPECT_FALSE(std::filesystem::exists("E.TXT"));
   CallFn("file_delete", {"nothing"});  // silent
   CallFn("file_copy", {"nothing", "x"});
   EXPECT_EQ(LastErrorMessage(), "");
@@ -301,11 +306,12 @@ TEST_F(SystemTest, FindWithWildcardsAndAttributes) {
   EXPECT_EQ(CallFn("file_attributes", {"a.txt", double(kAttrDirectory)}).real, 0);
   EXPECT_EQ(CallFn("file_attributes", {".hidden", double(kAttrHidden)}).real, 1);
   ::chmod("c.dat", 0444);
-  if (::geteuid() != 0)  // root may write anything
+  if (::geteuid() != 0) {  // root may write anything
     EXPECT_EQ(CallFn("file_attributes", {"c.dat", double(kAttrReadOnly)}).real, 1);
+  }
 }
 
-TEST(FileNames, WindowsRules) {
+TEST_F(SystemTest, FileNamesFollowWindowsRules) {
   struct Case {
     const char* fn;
     const char* in;
