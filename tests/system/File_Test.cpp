@@ -222,6 +222,8 @@ TEST_F(SystemTest, WindowsPathsWithBackslashesDrivesAndWrongCase) {
   EXPECT_EQ(CallFn("file_exists", {"DATA/SUB/FILE.TXT"}).real, 1);
   EXPECT_EQ(CallFn("file_exists", {"data\\sub"}).real, 0);  // a directory is not a file
   EXPECT_EQ(CallFn("directory_exists", {"data\\SUB\\"}).real, 1);
+  EXPECT_EQ(CallFn("directory_exists", {"C:"}).real, 1);
+  EXPECT_EQ(CallFn("directory_exists", {"c:\\"}).real, 1);
   EXPECT_EQ(CallFn("file_exists", {"C:" + dir_ + "/data\\sub\\file.txt"}).real, 1);
   // New files go into the existing directories, under the name as written.
   RValue id = CallFn("file_text_open_write", {"DATA\\sub\\New.txt"});
