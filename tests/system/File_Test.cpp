@@ -6,6 +6,7 @@
 
 #include "System_Fixture.h"
 #include "system/System_Find.h"
+#include "system/System_Path.h"
 
 namespace {
 
@@ -213,6 +214,16 @@ TEST_F(SystemTest, BinaryFiles) {
   std::filesystem::create_directory("adir");
   EXPECT_EQ(CallFn("file_bin_open", {"adir", 2.0}).real, -1);
   EXPECT_EQ(LastErrorMessage(), "Error opening binary file.");
+}
+
+TEST(PathLayer, SpellingOfWindowsPaths) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"a\\b\\c.txt", "a/b/c.txt"}, {"C:\\games\\x", "/games/x"}, {"d:rel\\x", "rel/x"},
+               {"C:", "."},                 {"a\\\\b//c", "a/b/c"},        {"", ""},
+               {"..\\up", "../up"},         {"1:x", "1:x"},                 {"\\\\server\\share", "/server/share"}};
+  for (const Case& c : cases) EXPECT_EQ(NormalisePath(c.in), c.out) << c.in;
 }
 
 TEST_F(SystemTest, WindowsPathsWithBackslashesDrivesAndWrongCase) {
