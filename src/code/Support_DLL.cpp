@@ -25,11 +25,13 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
 }
 
 // The file names a library name stands for: the name itself, then for
-// "x.dll" also "x.so" and "libx.so".
+// "x.dll" (or plain "x") also "x.so" and "libx.so".
 std::vector<std::string> FileNames(std::string_view name) {
   std::vector<std::string> names{std::string(name)};
-  if (EndsWithNoCase(name, ".dll")) {
-    std::string base(name.substr(0, name.size() - 4));
+  // A name without an extension means ".dll", as the system loader has it.
+  bool bare = name.find('.') == std::string_view::npos;
+  if (bare || EndsWithNoCase(name, ".dll")) {
+    std::string base(bare ? name : name.substr(0, name.size() - 4));
     names.push_back(base + ".so");
     names.push_back("lib" + base + ".so");
   }
@@ -89,7 +91,7 @@ int DllDefine(std::string_view dll, std::string_view function, int convention, i
   if (argCount < 0 || argCount > Platform::kLibraryMaxArgs) return -1;
   if (argCount > 4)
     for (int i = 0; i < argCount; ++i)
-      if (argTypes[i] == ty_string) return -1;
+      if (argTypes[i] == kTyString) return -1;
   RLoadedLibrary* loaded = FindLoaded(dll);
   if (!loaded) {
     void* h = LoadLibrary(dll);
@@ -107,8 +109,8 @@ int DllDefine(std::string_view dll, std::string_view function, int convention, i
   f->entry = entry;
   f->convention = convention;
   f->signature.argCount = argCount;
-  for (int i = 0; i < argCount; ++i) f->signature.argTypes[i] = argTypes[i] == ty_string ? ty_string : ty_real;
-  f->signature.resultType = resultType == ty_string ? ty_string : ty_real;
+  for (int i = 0; i < argCount; ++i) f->signature.argTypes[i] = argTypes[i] == kTyString ? kTyString : kTyReal;
+  f->signature.resultType = resultType == kTyString ? kTyString : kTyReal;
   if (!Platform::LibraryPrepare(f->signature)) return -1;
   DllFunctions.push_back(std::move(f));
   return static_cast<int>(DllFunctions.size() - 1);
@@ -128,7 +130,7 @@ void DllCall(int id, int argc, const RValue* args, RValue& result) {
   double r = 0;
   const char* s = nullptr;
   Platform::LibraryCall(f.signature, f.entry, reals, strings, r, s);
-  if (f.signature.resultType == ty_string)
+  if (f.signature.resultType == kTyString)
     result.SetString(RString(s ? s : ""));  // copied before anything else runs
   else
     result.SetReal(r);
@@ -159,7 +161,7 @@ namespace {
 using Args = RValue*;
 #define HANDLER(name) void name(CInstance*, CInstance*, int argc, Args args, RValue& result)
 
-int TypeOf(const RValue& v) { return RoundToInt32(v.real) == 1 ? ty_string : ty_real; }
+int TypeOf(const RValue& v) { return RoundToInt32(v.real) == 1 ? kTyString : kTyReal; }
 
 void DefineReport(std::string_view dll, std::string_view name, int convention, int resultType,
                   const int* types, int n, RValue& result) {
@@ -197,7 +199,7 @@ HANDLER(F_external_defineN) {
   if (!SecureAllows(SecureAction::UseDll, "")) return;
   int types[4] = {};
   for (int i = 0; i < N; ++i) types[i] = TypeOf(args[2 + i]);
-  DefineReport(args[0].str.view(), args[1].str.view(), dll_cdecl, TypeOf(args[2 + N]), types, N, result);
+  DefineReport(args[0].str.view(), args[1].str.view(), kDllCdecl, TypeOf(args[2 + N]), types, N, result);
 }
 
 // external_define5..8: (dll, name, restype), all arguments real
@@ -205,7 +207,7 @@ template <int N>
 HANDLER(F_external_define_reals) {
   if (!SecureAllows(SecureAction::UseDll, "")) return;
   int types[N] = {};
-  DefineReport(args[0].str.view(), args[1].str.view(), dll_cdecl, TypeOf(args[2]), types, N, result);
+  DefineReport(args[0].str.view(), args[1].str.view(), kDllCdecl, TypeOf(args[2]), types, N, result);
 }
 
 HANDLER(F_external_call) {

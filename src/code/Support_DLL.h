@@ -13,17 +13,18 @@
 #include "code/Code_Value.h"
 #include "platform/Platform_Library.h"
 
-constexpr int ty_real = 0;
-constexpr int ty_string = 1;
-constexpr int dll_cdecl = 0;
-constexpr int dll_stdcall = 1;
+// The values of the game constants ty_real, ty_string, dll_cdecl, dll_stdcall.
+constexpr int kTyReal = 0;
+constexpr int kTyString = 1;
+constexpr int kDllCdecl = 0;
+constexpr int kDllStdcall = 1;
 
 struct RDllFunction {
   std::string dllName;       // as given; compared ignoring case
   void* library = nullptr;   // none after the library was freed
   std::string functionName;  // exact case
   void* entry = nullptr;
-  int convention = dll_cdecl;
+  int convention = kDllCdecl;
   Platform::LibrarySignature signature;  // argument count and types, result type
 };
 

@@ -291,7 +291,17 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 HANDLER(F_file_rename) {
   std::string from = Str(args, 0), to = Str(args, 1);
   if (!SecureAllows(SecureAction::RenameFile, from, to)) return;
-  RenameNoReplace(HostPath(from), HostPath(to));
+  std::string fromHost = HostPath(from), toHost = HostPath(to);
+  // "a.txt" into "A.TXT" resolves to the file itself: only the spelling
+  // changes, so the target takes its name as written.
+  if (toHost == fromHost) {
+    std::string written = NormalisePath(to);
+    size_t slash = toHost.rfind('/'), wslash = written.rfind('/');
+    toHost = (slash == std::string::npos ? "" : toHost.substr(0, slash + 1)) +
+             (wslash == std::string::npos ? written : written.substr(wslash + 1));
+    if (toHost == fromHost) return;
+  }
+  RenameNoReplace(fromHost, toHost);
 }
 
 // Copies through a temporary file beside the target, then renames it over

@@ -247,7 +247,7 @@ bool CTextFile::OpenWrite(const std::string& hostPath, bool append) {
   Close();
   struct stat st;
   if (::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
-  out_ = std::fopen(hostPath.c_str(), append ? "ab" : "wb");
+  out_ = std::fopen(hostPath.c_str(), append ? "abe" : "wbe");  // not inherited by programs started
   if (!out_) return false;
   mode_ = kWriting;
   return true;

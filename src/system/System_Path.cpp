@@ -35,8 +35,10 @@ std::string NormalisePath(std::string_view gamePath) {
     if (c == '\\') c = '/';
   // "C:" or "C:/..." names a drive; the host has one tree.
   if (p.size() >= 2 && p[1] == ':' &&
-      ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
+      ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
     p.erase(0, 2);
+    if (p.empty()) p = ".";  // "C:" alone is the current directory of that drive
+  }
   // Collapse repeated separators ("a//b"), keeping a leading one.
   std::string out;
   out.reserve(p.size());

@@ -7,12 +7,13 @@
 
 #include <cerrno>
 
+#include "platform/Platform.h"
 #include "system/System_Path.h"
 
 extern char** environ;
 
 std::string ShellOpenProgram = "xdg-open";
-void (*ProgramWaitPump)() = nullptr;
+void (*ProgramWaitPump)() = Platform::PumpEvents;
 
 namespace {
 
@@ -103,9 +104,17 @@ std::vector<std::string> SplitCommandLine(std::string_view text) {
 
 bool ExecuteProgram(std::string_view program, std::string_view arguments, bool wait) {
   ReapChildren();
+  // The command line is program + " " + arguments. A program that names an
+  // existing file is taken whole (it may hold blanks); otherwise the whole
+  // line is split and its first word is the program, as Windows reads it.
   std::string prog(program);
-  // A program named in quotes is the same program.
-  if (prog.size() >= 2 && prog.front() == '"' && prog.back() == '"') prog = prog.substr(1, prog.size() - 2);
+  std::vector<std::string> args = SplitCommandLine(arguments);
+  if (!HostFileExists(HostPath(prog))) {
+    std::vector<std::string> all = SplitCommandLine(prog + " " + std::string(arguments));
+    if (all.empty()) return false;
+    prog = all[0];
+    args.assign(all.begin() + 1, all.end());
+  }
   if (prog.empty()) return false;
   std::string host = HostPath(prog);
   bool searchPath = false;
@@ -116,7 +125,6 @@ bool ExecuteProgram(std::string_view program, std::string_view arguments, bool w
     else
       searchPath = true;
   }
-  std::vector<std::string> args = SplitCommandLine(arguments);
   args.insert(args.begin(), prog);
   pid_t pid = 0;
   if (!Spawn(host, args, searchPath, pid)) return false;

@@ -39,11 +39,15 @@ std::string KeyName(std::string_view key) {
   return k;
 }
 
-bool Open() {
+// Reading a registry that was never written needs no database: it is only
+// made by the first write.
+bool Open(bool forWriting) {
   if (g_db) return true;
   std::string dir = DataDirectory();
-  MakeDirectories(dir);
   std::string path = dir + "/registry.db";
+  struct stat st;
+  if (!forWriting && ::stat(path.c_str(), &st) != 0) return false;
+  MakeDirectories(dir);
   if (sqlite3_open_v2(path.c_str(), &g_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     std::fprintf(stderr, "registry: cannot open %s: %s\n", path.c_str(),
@@ -71,8 +75,8 @@ bool Open() {
 // A prepared statement bound in order to root, key and further texts/blobs.
 struct Statement {
   sqlite3_stmt* s = nullptr;
-  explicit Statement(const char* sql) {
-    if (Open() && sqlite3_prepare_v2(g_db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
+  explicit Statement(const char* sql, bool forWriting = false) {
+    if (Open(forWriting) && sqlite3_prepare_v2(g_db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
   }
   ~Statement() { sqlite3_finalize(s); }
   bool ok() const { return s != nullptr; }
@@ -89,7 +93,8 @@ bool WriteValue(int root, std::string_view key, std::string_view name, int type,
   if (!RegistryCreateKey(root, key)) return false;
   Statement st(
       "INSERT INTO reg_value(root, key, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-      " ON CONFLICT(root, key, name) DO UPDATE SET type = ?4, data = ?5");
+      " ON CONFLICT(root, key, name) DO UPDATE SET type = ?4, data = ?5",
+      true);
   if (!st.ok()) return false;
   st.Int(1, root);
   st.Text(2, KeyName(key));
@@ -128,7 +133,7 @@ bool RegistryCreateKey(int root, std::string_view key) {
   std::string k = KeyName(key);
   for (size_t i = 0; i <= k.size(); ++i) {
     if (i != k.size() && k[i] != '\\') continue;
-    Statement st("INSERT OR IGNORE INTO reg_key(root, key) VALUES(?1, ?2)");
+    Statement st("INSERT OR IGNORE INTO reg_key(root, key) VALUES(?1, ?2)", true);
     if (!st.ok()) return false;
     st.Int(1, root);
     st.Text(2, std::string_view(k).substr(0, i));

@@ -38,18 +38,18 @@ class DllTest : public ::testing::Test {
 const std::string kTestLib = BinPath("libludoratest.so");
 
 TEST_F(DllTest, AnimkitByItsWindowsName) {
-  RValue test = CallFn("external_define0", {"animkit.dll", "Test", double(ty_real)});
+  RValue test = CallFn("external_define0", {"animkit.dll", "Test", double(kTyReal)});
   ASSERT_GE(test.real, 0);
   EXPECT_EQ(CallFn("external_call0", {test}).real, 42);
 
-  RValue add2 = CallFn("external_define", {"ANIMKIT.DLL", "PBuffer_Add2", double(dll_cdecl), double(ty_real),
-                                          4.0, double(ty_real), double(ty_string), double(ty_string),
-                                          double(ty_string)});
-  RValue add = CallFn("external_define7", {"animkit.dll", "PBuffer_Add", double(ty_real)});
-  RValue x = CallFn("external_define2", {"animkit.dll", "PBuffer_X", double(ty_real), double(ty_real),
-                                         double(ty_real)});
-  RValue state = CallFn("external_define2", {"animkit.dll", "PBuffer_State", double(ty_real), double(ty_real),
-                                             double(ty_string)});
+  RValue add2 = CallFn("external_define", {"ANIMKIT.DLL", "PBuffer_Add2", double(kDllCdecl), double(kTyReal),
+                                          4.0, double(kTyReal), double(kTyString), double(kTyString),
+                                          double(kTyString)});
+  RValue add = CallFn("external_define7", {"animkit.dll", "PBuffer_Add", double(kTyReal)});
+  RValue x = CallFn("external_define2", {"animkit.dll", "PBuffer_X", double(kTyReal), double(kTyReal),
+                                         double(kTyReal)});
+  RValue state = CallFn("external_define2", {"animkit.dll", "PBuffer_State", double(kTyReal), double(kTyReal),
+                                             double(kTyString)});
   ASSERT_GE(add2.real, 0);
   ASSERT_GE(state.real, 0);
   EXPECT_EQ(CallFn("external_call4", {add2, 3.0, "walk", "punch", "up"}).real, 1);
@@ -66,8 +66,8 @@ TEST_F(DllTest, AnimkitByItsWindowsName) {
 }
 
 TEST_F(DllTest, NamesDifferingInCaseShareOneLibraryAndOneFree) {
-  RValue a = CallFn("external_define0", {"animkit.dll", "Test", double(ty_real)});
-  RValue b = CallFn("external_define0", {"AnimKit.DLL", "Test", double(ty_real)});
+  RValue a = CallFn("external_define0", {"animkit.dll", "Test", double(kTyReal)});
+  RValue b = CallFn("external_define0", {"AnimKit.DLL", "Test", double(kTyReal)});
   ASSERT_GE(a.real, 0);
   ASSERT_GE(b.real, 0);
   EXPECT_NE(a.real, b.real);
@@ -77,10 +77,10 @@ TEST_F(DllTest, NamesDifferingInCaseShareOneLibraryAndOneFree) {
   EXPECT_EQ(CallFn("external_call0", {b}).real, 0);
   EXPECT_EQ(LastErrorMessage(), "");
   // Defining again loads it again.
-  RValue c = CallFn("external_define0", {"animkit.dll", "Test", double(ty_real)});
+  RValue c = CallFn("external_define0", {"animkit.dll", "Test", double(kTyReal)});
   EXPECT_EQ(CallFn("external_call0", {c}).real, 42);
   // A library whose export was missing is still held and freed.
-  EXPECT_EQ(CallFn("external_define0", {"ludoratest.dll", "NoSuchExport", double(ty_real)}).real, -1);
+  EXPECT_EQ(CallFn("external_define0", {"ludoratest.dll", "NoSuchExport", double(kTyReal)}).real, -1);
   void* probe = dlopen(kTestLib.c_str(), RTLD_NOW | RTLD_NOLOAD);
   EXPECT_NE(probe, nullptr);
   if (probe) dlclose(probe);  // the probe's own reference
@@ -91,7 +91,7 @@ TEST_F(DllTest, NamesDifferingInCaseShareOneLibraryAndOneFree) {
 TEST_F(DllTest, ArgumentShapesAndResults) {
   // 16 doubles through the internal operations (the built-ins reach 11).
   int types[16] = {};
-  int sum16 = DllDefine("ludoratest.dll", "Sum16", dll_stdcall, ty_real, types, 16);
+  int sum16 = DllDefine("ludoratest.dll", "Sum16", kDllStdcall, kTyReal, types, 16);
   ASSERT_GE(sum16, 0);
   RValue args[16];
   double expected = 0;
@@ -108,21 +108,21 @@ TEST_F(DllTest, ArgumentShapesAndResults) {
   ASSERT_GE(sum11.real, 0);
   EXPECT_EQ(CallFn("external_call", {sum11, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}).real, 66);
 
-  RValue mixed = CallFn("external_define4", {"ludoratest.dll", "Mixed4", double(ty_real), double(ty_string),
-                                             double(ty_real), double(ty_string), double(ty_real)});
+  RValue mixed = CallFn("external_define4", {"ludoratest.dll", "Mixed4", double(kTyReal), double(kTyString),
+                                             double(kTyReal), double(kTyString), double(kTyReal)});
   EXPECT_EQ(CallFn("external_call4", {mixed, 3.0, "abcd", 5.0, ""}).real, 3450);
   // A real given where a string is declared passes an empty string.
   EXPECT_EQ(CallFn("external_call4", {mixed, 1.0, 7.0, 0.0, "xy"}).real, 1002);
 
-  RValue join = CallFn("external_define2", {"ludoratest.dll", "Join", double(ty_string), double(ty_string),
-                                            double(ty_string)});
+  RValue join = CallFn("external_define2", {"ludoratest.dll", "Join", double(kTyString), double(kTyString),
+                                            double(kTyString)});
   RValue j = CallFn("external_call2", {join, "left", "right"});
   EXPECT_EQ(j.str, "left+right");
   RValue j2 = CallFn("external_call2", {join, "other", ""});
   EXPECT_EQ(j.str, "left+right");  // copied at once, not a view of the library's buffer
   EXPECT_EQ(j2.str, "other+");
 
-  RValue null = CallFn("external_define0", {"ludoratest.dll", "NullText", double(ty_string)});
+  RValue null = CallFn("external_define0", {"ludoratest.dll", "NullText", double(kTyString)});
   RValue n = CallFn("external_call0", {null});
   EXPECT_TRUE(n.IsString());
   EXPECT_EQ(n.str, "");
@@ -201,6 +201,7 @@ TEST_F(DllTest, SearchOrderAndPaths) {
   RValue kit = CallFn("external_define0", {"sub\\kit.dll", "Test", 0.0});
   EXPECT_EQ(CallFn("external_call0", {kit}).real, 42);
   EXPECT_EQ(CallFn("external_define0", {"tmp\\MyLib.dll", "Len", 0.0}).real, -1);
+  EXPECT_GE(CallFn("external_define0", {"animkit", "Test", 0.0}).real, 0);  // ".dll" understood
   std::vector<std::string> c = DllCandidatePaths("x.dll");
   EXPECT_TRUE(c.empty());
 }

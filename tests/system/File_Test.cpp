@@ -6,6 +6,7 @@
 
 #include "System_Fixture.h"
 #include "system/System_Find.h"
+#include "system/System_Path.h"
 
 namespace {
 
@@ -215,6 +216,16 @@ TEST_F(SystemTest, BinaryFiles) {
   EXPECT_EQ(LastErrorMessage(), "Error opening binary file.");
 }
 
+TEST(PathLayer, SpellingOfWindowsPaths) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"a\\b\\c.txt", "a/b/c.txt"}, {"C:\\games\\x", "/games/x"}, {"d:rel\\x", "rel/x"},
+               {"C:", "."},                 {"a\\\\b//c", "a/b/c"},        {"", ""},
+               {"..\\up", "../up"},         {"1:x", "1:x"},                 {"\\\\server\\share", "/server/share"}};
+  for (const Case& c : cases) EXPECT_EQ(NormalisePath(c.in), c.out) << c.in;
+}
+
 TEST_F(SystemTest, WindowsPathsWithBackslashesDrivesAndWrongCase) {
   std::filesystem::create_directories("Data/Sub");
   WriteFile("Data/Sub/File.TXT", "x");
@@ -222,6 +233,8 @@ TEST_F(SystemTest, WindowsPathsWithBackslashesDrivesAndWrongCase) {
   EXPECT_EQ(CallFn("file_exists", {"DATA/SUB/FILE.TXT"}).real, 1);
   EXPECT_EQ(CallFn("file_exists", {"data\\sub"}).real, 0);  // a directory is not a file
   EXPECT_EQ(CallFn("directory_exists", {"data\\SUB\\"}).real, 1);
+  EXPECT_EQ(CallFn("directory_exists", {"C:"}).real, 1);
+  EXPECT_EQ(CallFn("directory_exists", {"c:\\"}).real, 1);
   EXPECT_EQ(CallFn("file_exists", {"C:" + dir_ + "/data\\sub\\file.txt"}).real, 1);
   // New files go into the existing directories, under the name as written.
   RValue id = CallFn("file_text_open_write", {"DATA\\sub\\New.txt"});
@@ -256,8 +269,13 @@ TEST_F(SystemTest, CopyAndRenameNeverLoseData) {
   CallFn("file_rename", {"c.txt", "e.txt"});
   EXPECT_FALSE(std::filesystem::exists("c.txt"));
   EXPECT_EQ(ReadFile("e.txt"), "precious");
-  CallFn("file_delete", {"E.TXT"});
+  CallFn("file_rename", {"e.txt", "E.TXT"});  // only the spelling changes
+  EXPECT_EQ(ReadFile("E.TXT"), "precious");
   EXPECT_FALSE(std::filesystem::exists("e.txt"));
+  CallFn("file_rename", {"a.txt", "LINK.TXT"});  // another name of the same file exists
+  EXPECT_EQ(ReadFile("a.txt"), "precious");
+  CallFn("file_delete", {"e.txt"});
+  EXPECT_FALSE(std::filesystem::exists("E.TXT"));
   CallFn("file_delete", {"nothing"});  // silent
   CallFn("file_copy", {"nothing", "x"});
   EXPECT_EQ(LastErrorMessage(), "");
@@ -301,11 +319,12 @@ TEST_F(SystemTest, FindWithWildcardsAndAttributes) {
   EXPECT_EQ(CallFn("file_attributes", {"a.txt", double(kAttrDirectory)}).real, 0);
   EXPECT_EQ(CallFn("file_attributes", {".hidden", double(kAttrHidden)}).real, 1);
   ::chmod("c.dat", 0444);
-  if (::geteuid() != 0)  // root may write anything
+  if (::geteuid() != 0) {  // root may write anything
     EXPECT_EQ(CallFn("file_attributes", {"c.dat", double(kAttrReadOnly)}).real, 1);
+  }
 }
 
-TEST(FileNames, WindowsRules) {
+TEST_F(SystemTest, FileNamesFollowWindowsRules) {
   struct Case {
     const char* fn;
     const char* in;

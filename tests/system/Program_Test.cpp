@@ -52,6 +52,15 @@ TEST_F(SystemTest, ExecuteProgramPassesArgumentsVerbatim) {
   EXPECT_EQ(LastErrorMessage(), "");
   EXPECT_EQ(ReadFile("args.out"), "");
 
+  // A program given with words of its own, or in quotes, as Windows reads it.
+  std::filesystem::create_directory("My Tools");
+  MakeRecorder("My Tools/rec.sh");
+  CallFn("execute_program", {"\"my tools\\rec.sh\" first", "second", 1.0});
+  EXPECT_EQ(LastErrorMessage(), "");
+  EXPECT_EQ(ReadFile("args.out"), "[first][second]");
+  CallFn("execute_program", {"My Tools/rec.sh", "only", 1.0});
+  EXPECT_EQ(ReadFile("args.out"), "[only]");
+
   CallFn("execute_program", {"no_such_program.exe", "x", 1.0});
   EXPECT_EQ(LastErrorMessage(), "Cannot execute no_such_program.exe");
 }

@@ -50,6 +50,8 @@ TEST_F(SystemTest, RegistryExtFunctionsAndRoots) {
 
 TEST_F(SystemTest, RegistryTakesItsDatabaseFromTheEnvironment) {
   EXPECT_EQ(RegistryDatabasePath(), dir_ + "/.data/registry.db");
+  EXPECT_EQ(CallFn("registry_read_real", {"x"}).real, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/.data/registry.db"));  // reading makes nothing
   CallFn("registry_write_real", {"x", 1.0});
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/.data/registry.db"));
 }
