@@ -15,6 +15,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Variable_BuiltIn.h"
+#include "platform/Platform.h"
 
 void (*DebugMessageHook)(const std::string& text) = nullptr;
 
@@ -297,7 +298,28 @@ void FnDateIsToday(CInstance*, CInstance*, int, Args a, RValue& r) {
   SetReal(r, BoolReal(WholeDay(a[0].real) == WholeDay(DateNow())));
 }
 
+void FnWindowHandle(CInstance*, CInstance*, int, Args, RValue& r) {
+  SetReal(r, static_cast<double>(Platform::NativeWindowHandle()));
+}
+void FnSetApplicationTitle(CInstance*, CInstance*, int, Args a, RValue&) {
+  if (a[0].IsString()) Platform::SetApplicationTitle(a[0].str.view());
+}
+void FnClipboardHasText(CInstance*, CInstance*, int, Args, RValue& r) {
+  SetReal(r, BoolReal(Platform::ClipboardHasText()));
+}
+void FnClipboardGetText(CInstance*, CInstance*, int, Args, RValue& r) {
+  r.SetString(RString(Platform::GetClipboardText()));
+}
+void FnClipboardSetText(CInstance*, CInstance*, int, Args a, RValue&) {
+  Platform::SetClipboardText(a[0].str.view());
+}
+
 const BuiltinEntry kMiscFunctions[] = {
+    {"window_handle", FnWindowHandle},
+    {"set_application_title", FnSetApplicationTitle},
+    {"clipboard_has_text", FnClipboardHasText},
+    {"clipboard_get_text", FnClipboardGetText},
+    {"clipboard_set_text", FnClipboardSetText},
     {"execute_string", FnExecuteString},
     {"execute_file", FnExecuteFile},
     {"show_debug_message", FnShowDebugMessage},

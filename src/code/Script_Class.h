@@ -1,19 +1,29 @@
-// A script resource as stored: its source text. Compiling comes with the
-// code language.
+// A script resource: its source text as stored, and the compiled unit once
+// the code language has compiled it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "gamefile/Resource_Table.h"
 #include "gamefile/Support_Stream.h"
 
+class CCode;
+
 class CScript {
  public:
+  CScript();
+  ~CScript();
+  CScript(CScript&&) noexcept;
+  CScript& operator=(CScript&&) noexcept;
+
   std::string code;
+  std::unique_ptr<CCode> compiled;  // made by the first compilation
 
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
-  bool operator==(const CScript&) const = default;
+  // Records compare by what is stored.
+  bool operator==(const CScript& o) const { return code == o.code; }
 };
 
 extern ResourceTable<CScript> Scripts;

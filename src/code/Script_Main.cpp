@@ -7,68 +7,38 @@
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "code/Script_Class.h"
 
-namespace {
-
-struct RScriptEntry {
-  bool exists = false;
-  std::string name;
-  std::string source;
-  std::unique_ptr<CCode> code;  // made on compilation
-};
-
-std::vector<RScriptEntry> g_scripts;
-
-RScriptEntry* Entry(int s) {
-  if (s < 0 || s >= static_cast<int>(g_scripts.size()) || !g_scripts[s].exists) return nullptr;
-  return &g_scripts[s];
-}
-
-}  // namespace
+// The scripts live in the resource table the loader fills; indices never
+// move, so a script's number is its resource index.
 
 int ScriptAdd(std::string_view name, std::string_view source) {
-  RScriptEntry e;
-  e.exists = true;
-  e.name = name;
-  e.source = source;
-  g_scripts.push_back(std::move(e));
-  return static_cast<int>(g_scripts.size()) - 1;
+  auto script = std::make_unique<CScript>();
+  script->code = std::string(source);
+  return Scripts.Add(std::move(script), std::string(name));
 }
 
-void ScriptDelete(int s) {
-  if (RScriptEntry* e = Entry(s)) *e = RScriptEntry();
-}
-
-void ScriptsClear() { g_scripts.clear(); }
-int ScriptCount() { return static_cast<int>(g_scripts.size()); }
-
-int FindScript(std::string_view name) {
-  for (size_t i = 0; i < g_scripts.size(); ++i)
-    if (g_scripts[i].exists && g_scripts[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-bool ScriptExists(int s) { return Entry(s) != nullptr; }
-
-std::string ScriptName(int s) {
-  const RScriptEntry* e = Entry(s);
-  return e ? e->name : "<undefined>";
-}
+void ScriptDelete(int s) { Scripts.Delete(s); }
+void ScriptsClear() { Scripts.Clear(); }
+int ScriptCount() { return Scripts.Count(); }
+int FindScript(std::string_view name) { return Scripts.Find(name); }
+bool ScriptExists(int s) { return Scripts.Exists(s); }
+std::string ScriptName(int s) { return Scripts.Name(s); }
 
 std::string ScriptText(int s) {
-  const RScriptEntry* e = Entry(s);
-  return e ? e->source : "";
+  const CScript* e = Scripts.Get(s);
+  return e ? e->code : "";
 }
 
 CCode* ScriptCode(int s) {
-  RScriptEntry* e = Entry(s);
+  CScript* e = Scripts.Get(s);
   if (!e) return nullptr;
-  if (!e->code) {
-    auto code = std::make_unique<CCode>(e->source, false);
+  if (!e->compiled) {
+    auto code = std::make_unique<CCode>(e->code, false);
     if (!code->Compile()) return nullptr;
-    e->code = std::move(code);
+    e->compiled = std::move(code);
   }
-  return e->code.get();
+  return e->compiled.get();
 }
 
 bool CompileScripts() {

@@ -2,12 +2,55 @@
 // the preparation with its own message when it fails.
 #include <sys/resource.h>
 
+#include "code/Code_Constant.h"
+#include "code/Code_Phase2.h"
+#include "code/Script_Class.h"
+#include "code/Script_Main.h"
+#include "code/Trigger_Class.h"
 #include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
+#include "graphics/Background_Class.h"
+#include "graphics/Font_Class.h"
+#include "graphics/Sprite_Class.h"
 #include "shell/Option_Main.h"
 #include "shell/Runner_Load.h"
+#include "sound/Sound_Class.h"
+#include "world/Object_Class.h"
+#include "world/Path_Class.h"
+#include "world/Room_Class.h"
+#include "world/TimeLine_Class.h"
 
 namespace {
+
+// Names in code bind to resources while compiling, in the order of the kinds.
+int ResourceIndex(int kind, std::string_view name) {
+  switch (kind) {
+    case kResObject: return Objects.Find(name);
+    case kResSprite: return Sprites.Find(name);
+    case kResSound: return Sounds.Find(name);
+    case kResBackground: return Backgrounds.Find(name);
+    case kResPath: return Paths.Find(name);
+    case kResFont: return Fonts.Find(name);
+    case kResTimeLine: return TimeLines.Find(name);
+    case kResScript: return Scripts.Find(name);
+    case kResRoom: return Rooms.Find(name);
+    default: return -1;
+  }
+}
+
+int TriggerConstant(std::string_view name) {
+  for (int i = 0; i < Triggers.Count(); ++i) {
+    const CTrigger* t = Triggers.Get(i);
+    if (t && !t->constantName.empty() && t->constantName == name) return i;
+  }
+  return -1;
+}
+
+bool DefineGameConstants() {
+  for (const auto& [name, value] : GameConstants)
+    if (!DefineConstantFromTexts(name, value)) return false;
+  return true;
+}
 
 // Raising priority needs privileges the player rarely has: best effort.
 void ApplyPriority() {
@@ -33,12 +76,10 @@ const RPrepareStep kSteps[] = {
     // their code and define their functions and constants.
     {55, "Preparing extension pacakges", "Failed to prepare extension packages.",
      [] { return true; }},
-    // Constants of the code language: define GameConstants in order.
-    {60, "Preparing constants", "Failed to define the constants.", [] { return true; }},
+    {60, "Preparing constants", "Failed to define the constants.", DefineGameConstants},
     // Triggers: compile each condition and define its constant.
     {61, "Preparing triggers", "Failed to prepare triggers.", [] { return true; }},
-    // Scripts: compile every script.
-    {62, "Compiling scripts", "Failed to compile the scripts.", [] { return true; }},
+    {62, "Compiling scripts", "Failed to compile the scripts.", CompileScripts},
     // Time lines: compile the actions of every moment.
     {70, "Compiling time line actions", "Failed to compile the actions in the time lines.",
      [] { return true; }},
@@ -58,6 +99,8 @@ const RPrepareStep kSteps[] = {
 bool PrepareGame() {
   ApplyPriority();
   RegisterDataFileFunctions();
+  CompileNames.resourceIndex = ResourceIndex;
+  CompileNames.triggerConstant = TriggerConstant;
   for (const RPrepareStep& step : kSteps) {
     SetLoadProgress(step.progress, step.label);
     if (!step.run()) {

@@ -123,6 +123,12 @@ MessageAnswer ShowMessageBox(std::string_view text8bit, std::string_view caption
 // Clipboard with 8-bit text (converted to and from UTF-8 at this boundary).
 void SetClipboardText(std::string_view text8bit);
 std::string GetClipboardText();
+bool ClipboardHasText();
+
+// The application's title (the task bar text): the game window's caption
+// until the game sets its own caption.
+void SetApplicationTitle(std::string_view title8bit);
+const std::string& ApplicationTitle();
 
 // 8-bit (Windows-1252) text to UTF-8 and back; characters outside the 8-bit
 // set become '?'.

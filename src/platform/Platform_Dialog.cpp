@@ -132,6 +132,22 @@ void SetClipboardText(std::string_view text) {
   if (!IsHeadless() && IsInitialised()) SDL_SetClipboardText(Text8ToUtf8(text).c_str());
 }
 
+bool ClipboardHasText() {
+  if (IsHeadless() || !IsInitialised()) return !g_clipboard.empty();
+  return SDL_HasClipboardText() == SDL_TRUE;
+}
+
+namespace {
+std::string g_applicationTitle;
+}
+
+void SetApplicationTitle(std::string_view title) {
+  g_applicationTitle = std::string(title);
+  SetGameWindowTitle(title);
+}
+
+const std::string& ApplicationTitle() { return g_applicationTitle; }
+
 std::string GetClipboardText() {
   if (IsHeadless() || !IsInitialised()) return g_clipboard;
   char* s = SDL_GetClipboardText();
