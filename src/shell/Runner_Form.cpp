@@ -7,6 +7,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_ErrorForm.h"
+#include "code/Support_DLL.h"
 #include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
 #include "platform/Platform.h"
@@ -132,6 +133,7 @@ void RunnerCleanup() {
   if (g_cleanedUp) return;
   g_cleanedUp = true;
   FreeGame();
+  DllFreeAll();
   if (GameReleaseHooks.temporaryDirectory) GameReleaseHooks.temporaryDirectory();
   Platform::Shutdown();
 }

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
+#include "code/Script_Class.h"
 #include "gamefile/Game_Load.h"
+#include "shell/Option_Main.h"
 #include "shell/Runner_Control.h"
 #include "support/Game_Fixture.h"
 #include "support/RunProcess.h"
@@ -91,6 +93,24 @@ TEST(RunnerShell, TerminationSignalEndsTheGameThroughTheCleanUpPath) {
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << sig;
   }
+}
+
+TEST(RunnerShell, CompilationErrorIsReportedLoggedAndFatal) {
+  std::string dir = MakeTempDir("compile");
+  FillSampleGame();
+  DebugMode = false;
+  Settings.WriteErrors = true;
+  Scripts.Get(0)->code = "a=1;\r\nab+;";
+  ProcessResult r = RunProcess({RunnableGame(dir, GameDataBytes())}, kHeadless, dir, 30);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 1);
+  const std::string report =
+      "COMPILATION ERROR in Script: scr_inc\rError in code at line 2:\r   \nab+;\r     ^\r"
+      "at position 4: Assignment operator expected.";
+  // Headless, the error window prints the text and takes Abort.
+  EXPECT_NE(r.err.find("Error Messages:\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Failed to compile the scripts."), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir + "/game_errors.log"), report + "\r\n\r\n\r\n");
 }
 
 }  // namespace
