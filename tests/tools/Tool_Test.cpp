@@ -101,6 +101,14 @@ TEST_F(ToolTest, PackedGameIsTheRunnerThenTheDataAtTheNextProbe) {
   EXPECT_EQ(m.bits[8 * 16 + 8], 1);
   EXPECT_EQ(RoomOrder, std::vector<int32_t>{0});
 
+  // The hand-written project, unpacked and packed again, gives the same game.
+  std::string records = Snapshot();
+  ASSERT_EQ(Ludora("unpack " + game + " -o " + dir_ + "/again", &err), 0) << err;
+  ASSERT_EQ(Ludora("pack " + dir_ + "/again -o " + dir_ + "/mini2 --runner " + runner_, &err), 0) << err;
+  EXPECT_EQ(ReadAll(dir_ + "/mini2"), bytes);
+  ASSERT_TRUE(LoadGameData(dir_ + "/mini2"));
+  EXPECT_EQ(Snapshot(), records);
+
   std::string out;
   ASSERT_EQ(Ludora("inspect " + game, &err, &out), 0) << err;
   for (const char* want : {"game id 1001", "spr_ball", "1 frames 16x16", "obj_ball", "rm_main",
