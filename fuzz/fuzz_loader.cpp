@@ -14,9 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)once;
-  std::vector<uint8_t> file(size_t(kFirstProbe), 0);
-  file.insert(file.end(), data, data + size);
-  CStream stream(std::move(file));
+  // One buffer for every run: allocating 2 MB per input would dominate.
+  static CStream stream;
+  std::vector<uint8_t>& bytes = stream.Bytes();
+  bytes.assign(size_t(kFirstProbe), 0);
+  bytes.insert(bytes.end(), data, data + size);
+  stream.Seek(0);
   LoadGameDataFromStream(stream);
   return 0;
 }

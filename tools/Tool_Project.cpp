@@ -38,11 +38,17 @@ struct Writer {
   std::string dir;
   std::set<std::string> used;  // relative file names taken so far
 
+  // Names from the game become file names of letters, digits, '_', '-' and
+  // (not first) '.', so nothing lands outside the project.
+  static std::string Safe(const std::string& name) {
+    std::string safe;
+    for (unsigned char c : name)
+      safe += (std::isalnum(c) || c == '_' || c == '-' || (c == '.' && !safe.empty())) ? char(c) : '_';
+    return safe.empty() ? "unnamed" : safe;
+  }
   // A file name for a resource: its name made safe, unique in the project.
   std::string Name(const std::string& folder, const std::string& name, const std::string& ext) {
-    std::string safe;
-    for (unsigned char c : name) safe += (std::isalnum(c) || c == '_' || c == '-') ? char(c) : '_';
-    if (safe.empty()) safe = "unnamed";
+    std::string safe = Safe(name);
     std::string rel = folder + "/" + safe + ext;
     for (int n = 2; used.count(rel); ++n) rel = folder + "/" + safe + "_" + std::to_string(n) + ext;
     used.insert(rel);
@@ -186,7 +192,7 @@ void SaveProject(const std::string& dir) {
       for (const auto& c : f.constants) consts.push_back({U(c.name), U(c.value)});
       json jf{{"fileName", U(f.fileName)}, {"kind", f.kind}, {"init", U(f.initFunction)},
               {"final", U(f.finalFunction)}, {"functions", fns}, {"constants", consts}};
-      if (f.kind != 3) jf["data"] = w.Bytes("extensions/" + U(p.name), f.fileName, f.data);
+      if (f.kind != 3) jf["data"] = w.Bytes("extensions/" + Writer::Safe(p.name), f.fileName, f.data);
       files.push_back(jf);
     }
     pkgs.push_back({{"name", U(p.name)}, {"folder", U(p.folderName)}, {"seed", p.seed},

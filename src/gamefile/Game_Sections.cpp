@@ -27,6 +27,7 @@ std::vector<int32_t> RoomOrder;
 
 void ClearGameData() {
   ResetSettings();
+  ClearActionFunctionIndex();
   DebugMode = false;
   GameId = 0;
   GameGuid = {};
@@ -195,7 +196,11 @@ const RSection kSections[] = {
     {30, "Loading paths", [](CStream& p) { return ReadResources(p, Paths); }},
     {32, "Loading scripts", [](CStream& p) { return ReadResources(p, Scripts); }},
     {34, "Loading fonts", [](CStream& p) { return ReadResources(p, Fonts); }},
-    {36, "Loading time lines", [](CStream& p) { return ReadResources(p, TimeLines); }},
+    {36, "Loading time lines",
+     [](CStream& p) {
+       BuildActionFunctionIndex();  // scripts and extension packages are read by now
+       return ReadResources(p, TimeLines);
+     }},
     {38, "Loading objects", ReadObjects},
     {40, "Loading rooms", ReadRooms},
     {43, "Loading included files", ReadIncludedFiles},
@@ -227,6 +232,7 @@ void WriteResources(CStream& p, const ResourceTable<T>& table) {
 }  // namespace
 
 bool ReadPayload(CStream& p) {
+  ClearActionFunctionIndex();
   int32_t c = p.ReadCount(4);
   p.Skip(int64_t(c) * 4);
   p.ReadBoolean();  // reserved

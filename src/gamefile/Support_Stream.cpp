@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-int64_t StreamInflateLimit = int64_t(1) << 30;
+int64_t StreamInflateLimit = int64_t(256) << 20;
 
 namespace {
 

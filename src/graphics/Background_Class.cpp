@@ -12,3 +12,32 @@ void CBackground::SaveToStream(CStream& s) const {
   s.WriteInteger(710);
   image.SaveToStream(s);
 }
+
+bool LoadBackgroundFile(const std::string& path, RBitmapRecord& out) {
+  CStream file;
+  if (!file.LoadFromFile(path)) return false;
+  try {
+    if (file.ReadInteger() != 1234321) return false;
+    auto block = file.ReadCompressedBlock();
+    CStream& s = *block;
+    if (s.ReadInteger() != 710) return false;
+    s.ReadBoolean();
+    s.Skip(6 * 4);
+    RBitmapRecord image;
+    if (!image.LoadFromStream(s)) return false;
+    out = std::move(image);
+    return true;
+  } catch (const StreamError&) {
+    return false;
+  }
+}
+
+void SaveBackgroundFile(CStream& s, const RBitmapRecord& image) {
+  CStream b;
+  b.WriteInteger(710);
+  b.WriteBoolean(false);
+  for (int i = 0; i < 6; ++i) b.WriteInteger(0);
+  image.SaveToStream(b);
+  s.WriteInteger(1234321);
+  s.WriteCompressedBlock(b.Bytes());
+}

@@ -1,6 +1,8 @@
 // A background resource as stored: one picture.
 #pragma once
 
+#include <string>
+
 #include "gamefile/Record_Bitmap.h"
 #include "gamefile/Resource_Table.h"
 
@@ -14,3 +16,9 @@ class CBackground {
 };
 
 extern ResourceTable<CBackground> Backgrounds;
+
+// The stand-alone background file (".ldbck"): the marker 1234321, then a
+// compressed block with version 710, a flag and six integers that are not
+// used, and the picture. False when missing, damaged or another version.
+bool LoadBackgroundFile(const std::string& path, RBitmapRecord& out);
+void SaveBackgroundFile(CStream& s, const RBitmapRecord& image);

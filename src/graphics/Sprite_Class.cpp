@@ -32,3 +32,47 @@ void CSprite::SaveToStream(CStream& s) const {
     for (size_t i = 0; i < want; ++i) (i < masks.size() ? masks[i] : TMask{}).SaveToStream(s);
   }
 }
+
+bool LoadSpriteFile(const std::string& path, RSpriteFile& out) {
+  CStream file;
+  if (!file.LoadFromFile(path)) return false;
+  try {
+    if (file.ReadInteger() != 1234321) return false;
+    auto block = file.ReadCompressedBlock();
+    CStream& s = *block;
+    RSpriteFile f;
+    if (s.ReadInteger() != 800) return false;
+    f.xOrigin = s.ReadInteger();
+    f.yOrigin = s.ReadInteger();
+    f.frames.resize(size_t(s.ReadCount(12)));
+    for (auto& frame : f.frames)
+      if (!frame.LoadFromStream(s)) return false;
+    f.maskShape = s.ReadInteger();
+    f.alphaTolerance = s.ReadInteger();
+    f.separateMasks = s.ReadBoolean();
+    f.boundingBoxKind = s.ReadInteger();
+    f.left = s.ReadInteger();
+    f.right = s.ReadInteger();
+    f.bottom = s.ReadInteger();
+    f.top = s.ReadInteger();
+    out = std::move(f);
+    return true;
+  } catch (const StreamError&) {
+    return false;
+  }
+}
+
+void SaveSpriteFile(CStream& s, const RSpriteFile& f) {
+  CStream b;
+  b.WriteInteger(800);
+  b.WriteInteger(f.xOrigin);
+  b.WriteInteger(f.yOrigin);
+  b.WriteInteger(int32_t(f.frames.size()));
+  for (const auto& frame : f.frames) frame.SaveToStream(b);
+  b.WriteInteger(f.maskShape);
+  b.WriteInteger(f.alphaTolerance);
+  b.WriteBoolean(f.separateMasks);
+  for (int32_t v : {f.boundingBoxKind, f.left, f.right, f.bottom, f.top}) b.WriteInteger(v);
+  s.WriteInteger(1234321);
+  s.WriteCompressedBlock(b.Bytes());
+}

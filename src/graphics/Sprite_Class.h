@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gamefile/Record_Bitmap.h"
@@ -24,3 +25,20 @@ class CSprite {
 };
 
 extern ResourceTable<CSprite> Sprites;
+
+// The stand-alone sprite file (".ldspr"): frames and the parameters from
+// which the masks are computed when the sprite is added (the masks are not
+// stored).
+struct RSpriteFile {
+  int32_t xOrigin = 0, yOrigin = 0;
+  std::vector<RBitmapRecord> frames;
+  int32_t maskShape = 0;
+  int32_t alphaTolerance = 0;
+  bool separateMasks = false;
+  int32_t boundingBoxKind = 0;
+  int32_t left = 0, right = 0, bottom = 0, top = 0;
+};
+// False when the file is missing, unreadable, damaged, lacks the marker
+// 1234321 or holds another version.
+bool LoadSpriteFile(const std::string& path, RSpriteFile& out);
+void SaveSpriteFile(CStream& s, const RSpriteFile& file);

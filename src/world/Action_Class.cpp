@@ -1,5 +1,7 @@
 #include "world/Action_Class.h"
 
+#include <unordered_map>
+
 #include "code/Code_Function.h"
 #include "code/Extension_Class.h"
 #include "code/Script_Class.h"
@@ -7,7 +9,36 @@
 
 int32_t (*ActionFunctionResolver)(const std::string& name) = DefaultActionFunctionResolver;
 
+namespace {
+
+std::unordered_map<std::string, int32_t> g_index;
+bool g_indexBuilt = false;
+
+}  // namespace
+
+void BuildActionFunctionIndex() {
+  g_index.clear();
+  // emplace keeps the first entry of a name: scripts, then extension
+  // functions, then built-ins, each lowest index first.
+  for (int i = 0; i < Scripts.Count(); ++i)
+    if (Scripts.Exists(i)) g_index.emplace(Scripts.Name(i), kScriptIndexBase + i);
+  for (const auto& p : ExtensionPackages)
+    for (const auto& f : p.files)
+      for (const auto& fn : f.functions) g_index.emplace(fn.name, kExtensionIndexBase + fn.id);
+  for (int i = 0; i < BuiltinCount(); ++i) g_index.emplace(BuiltinAt(i)->name, i);
+  g_indexBuilt = true;
+}
+
+void ClearActionFunctionIndex() {
+  g_index.clear();
+  g_indexBuilt = false;
+}
+
 int32_t DefaultActionFunctionResolver(const std::string& name) {
+  if (g_indexBuilt) {
+    auto it = g_index.find(name);
+    return it == g_index.end() ? -1 : it->second;
+  }
   int script = Scripts.Find(name);
   if (script >= 0) return kScriptIndexBase + script;
   int ext = FindExtensionFunctionId(name);

@@ -46,3 +46,8 @@ class CAction {
 // loaded scripts and extension packages and the built-in registry.
 extern int32_t (*ActionFunctionResolver)(const std::string& name);
 int32_t DefaultActionFunctionResolver(const std::string& name);
+// The default resolver looks names up in an index built once the scripts
+// and extension packages are read (a game may hold many actions); without
+// one it searches the tables.
+void BuildActionFunctionIndex();
+void ClearActionFunctionIndex();

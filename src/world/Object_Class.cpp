@@ -45,16 +45,21 @@ void CObject::SaveToStream(CStream& s) const {
 }
 
 bool ObjectParentsHaveCycle() {
+  // Each object is walked once: 0 not seen, 1 on the current chain, 2 known
+  // to reach the top. Linear however long the chains are.
   int n = Objects.Count();
+  std::vector<uint8_t> state(size_t(n), 0);
+  std::vector<int> chain;
   for (int i = 0; i < n; ++i) {
+    chain.clear();
     int p = i;
-    // An acyclic chain visits at most n objects.
-    for (int steps = 0; steps <= n; ++steps) {
-      const CObject* o = Objects.Get(p);
-      if (!o || !Objects.Exists(o->parent)) break;
-      p = o->parent;
-      if (p == i || steps == n) return true;
+    while (Objects.Exists(p) && state[size_t(p)] == 0) {
+      state[size_t(p)] = 1;
+      chain.push_back(p);
+      p = Objects.Get(p)->parent;
     }
+    if (Objects.Exists(p) && state[size_t(p)] == 1) return true;
+    for (int c : chain) state[size_t(c)] = 2;
   }
   return false;
 }

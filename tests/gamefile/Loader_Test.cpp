@@ -10,6 +10,7 @@
 #include "gamefile/Game_Sections.h"
 #include "gamefile/Support_Stream.h"
 #include "graphics/Background_Class.h"
+#include "world/TimeLine_Class.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Sprite_Class.h"
 #include "shell/Option_Main.h"
@@ -230,7 +231,24 @@ TEST_F(Loader, UnknownActionFunctionIsReportedAndLoadingGoesOn) {
   EXPECT_EQ(Objects.Get(0)->events[0].at(0).actions[1].functionIndex, -1);
 }
 
-TEST_F(Loader, ExtensionPackageFailureShowsBothMessages) {
+TEST_F(Loader, ActionFunctionsResolveScriptsThenExtensionsThenBuiltins) {
+  FillSampleGame();
+  auto shadow = std::make_unique<CScript>();
+  Scripts.Add(std::move(shadow), "abs");  // a script named like a built-in wins
+  auto& actions = Objects.Get(0)->events[0][0].actions;
+  actions.push_back(actions[0]);
+  actions.back().functionName = "tool_add";
+  std::string path = WriteGameFile(File("game"), GameDataBytes());
+  EXPECT_TRUE(Load(path, true).empty());
+  const auto& loaded = Objects.Get(0)->events[0].at(0).actions;
+  EXPECT_EQ(loaded[0].functionIndex, 100000);
+  EXPECT_EQ(loaded[1].functionIndex, 100001);
+  EXPECT_EQ(loaded[2].functionIndex, 500003);
+  // Time line actions resolve the same way; code actions resolve nothing.
+  EXPECT_EQ(TimeLines.Get(0)->moments[0].event.actions[0].functionIndex, -1);
+}
+
+TEST_F(Loader, ExtensionPackageFailureShowsItsMessage) {
   FillSampleGame();
   // A function record whose version is wrong.
   ExtensionPackages[0].files[0].functions[0].argCount = 1;

@@ -183,3 +183,47 @@ TEST(ResourceTables, NamesSlotsAndNewNames) {
 }
 
 }  // namespace
+
+namespace {
+
+void SetParents(const std::vector<int32_t>& parents) {
+  Objects.Clear();
+  for (int32_t p : parents) {
+    if (p == -99) {
+      Objects.Add(nullptr, "");
+      continue;
+    }
+    auto o = std::make_unique<CObject>();
+    o->parent = p;
+    Objects.Add(std::move(o), "o");
+  }
+}
+
+TEST(Records, ParentCycles) {
+  struct Case {
+    std::vector<int32_t> parents;  // -99: empty slot
+    bool cycle;
+  };
+  const Case cases[] = {
+      {{-1, 0, 1}, false},
+      {{1, 0}, true},
+      {{0}, true},
+      {{1, 2, 1}, true},       // a chain that runs into a loop elsewhere
+      {{1, -99, 5}, false},    // parents that do not exist end the chain
+      {{2, 2, -1, 0}, false},  // shared ancestors
+  };
+  for (const Case& c : cases) {
+    SetParents(c.parents);
+    EXPECT_EQ(ObjectParentsHaveCycle(), c.cycle) << ::testing::PrintToString(c.parents);
+  }
+  std::vector<int32_t> chain(100000);
+  for (size_t i = 0; i < chain.size(); ++i) chain[i] = int32_t(i) - 1;
+  SetParents(chain);
+  EXPECT_FALSE(ObjectParentsHaveCycle());
+  chain[0] = int32_t(chain.size()) - 1;
+  SetParents(chain);
+  EXPECT_TRUE(ObjectParentsHaveCycle());
+  Objects.Clear();
+}
+
+}  // namespace

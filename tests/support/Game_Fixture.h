@@ -15,5 +15,5 @@ std::string WriteGameFile(const std::string& path, const std::vector<uint8_t>& d
                           int64_t prefix = 2000000);
 // A fresh scratch directory for one test.
 std::string ScratchDir(const std::string& name);
-// Size of a tiny BMP file (2x1, 24 bits) used for setting pictures.
+// A tiny BMP file (2x1, 24 bits) for the setting pictures.
 std::vector<uint8_t> TinyBmp();

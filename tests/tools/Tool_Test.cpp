@@ -8,6 +8,9 @@
 #include "gamefile/Game_Load.h"
 #include "gamefile/Game_Sections.h"
 #include "gamefile/Support_Stream.h"
+#include "code/Extension_Class.h"
+#include "code/Script_Class.h"
+#include "gamefile/DataNew_Class.h"
 #include "graphics/Sprite_Class.h"
 #include "shell/Option_Main.h"
 #include "support/Game_Fixture.h"
@@ -98,6 +101,14 @@ TEST_F(ToolTest, PackedGameIsTheRunnerThenTheDataAtTheNextProbe) {
   EXPECT_EQ(m.bits[8 * 16 + 8], 1);
   EXPECT_EQ(RoomOrder, std::vector<int32_t>{0});
 
+  // The hand-written project, unpacked and packed again, gives the same game.
+  std::string records = Snapshot();
+  ASSERT_EQ(Ludora("unpack " + game + " -o " + dir_ + "/again", &err), 0) << err;
+  ASSERT_EQ(Ludora("pack " + dir_ + "/again -o " + dir_ + "/mini2 --runner " + runner_, &err), 0) << err;
+  EXPECT_EQ(ReadAll(dir_ + "/mini2"), bytes);
+  ASSERT_TRUE(LoadGameData(dir_ + "/mini2"));
+  EXPECT_EQ(Snapshot(), records);
+
   std::string out;
   ASSERT_EQ(Ludora("inspect " + game, &err, &out), 0) << err;
   for (const char* want : {"game id 1001", "spr_ball", "1 frames 16x16", "obj_ball", "rm_main",
@@ -137,6 +148,29 @@ TEST_F(ToolTest, BadProjectsNameTheFileAndField) {
     EXPECT_NE(err.find(c.message), std::string::npos) << c.manifest << "\n" << err;
     EXPECT_FALSE(fs::exists(dir_ + "/g"));
   }
+}
+
+TEST_F(ToolTest, NamesFromTheGameStayInsideTheProject) {
+  FillSampleGame();
+  ExtensionPackages[0].name = "../../escape";
+  ExtensionPackages[0].files[0].fileName = "../../escape.txt";
+  IncludedFiles[0].fileName = "../escape2";
+  Scripts.Add(std::make_unique<CScript>(), "../../escape3");
+  std::string original = Snapshot();
+  std::string game = WriteGameFile(dir_ + "/g", GameDataBytes());
+  std::string err;
+  fs::create_directories(dir_ + "/a/b");
+  ASSERT_EQ(Ludora("unpack " + game + " -o " + dir_ + "/a/b/proj", &err), 0) << err;
+  int inside = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+    if (entry.path().filename().string().find("escape") == std::string::npos) continue;
+    EXPECT_EQ(entry.path().string().rfind(dir_ + "/a/b/proj/", 0), 0u) << entry.path();
+    ++inside;
+  }
+  EXPECT_EQ(inside, 4);  // the package folder and three files, all in the project
+  ASSERT_EQ(Ludora("pack " + dir_ + "/a/b/proj -o " + dir_ + "/g2 --runner " + runner_, &err), 0) << err;
+  ASSERT_TRUE(LoadGameData(dir_ + "/g2"));
+  EXPECT_EQ(Snapshot(), original);
 }
 
 TEST_F(ToolTest, UnpackOfABadGameGivesTheLoaderMessage) {
