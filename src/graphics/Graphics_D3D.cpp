@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/BM32_Bitmap.h"
 #include "platform/Platform_GL.h"
 
 namespace Graphics {
@@ -178,6 +179,12 @@ void SetTextureWrap(bool wrap) {
   ChangeState(s);
 }
 
+void SetFlatShading(bool flat) {
+  RenderGL::State s = d.state;
+  s.flatShading = flat;
+  ChangeState(s);
+}
+
 bool TextureFilter() { return d.state.linearFilter; }
 bool TextureModulate() { return d.state.modulate; }
 bool TextureWrap() { return d.state.wrap; }
@@ -249,6 +256,23 @@ uint32_t RenderTarget() { return RenderGL::RenderTarget(); }
 bool CopyRect(uint32_t source, int sx, int sy, int width, int height, uint32_t destination, int dx,
               int dy) {
   return RenderGL::CopyRect(source, sx, sy, width, height, destination, dx, dy);
+}
+
+bool GrabBackBuffer(int64_t x, int64_t y, int64_t width, int64_t height, TBitmap32& out) {
+  out.Free();
+  if (!d.ready) return false;
+  int64_t x2 = std::min<int64_t>(x + width, d.usedWidth), y2 = std::min<int64_t>(y + height, d.usedHeight);
+  x = std::max<int64_t>(x, 0);
+  y = std::max<int64_t>(y, 0);
+  if (x2 <= x || y2 <= y || !out.Create(static_cast<int>(x2 - x), static_cast<int>(y2 - y)))
+    return false;
+  uint32_t target = RenderGL::RenderTarget();
+  RenderGL::SetRenderTarget(0);
+  bool ok = RenderGL::ReadPixels(static_cast<int>(x), static_cast<int>(y), out.Width(), out.Height(),
+                                 out.Bytes());
+  RenderGL::SetRenderTarget(target);
+  if (!ok) out.Free();
+  return ok;
 }
 
 // ---- drawing ---------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 
 #include "graphics/Graphics_D3DX8.h"
 
+class TBitmap32;
+
 namespace Graphics {
 
 enum PrimitiveKind {
@@ -98,6 +100,9 @@ void SetDepthTest(bool enable, bool write);
 void SetFog(bool enable, uint32_t color, float start, float end);
 // Bits 0..3: red, green, blue, alpha.
 void SetColorWriteMask(uint32_t mask);
+// Flat: each triangle in the colour of its first vertex (of a fan's
+// triangle i: vertex i + 1); otherwise colours are interpolated.
+void SetFlatShading(bool flat);
 // Stage-0 texture states.
 void SetTextureFilter(bool linear);
 void SetTextureModulate(bool modulate);
@@ -131,6 +136,9 @@ bool SetRenderTarget(uint32_t handle);
 uint32_t RenderTarget();
 bool CopyRect(uint32_t source, int sx, int sy, int width, int height, uint32_t destination, int dx,
               int dy);
+// The rectangle of the back buffer's used area (clipped to it) as a bitmap,
+// whatever the current target; false when nothing is left after clipping.
+bool GrabBackBuffer(int64_t x, int64_t y, int64_t width, int64_t height, TBitmap32& out);
 
 // ---- drawing ---------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Color.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Texture.h"
@@ -290,12 +291,7 @@ void DrawPrimitiveEnd() {
 // ---- pixels ---------------------------------------------------------------------------------
 
 int32_t DrawGetPixel(int64_t x, int64_t y) {
-  if (x < 0 || y < 0 || x >= Graphics::UsedWidth() || y >= Graphics::UsedHeight()) return 0;
-  uint32_t target = Graphics::RenderTarget();
-  Graphics::SetRenderTarget(0);
-  uint8_t p[4] = {};
-  bool ok = Graphics::ReadPixels(static_cast<int>(x), static_cast<int>(y), 1, 1, p);
-  Graphics::SetRenderTarget(target);
-  if (!ok) return 0;
-  return p[2] | (p[1] << 8) | (p[0] << 16);
+  TBitmap32 one;
+  if (!Graphics::GrabBackBuffer(x, y, 1, 1, one) || one.Width() != 1 || one.Height() != 1) return 0;
+  return D3DToColor(one.Pixel(0, 0));
 }

@@ -45,7 +45,8 @@ namespace RenderGL {
   X(UniformMatrix4fv, UNIFORMMATRIX4FV) X(DeleteProgram, DELETEPROGRAM)                     \
   X(DeleteShader, DELETESHADER) X(DrawArrays, DRAWARRAYS) X(GenSamplers, GENSAMPLERS)       \
   X(BindSampler, BINDSAMPLER) X(SamplerParameteri, SAMPLERPARAMETERI)                       \
-  X(DeleteSamplers, DELETESAMPLERS) X(ReadBuffer, READBUFFER) X(DrawBuffer, DRAWBUFFER)
+  X(DeleteSamplers, DELETESAMPLERS) X(ReadBuffer, READBUFFER) X(DrawBuffer, DRAWBUFFER)     \
+  X(ProvokingVertex, PROVOKINGVERTEX)
 
 namespace {
 
@@ -76,6 +77,7 @@ uniform mat4 uWorldView;
 uniform mat4 uProj;
 uniform vec2 uHalfPixel;
 out vec4 vColor;
+flat out vec4 vFlatColor;
 out vec2 vUV;
 out float vEyeZ;
 void main() {
@@ -87,6 +89,7 @@ void main() {
   // pixel-centre shift of half a pixel.
   gl_Position = vec4(c.x + uHalfPixel.x * c.w, -c.y + uHalfPixel.y * c.w, 2.0 * c.z - c.w, c.w);
   vColor = aColor;
+  vFlatColor = aColor;
   vUV = aUV;
   vEyeZ = eye.z;
 }
@@ -94,9 +97,11 @@ void main() {
 
 const char* kFragmentShader = R"(#version 330 core
 in vec4 vColor;
+flat in vec4 vFlatColor;
 in vec2 vUV;
 in float vEyeZ;
 uniform sampler2D uTex;
+uniform int uFlat;
 uniform int uTextured;
 uniform int uModulate;
 uniform int uAlphaFunc;
@@ -116,10 +121,11 @@ bool Passes(float a) {
   return true;
 }
 void main() {
-  vec4 c = vColor;
+  vec4 diffuse = uFlat != 0 ? vFlatColor : vColor;
+  vec4 c = diffuse;
   if (uTextured != 0) {
     vec4 t = texture(uTex, vUV);
-    c = uModulate != 0 ? t * vColor : t;
+    c = uModulate != 0 ? t * diffuse : t;
   }
   if (uAlphaFunc != 0 && !Passes(floor(c.a * 255.0 + 0.5))) discard;
   if (uFog != 0) {
@@ -133,7 +139,7 @@ void main() {
 
 struct Uniforms {
   GLint worldView, proj, halfPixel, tex, textured, modulate, alphaFunc, alphaRef, fog, fogColor,
-      fogRange;
+      fogRange, flat;
 };
 
 struct Texture {
@@ -236,6 +242,7 @@ bool BuildProgram() {
   u.fog = glGetUniformLocation(g.program, "uFog");
   u.fogColor = glGetUniformLocation(g.program, "uFogColor");
   u.fogRange = glGetUniformLocation(g.program, "uFogRange");
+  u.flat = glGetUniformLocation(g.program, "uFlat");
   glUseProgram(g.program);
   glUniform1i(u.tex, 0);
   return true;
@@ -321,6 +328,7 @@ void ApplyState() {
   glColorMask((s.colorWriteMask & 1) != 0, (s.colorWriteMask & 2) != 0, (s.colorWriteMask & 4) != 0,
               (s.colorWriteMask & 8) != 0);
   glUniform1i(g.u.modulate, s.modulate ? 1 : 0);
+  glUniform1i(g.u.flat, s.flatShading ? 1 : 0);
   auto it = g.textures.find(g.texture);
   bool textured = it != g.textures.end();
   glUniform1i(g.u.textured, textured ? 1 : 0);
@@ -360,6 +368,8 @@ bool Init(int backWidth, int backHeight, bool depth) {
   glActiveTexture(GL_TEXTURE0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // Flat shading takes the colour of each triangle's first vertex.
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   if (!MakeBackBuffer(backWidth, backHeight, depth)) return false;
   g.vp[0] = g.vp[1] = 0;
   g.vp[2] = backWidth;
