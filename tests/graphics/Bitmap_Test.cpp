@@ -344,4 +344,34 @@ TEST(Decoders, DamagedFilesAreRejectedCleanly) {
   EXPECT_TRUE(out.Empty());
 }
 
+TEST(Decoders, MutatedFilesNeverCrash) {
+  TBitmap32 src = Sample(9, 7);
+  const std::vector<uint8_t> files[4] = {EncodePNG(src), EncodeBMP(src), MakeGif(3, 1, 9, 7),
+                                         MakeJpeg(9, 7)};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int decoded = 0;
+  for (int format = 0; format < 4; ++format) {
+    for (int round = 0; round < 400; ++round) {
+      std::vector<uint8_t> bytes = files[format];
+      for (int k = 0; k < 1 + round % 4; ++k) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+      TBitmap32 out;
+      std::vector<TBitmap32> frames;
+      bool ok = format == 0   ? DecodePNG(bytes.data(), bytes.size(), out)
+                : format == 1 ? DecodeBMP(bytes.data(), bytes.size(), out)
+                : format == 2 ? DecodeGIF(bytes.data(), bytes.size(), 0, frames)
+                              : DecodeJPEG(bytes.data(), bytes.size(), out);
+      if (format == 2 && ok) out = frames[0];
+      if (ok) {
+        ++decoded;
+        EXPECT_FALSE(out.Empty());
+        EXPECT_TRUE(TBitmap32::SizeAllowed(out.Width(), out.Height()));
+      } else {
+        EXPECT_TRUE(out.Empty());
+      }
+    }
+  }
+  EXPECT_GT(decoded, 0);  // some mutations only touch pixel data
+}
+
 }  // namespace

@@ -204,6 +204,15 @@ TEST_F(GfxTest, AlphaTestColourMaskFogAndFlatShading) {
   EXPECT_EQ(Pixel(42, 58), 0xFF0000FFu);
 }
 
+TEST_F(GfxTest, PresentLeavesTheBackBufferAlone) {
+  Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFF445566);
+  Graphics::Present(10, 10, 256, 256, 0x808080);
+  Graphics::Present(0, 0, 0, 0, 0);  // an empty destination only fills the window
+  EXPECT_EQ(Pixel(0, 0), 0xFF445566u);
+  Quad(0.5f, -0.5f, 1.5f, 0.5f, 0xFF445566);  // drawing goes on into the back buffer
+  EXPECT_EQ(Pixel(1, 0), 0xFF445566u);
+}
+
 TEST_F(GfxTest, GrabReadsTheUsedAreaOfTheBackBuffer) {
   Quad(-0.5f, -0.5f, 2.5f, 0.5f, 0xFF112233);
   TBitmap32 grab;
