@@ -3,7 +3,9 @@
 #include "code/Code_Function.h"
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/BM32_Bitmap.h"
 #include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_Texture.h"
 
 namespace {
 
@@ -204,6 +206,41 @@ TEST_F(DrawTest, FreeingTheTargetReturnsToTheBackBuffer) {
   EXPECT_EQ(Pixel(7, 7), 0xFFFFFFFFu);
   EXPECT_EQ(DrawGetPixel(7, 7), 0xFFFFFF);
   EXPECT_EQ(DrawGetPixel(-1, 7), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawTest, TexturedPrimitivesFollowTheRepeatSetting) {
+  TBitmap32 b;
+  b.Create(2, 1);
+  b.SetPixel(0, 0, 0xFFFF0000);
+  b.SetPixel(1, 0, 0xFF0000FF);
+  g_texturePowerOfTwo = true;
+  int id = TextureCreateFromBitmap(b);
+  ASSERT_GE(id, 0);
+  TextureSetInterpolation(false);
+  auto strip = [&](double y) {
+    Call("draw_primitive_begin_texture", {5, static_cast<double>(id)});
+    Call("draw_vertex_texture", {-0.5, y - 0.5, 0, 0});
+    Call("draw_vertex_texture", {7.5, y - 0.5, 4, 0});
+    Call("draw_vertex_texture", {-0.5, y + 0.5, 0, 1});
+    Call("draw_vertex_texture", {7.5, y + 0.5, 4, 1});
+    Call("draw_primitive_end", {});
+  };
+  Call("draw_set_color", {16777215});
+  TextureSetRepeat(true);
+  strip(0);
+  TextureSetRepeat(false);
+  strip(1);
+  // u 0..4 over 8 pixels: with wrap the two texels repeat, with clamp the last one stays.
+  EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(2, 0), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(5, 0), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(7, 1), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(6, 1), 0xFF0000FFu);
+  TextureFree(id);
 }
 
 }  // namespace

@@ -58,6 +58,30 @@ TEST_F(TextureTest, SizeRuleAndEdgeDuplication) {
   EXPECT_EQ(Pixel(31, 20) & 0xFFFFFF, 0u);  // nothing uploaded there
 }
 
+TEST_F(TextureTest, ExactSizesAndOversizedImages) {
+  g_texturePowerOfTwo = false;
+  int exact = Make(Ramp(10, 10));
+  g_texturePowerOfTwo = true;
+  EXPECT_EQ(TextureGet(exact)->textureWidth, 10);
+  EXPECT_DOUBLE_EQ(TextureWidthRatio(exact), 1.0);
+  // Wider than the largest texture: the texture is the largest, the image is cut.
+  TBitmap32 wide;
+  wide.CreateFilled(Graphics::MaxTextureSize() + 100, 1, 0xFFFFFFFF);
+  int cut = Make(wide);
+  ASSERT_GE(cut, 0);
+  EXPECT_EQ(TextureGet(cut)->textureWidth, Graphics::MaxTextureSize());
+  EXPECT_EQ(TextureGet(cut)->width, Graphics::MaxTextureSize() + 100);
+  EXPECT_GT(TextureWidthRatio(cut), 1.0);
+}
+
+TEST_F(TextureTest, BlendingOffIgnoresVertexColour) {
+  int id = Make(Ramp(2, 2));
+  TextureSetBlending(false);
+  TextureDrawTransformed(id, 0x0000FF, 0, 0, 5, 5, 1, 1, 0, 1);
+  TextureSetBlending(true);
+  EXPECT_EQ(Pixel(5, 5), 0xFF0A0A00u);
+}
+
 TEST_F(TextureTest, FreedSlotsAreReused) {
   int a = Make(Ramp(2, 2)), b = Make(Ramp(2, 2));
   TextureFree(a);
