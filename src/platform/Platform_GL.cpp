@@ -425,25 +425,31 @@ uint32_t CreateTexture(int width, int height, bool renderTarget) {
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  // A new texture is transparent black, like a fresh D3D surface is not
-  // guaranteed to be; zeroes keep results repeatable.
-  std::vector<uint8_t> zero(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &t.id);
     return 0;
   }
-  if (renderTarget) {
-    glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
-    if (!ok) {
-      glDeleteFramebuffers(1, &t.fbo);
-      glDeleteTextures(1, &t.id);
-      return 0;
-    }
+  // Start transparent black (GL leaves new storage undefined), cleared
+  // through a framebuffer that render targets keep.
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+  if (!ok || !renderTarget) {
+    glDeleteFramebuffers(1, &t.fbo);
+    t.fbo = 0;
+  }
+  if (!ok && renderTarget) {
+    glDeleteTextures(1, &t.id);
+    return 0;
   }
   uint32_t handle = g.nextHandle++;
   g.textures[handle] = t;
