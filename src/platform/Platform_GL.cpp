@@ -500,10 +500,19 @@ bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst,
   GLuint from = TargetFbo(src), to = TargetFbo(dst);
   if (!g.ready || !from || !to || width < 1 || height < 1) return false;
   Flush();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (from == to) {
+    // Overlapping copies within one target go through a temporary.
+    uint32_t temp = CreateTexture(width, height, true);
+    if (!temp) return false;
+    bool ok = CopyRect(src, sx, sy, width, height, temp, 0, 0) &&
+              CopyRect(temp, 0, 0, width, height, dst, dx, dy);
+    FreeTexture(temp);
+    return ok;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
   glBlitFramebuffer(sx, sy, sx + width, sy + height, dx, dy, dx + width, dy + height,
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));

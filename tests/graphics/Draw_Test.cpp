@@ -191,6 +191,10 @@ TEST_F(DrawTest, SurfacesKeepAlphaAndOrientation) {
   Call("surface_copy_part", {t, -2, 0, s, 0, 0, 10, 1});
   EXPECT_EQ(Call("surface_getpixel", {t, 0, 0}), 128);
   EXPECT_EQ(Call("surface_getpixel", {t, 7, 0}), 128);
+  // A copy within one surface onto an overlapping rectangle.
+  Call("surface_copy_part", {s, 0, 1, s, 0, 0, 20, 5});
+  EXPECT_EQ(Call("surface_getpixel", {s, 5, 1}), 128);
+  EXPECT_EQ(Call("surface_getpixel", {s, 5, 2}), 0);
   Call("surface_free", {s});
   EXPECT_EQ(Call("surface_exists", {s}), 0);
   EXPECT_EQ(Call("surface_create", {4, 4}), s);  // the free entry is reused
