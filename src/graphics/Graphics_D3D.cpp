@@ -301,7 +301,8 @@ void DrawPrimitive(int kind, int n, const RVertex* vertices) {
     default: break;
   }
   // Strips and fans become lists so that they join the batch. Each triangle
-  // keeps the winding the strip or fan gives it.
+  // keeps the winding the strip or fan gives it and starts with the vertex
+  // whose colour flat shading uses (strip triangle i: v[i]; fan: v[i + 1]).
   scratch.clear();
   if (kind == kLineStrip) {
     for (int i = 0; i < n; ++i) {
@@ -321,9 +322,11 @@ void DrawPrimitive(int kind, int n, const RVertex* vertices) {
       scratch.push_back(v[i + 1]);
       scratch.push_back(v[i + 2]);
     } else {
-      scratch.push_back(v[i + 1]);
+      // Odd triangles turn back to keep the strip's winding; v[i] still
+      // comes first, as flat shading takes its colour.
       scratch.push_back(v[i]);
       scratch.push_back(v[i + 2]);
+      scratch.push_back(v[i + 1]);
     }
   }
   RenderGL::Draw(RenderGL::Topology::Triangles, scratch.data(), static_cast<int>(scratch.size()));

@@ -100,8 +100,8 @@ void SetDepthTest(bool enable, bool write);
 void SetFog(bool enable, uint32_t color, float start, float end);
 // Bits 0..3: red, green, blue, alpha.
 void SetColorWriteMask(uint32_t mask);
-// Flat: each triangle in the colour of its first vertex (of a fan's
-// triangle i: vertex i + 1); otherwise colours are interpolated.
+// Flat: each triangle in the colour of its first vertex (strip triangle i:
+// vertex i; fan triangle i: vertex i + 1); otherwise colours are interpolated.
 void SetFlatShading(bool flat);
 // Stage-0 texture states.
 void SetTextureFilter(bool linear);

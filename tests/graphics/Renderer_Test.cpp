@@ -199,9 +199,14 @@ TEST_F(GfxTest, AlphaTestColourMaskFogAndFlatShading) {
   RVertex fan[4] = {{40, 40, 0, 0xFFFF0000, 0, 0}, {60, 40, 0, 0xFF00FF00, 0, 0},
                     {60, 60, 0, 0xFF0000FF, 0, 0}, {40, 60, 0, 0xFFFFFFFF, 0, 0}};
   Graphics::DrawPrimitive(Graphics::kTriangleFan, 2, fan);
+  RVertex strip[4] = {{70, 40, 0, 0xFFFF0000, 0, 0}, {90, 40, 0, 0xFF00FF00, 0, 0},
+                      {70, 60, 0, 0xFF0000FF, 0, 0}, {90, 60, 0, 0xFFFFFFFF, 0, 0}};
+  Graphics::DrawPrimitive(Graphics::kTriangleStrip, 2, strip);
   Graphics::SetFlatShading(false);
   EXPECT_EQ(Pixel(58, 42), 0xFF00FF00u);
   EXPECT_EQ(Pixel(42, 58), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(72, 42), 0xFFFF0000u);  // strip triangle 0: vertex 0
+  EXPECT_EQ(Pixel(88, 58), 0xFF00FF00u);  // strip triangle 1: vertex 1
 }
 
 TEST_F(GfxTest, PresentLeavesTheBackBufferAlone) {
