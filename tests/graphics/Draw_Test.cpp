@@ -96,6 +96,26 @@ TEST_F(DrawTest, ShapesWithColoursAndAlpha) {
   EXPECT_EQ(Pixel(5, 5), 0xFF000000u);
 }
 
+TEST_F(DrawTest, RoundRectanglesAndOutlines) {
+  Call("draw_set_color", {kWhite});
+  Call("draw_roundrect", {10, 10, 50, 40, 0});
+  EXPECT_EQ(Pixel(30, 25), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(10, 25), 0xFFFFFFFFu);  // the straight edges reach the box
+  EXPECT_EQ(Pixel(30, 40), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(10, 10), 0xFF000000u);  // the corners are cut
+  EXPECT_EQ(Pixel(50, 40), 0xFF000000u);
+  Call("draw_roundrect", {60, 10, 100, 40, 1});
+  EXPECT_EQ(Pixel(80, 25), 0xFF000000u);  // hollow
+  EXPECT_EQ(Pixel(60, 25), 0xFFFFFFFFu);
+  Call("draw_circle", {30, 90, 10, 1});
+  EXPECT_EQ(Pixel(30, 90), 0xFF000000u);
+  EXPECT_EQ(Pixel(40, 90), 0xFFFFFFFFu);  // perimeter point at angle 0
+  Call("draw_arrow", {60, 90, 100, 90, 12});
+  EXPECT_EQ(Pixel(70, 90), 0xFFFFFFFFu);  // the shaft
+  EXPECT_EQ(Pixel(92, 88), 0xFFFFFFFFu);  // the head (half-width 4 at its base) is wider
+  EXPECT_EQ(Pixel(75, 88), 0xFF000000u);
+}
+
 TEST_F(DrawTest, HealthbarMergesTowardsTheMaxColour) {
   // Amount 150 is clamped to 100: the whole bar in the max colour.
   Call("draw_healthbar", {10, 10, 50, 20, 150, 0, kRed, kLime, 0, 0, 0});
