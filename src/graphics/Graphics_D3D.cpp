@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "graphics/BM32_Bitmap.h"
+#include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_Texture.h"
 #include "platform/Platform_GL.h"
 
 namespace Graphics {
@@ -56,6 +58,8 @@ bool CreateDevice(int backWidth, int backHeight, bool depth) {
   if (backWidth < 1 || backHeight < 1) return false;
   if (!RenderGL::Init(backWidth, backHeight, depth)) return false;
   d.ready = true;
+  // Textures of an earlier device are gone with it.
+  TextureTableClear();
   d.depth = depth;
   d.usedWidth = std::min(d.usedWidth, backWidth);
   d.usedHeight = std::min(d.usedHeight, backHeight);
@@ -75,6 +79,8 @@ bool DeviceReady() { return d.ready; }
 
 bool ResetDevice(bool depth) {
   if (!d.ready) return false;
+  // Surfaces do not survive a reset: their ids become invalid.
+  SurfaceFreeAll();
   RenderGL::SetRenderTarget(0);
   if (!RenderGL::ResizeBackBuffer(RenderGL::BackBufferWidth(), RenderGL::BackBufferHeight(), depth))
     return false;

@@ -67,13 +67,14 @@ struct RVertex {
 
 // Creates the device on the game window: a back buffer of the given size
 // (without alpha; with a depth buffer when `depth`), cleared to black, the
-// viewport and 2D projection over the used size, all cached states applied.
+// viewport and 2D projection over the used size, all cached states applied,
+// the texture table emptied.
 bool CreateDevice(int backWidth, int backHeight, bool depth);
 void ReleaseDevice();
 bool DeviceReady();
-// Re-creates the back buffer (contents lost) with or without a depth buffer,
-// clears it and re-applies the cached states. Render targets other than the
-// back buffer are the callers' business (surfaces are freed before this).
+// Frees every surface, re-creates the back buffer (contents lost) with or
+// without a depth buffer, clears it and re-applies the cached states.
+// Textures survive.
 bool ResetDevice(bool depth);
 bool HasDepthBuffer();
 int BackBufferWidth();

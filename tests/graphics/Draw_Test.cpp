@@ -220,6 +220,21 @@ TEST_F(DrawTest, SurfacesKeepAlphaAndOrientation) {
   EXPECT_EQ(Call("surface_create", {4, 4}), s);  // the free entry is reused
 }
 
+TEST_F(DrawTest, ResetInvalidatesSurfacesButKeepsTextures) {
+  double s = Call("surface_create", {16, 16});
+  Call("surface_set_target", {s});
+  TBitmap32 b;
+  b.CreateFilled(2, 2, 0xFFFFFFFF);
+  int texture = TextureCreateFromBitmap(b);
+  ASSERT_TRUE(Graphics::ResetDevice(false));
+  EXPECT_EQ(Call("surface_exists", {s}), 0);
+  EXPECT_EQ(SurfaceTarget(), -1);
+  EXPECT_TRUE(TextureExists(texture));
+  TextureDrawPlain(texture, 3, 3);
+  EXPECT_EQ(Pixel(4, 4), 0xFFFFFFFFu);  // drawing goes to the back buffer again
+  TextureFree(texture);
+}
+
 TEST_F(DrawTest, FreeingTheTargetReturnsToTheBackBuffer) {
   double s = Call("surface_create", {16, 16});
   Call("surface_set_target", {s});
