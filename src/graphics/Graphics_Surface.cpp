@@ -33,13 +33,6 @@ bool Clip(int64_t& x, int64_t& y, int64_t& w, int64_t& h, int64_t maxW, int64_t 
   return w > 0 && h > 0;
 }
 
-bool EndsWithPng(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".png";
-}
-
 }  // namespace
 
 int SurfaceCreate(int64_t width, int64_t height) {
@@ -145,9 +138,7 @@ bool SurfaceSave(int id, const std::string& path, int64_t x, int64_t y, int64_t 
                  int64_t height) {
   TBitmap32 image;
   if (!SurfaceGrab(id, x, y, width, height, image)) return false;
-  if (EndsWithPng(path)) {
-    image.MakeOpaqueIfNoAlpha();
-    return WritePNG(image, path);
-  }
-  return WriteBMP(image, path);
+  // A PNG keeps the surface's alpha unless all of it is zero.
+  image.MakeOpaqueIfNoAlpha();
+  return WritePictureFile(image, path);
 }

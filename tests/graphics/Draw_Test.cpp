@@ -1,9 +1,12 @@
 #include "Gfx_Fixture.h"
 
+#include <filesystem>
+
 #include "code/Code_Function.h"
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/BM32_Bitmap.h"
+#include "graphics/BM32_Load.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
 
@@ -233,6 +236,27 @@ TEST_F(DrawTest, ResetInvalidatesSurfacesButKeepsTextures) {
   TextureDrawPlain(texture, 3, 3);
   EXPECT_EQ(Pixel(4, 4), 0xFFFFFFFFu);  // drawing goes to the back buffer again
   TextureFree(texture);
+}
+
+TEST_F(DrawTest, SavedSurfacesKeepAlphaInPng) {
+  int s = SurfaceCreate(4, 2);
+  SurfaceSetTarget(s);
+  Graphics::Clear(true, false, 0x40FF0000);
+  SurfaceResetTarget();
+  auto dir = std::filesystem::temp_directory_path() / "ludora_surface_test";
+  std::filesystem::create_directories(dir);
+  std::string png = (dir / "s.PNG").string(), bmp = (dir / "s.bmp").string();
+  ASSERT_TRUE(SurfaceSave(s, png, 1, 0, 10, 10));  // clipped to 3 × 2
+  ASSERT_TRUE(SurfaceSave(s, bmp, 0, 0, 4, 2));
+  EXPECT_FALSE(SurfaceSave(s, png, 4, 0, 1, 1));   // nothing left after clipping
+  TBitmap32 back;
+  ASSERT_TRUE(LoadBitmapFile(png, back));
+  EXPECT_EQ(back.Width(), 3);
+  EXPECT_EQ(back.Pixel(0, 0), 0x40FF0000u);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(bmp, bytes));
+  EXPECT_EQ(bytes[0], 'B');
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DrawTest, FreeingTheTargetReturnsToTheBackBuffer) {
