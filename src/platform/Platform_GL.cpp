@@ -289,6 +289,13 @@ bool MakeBackBuffer(int width, int height, bool depth) {
 // Applies the whole requested state; called once per batch.
 void ApplyState() {
   const State& s = g.state;
+  // Everything is bound again: the runner's own windows draw with GL in the
+  // same context between frames.
+  glUseProgram(g.program);
+  glBindVertexArray(g.vao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, g.sampler);
+  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
   glViewport(g.vp[0], g.vp[1], g.vp[2], g.vp[3]);
   glUniformMatrix4fv(g.u.worldView, 1, GL_FALSE, g.worldView);
@@ -476,6 +483,7 @@ bool UploadTexture(uint32_t handle, int x, int y, int width, int height, const u
     return false;
   Flush();
   glBindTexture(GL_TEXTURE_2D, it->second.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -611,6 +619,8 @@ bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
   if (x < 0 || y < 0 || x + width > tw || y + height > th) return false;
   Flush();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetFbo(g.target));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
   return glGetError() == GL_NO_ERROR;
 }
