@@ -621,6 +621,8 @@ bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetFbo(g.target));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
   return glGetError() == GL_NO_ERROR;
 }
