@@ -196,6 +196,13 @@ void BlendFactors(int src, int dst, GLenum& s, GLenum& d) {
   if (src == 13) s = GL_ONE_MINUS_SRC_ALPHA, d = GL_SRC_ALPHA;
 }
 
+// Drops errors left by earlier commands (bounded: a lost context may keep
+// reporting).
+void ClearErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
 GLuint Compile(GLenum kind, const char* source) {
   GLuint sh = glCreateShader(kind);
   glShaderSource(sh, 1, &source, nullptr);
@@ -427,8 +434,7 @@ uint32_t CreateTexture(int width, int height, bool renderTarget) {
   t.width = width;
   t.height = height;
   t.renderTarget = renderTarget;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  ClearErrors();
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -621,8 +627,7 @@ bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetFbo(g.target));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  ClearErrors();
   glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
   return glGetError() == GL_NO_ERROR;
 }
