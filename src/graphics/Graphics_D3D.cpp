@@ -11,8 +11,6 @@
 
 namespace Graphics {
 
-static_assert(sizeof(RVertex) == sizeof(RenderGL::Vertex), "vertex layouts must match");
-
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -299,7 +297,7 @@ int VertexCount(int kind, int n) {
 void DrawPrimitive(int kind, int n, const RVertex* vertices) {
   int count = VertexCount(kind, n);
   if (!d.ready || count == 0 || !vertices) return;
-  auto v = reinterpret_cast<const RenderGL::Vertex*>(vertices);
+  const RVertex* v = vertices;
   switch (kind) {
     case kPointList: RenderGL::Draw(RenderGL::Topology::Points, v, count); return;
     case kLineList: RenderGL::Draw(RenderGL::Topology::Lines, v, count); return;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "graphics/Graphics_D3DX8.h"
+#include "platform/Platform_GL.h"
 
 class TBitmap32;
 
@@ -56,12 +57,9 @@ enum CompareFunc {
 
 enum TransformKind { kWorld = 0, kView = 1, kProjection = 2 };
 
-// Position, colour, texture coordinates (untextured draws ignore u, v).
-struct RVertex {
-  float x, y, z;
-  uint32_t color;  // 0xAARRGGBB
-  float u, v;
-};
+// Position, colour 0xAARRGGBB, texture coordinates (untextured draws
+// ignore u, v): the renderer's own vertex, passed on without conversion.
+using RVertex = RenderGL::Vertex;
 
 // ---- device ---------------------------------------------------------------------------
 
@@ -70,6 +68,7 @@ struct RVertex {
 // viewport and 2D projection over the used size, all cached states applied,
 // the texture table emptied.
 bool CreateDevice(int backWidth, int backHeight, bool depth);
+// Call while the game window (and its GL context) still exists.
 void ReleaseDevice();
 bool DeviceReady();
 // Frees every surface, re-creates the back buffer (contents lost) with or
