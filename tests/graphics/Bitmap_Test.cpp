@@ -44,6 +44,11 @@ TEST(Bitmap, RefusesNegativeAndHugeSizes) {
   EXPECT_TRUE(b.Empty());
   EXPECT_TRUE(b.Create(0, 10));
   EXPECT_TRUE(b.Empty());
+  EXPECT_TRUE(b.SetSize(3, 2));
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_TRUE(b.SetSize(-1, 5));  // ignored
+  EXPECT_EQ(b.Height(), 2);
+  EXPECT_FALSE(b.SetSize(1 << 20, 1 << 20));
   EXPECT_EQ(b.Pixel(0, 0), TBitmap32::kOutside);
 }
 
