@@ -43,6 +43,11 @@ bool TBitmap32::CreateFilled(int width, int height, uint32_t argb) {
   return true;
 }
 
+bool TBitmap32::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return true;
+  return Create(width, height);
+}
+
 void TBitmap32::Free() {
   pixels_.clear();
   pixels_.shrink_to_fit();

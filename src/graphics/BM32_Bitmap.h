@@ -20,6 +20,8 @@ class TBitmap32 {
   // Fails (leaves the bitmap empty) for a size that is negative or too large.
   bool Create(int width, int height);  // all bytes zero
   bool CreateFilled(int width, int height, uint32_t argb);
+  // A new size (contents not kept); nothing for a non-positive or the same size.
+  bool SetSize(int width, int height);
   void Free();
   static bool SizeAllowed(int64_t width, int64_t height);
 

@@ -24,19 +24,19 @@ int32_t D3DToColor(uint32_t argb) {
 
 void ColorToHSV(int64_t color, int& hue, int& saturation, int& value) {
   double r = Channel(color, 0) / 255.0, g = Channel(color, 8) / 255.0, b = Channel(color, 16) / 255.0;
-  double mx = std::max({r, g, b}), mn = std::min({r, g, b}), delta = mx - mn;
-  double s = mx == 0 ? 0 : delta / mx;
+  double hi = std::max({r, g, b}), lo = std::min({r, g, b}), delta = hi - lo;
+  double s = hi == 0 ? 0 : delta / hi;
   double h = 0;
   if (s != 0) {
-    if (r == mx)
+    if (r == hi)
       h = (g - b) * 60 / delta;
-    else if (g != mx)
+    else if (g != hi)
       h = (r - g) * 60 / delta + 240;
     else
       h = (b - r) * 60 / delta + 120;
     if (h < 0) h += 360;
   }
-  value = static_cast<int>(mx * 255);
+  value = static_cast<int>(hi * 255);
   saturation = static_cast<int>(s * 255);
   hue = static_cast<int>(h * 255 / 360);
 }

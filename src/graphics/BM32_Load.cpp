@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -44,7 +45,11 @@ void JpegFail(j_common_ptr cinfo) {
   auto* work = reinterpret_cast<JpegWork*>(cinfo->client_data);
   longjmp(work->jump, 1);
 }
-void JpegQuiet(j_common_ptr, int) {}
+// Warnings are ignored, except a stream that ends early: libjpeg would pad
+// it with grey and call it decoded.
+void JpegWarning(j_common_ptr cinfo, int level) {
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) JpegFail(cinfo);
+}
 void JpegQuietOutput(j_common_ptr) {}
 
 // ---- BMP ------------------------------------------------------------------------------
@@ -121,7 +126,7 @@ bool DecodeJPEG(const uint8_t* data, size_t size, TBitmap32& out) {
   jpeg_decompress_struct& cinfo = work->cinfo;
   cinfo.err = jpeg_std_error(&work->err);
   work->err.error_exit = JpegFail;
-  work->err.emit_message = JpegQuiet;
+  work->err.emit_message = JpegWarning;
   work->err.output_message = JpegQuietOutput;
   cinfo.client_data = work.get();
   if (setjmp(work->jump)) {

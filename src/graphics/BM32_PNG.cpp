@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -134,4 +135,14 @@ bool WritePNG(const TBitmap32& bitmap, const std::string& path) {
 
 bool WriteBMP(const TBitmap32& bitmap, const std::string& path) {
   return WriteFile(EncodeBMP(bitmap), path);
+}
+
+bool WritePictureFile(const TBitmap32& bitmap, const std::string& path) {
+  bool png = path.size() >= 4;
+  if (png) {
+    static const char kExt[] = ".png";
+    for (size_t i = 0; i < 4; ++i)
+      png = png && std::tolower(static_cast<unsigned char>(path[path.size() - 4 + i])) == kExt[i];
+  }
+  return png ? WritePNG(bitmap, path) : WriteBMP(bitmap, path);
 }

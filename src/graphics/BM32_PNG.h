@@ -14,5 +14,7 @@ std::vector<uint8_t> EncodeBMP(const TBitmap32& bitmap);
 // false on any write error.
 bool WritePNG(const TBitmap32& bitmap, const std::string& path);
 bool WriteBMP(const TBitmap32& bitmap, const std::string& path);
+// PNG when the name ends in ".png" (any case), a bitmap file otherwise.
+bool WritePictureFile(const TBitmap32& bitmap, const std::string& path);
 // The standard CRC-32 (PNG and zlib polynomial).
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0);

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_Texture.h"
 #include "platform/Platform_GL.h"
 
 namespace Graphics {
-
-static_assert(sizeof(RVertex) == sizeof(RenderGL::Vertex), "vertex layouts must match");
 
 namespace {
 
@@ -55,6 +56,8 @@ bool CreateDevice(int backWidth, int backHeight, bool depth) {
   if (backWidth < 1 || backHeight < 1) return false;
   if (!RenderGL::Init(backWidth, backHeight, depth)) return false;
   d.ready = true;
+  // Textures of an earlier device are gone with it.
+  TextureTableClear();
   d.depth = depth;
   d.usedWidth = std::min(d.usedWidth, backWidth);
   d.usedHeight = std::min(d.usedHeight, backHeight);
@@ -74,6 +77,8 @@ bool DeviceReady() { return d.ready; }
 
 bool ResetDevice(bool depth) {
   if (!d.ready) return false;
+  // Surfaces do not survive a reset: their ids become invalid.
+  SurfaceFreeAll();
   RenderGL::SetRenderTarget(0);
   if (!RenderGL::ResizeBackBuffer(RenderGL::BackBufferWidth(), RenderGL::BackBufferHeight(), depth))
     return false;
@@ -178,6 +183,12 @@ void SetTextureWrap(bool wrap) {
   ChangeState(s);
 }
 
+void SetFlatShading(bool flat) {
+  RenderGL::State s = d.state;
+  s.flatShading = flat;
+  ChangeState(s);
+}
+
 bool TextureFilter() { return d.state.linearFilter; }
 bool TextureModulate() { return d.state.modulate; }
 bool TextureWrap() { return d.state.wrap; }
@@ -251,6 +262,23 @@ bool CopyRect(uint32_t source, int sx, int sy, int width, int height, uint32_t d
   return RenderGL::CopyRect(source, sx, sy, width, height, destination, dx, dy);
 }
 
+bool GrabBackBuffer(int64_t x, int64_t y, int64_t width, int64_t height, TBitmap32& out) {
+  out.Free();
+  if (!d.ready) return false;
+  int64_t x2 = std::min<int64_t>(x + width, d.usedWidth), y2 = std::min<int64_t>(y + height, d.usedHeight);
+  x = std::max<int64_t>(x, 0);
+  y = std::max<int64_t>(y, 0);
+  if (x2 <= x || y2 <= y || !out.Create(static_cast<int>(x2 - x), static_cast<int>(y2 - y)))
+    return false;
+  uint32_t target = RenderGL::RenderTarget();
+  RenderGL::SetRenderTarget(0);
+  bool ok = RenderGL::ReadPixels(static_cast<int>(x), static_cast<int>(y), out.Width(), out.Height(),
+                                 out.Bytes());
+  RenderGL::SetRenderTarget(target);
+  if (!ok) out.Free();
+  return ok;
+}
+
 // ---- drawing ---------------------------------------------------------------------------
 
 int VertexCount(int kind, int n) {
@@ -269,7 +297,7 @@ int VertexCount(int kind, int n) {
 void DrawPrimitive(int kind, int n, const RVertex* vertices) {
   int count = VertexCount(kind, n);
   if (!d.ready || count == 0 || !vertices) return;
-  auto v = reinterpret_cast<const RenderGL::Vertex*>(vertices);
+  const RVertex* v = vertices;
   switch (kind) {
     case kPointList: RenderGL::Draw(RenderGL::Topology::Points, v, count); return;
     case kLineList: RenderGL::Draw(RenderGL::Topology::Lines, v, count); return;
@@ -277,7 +305,8 @@ void DrawPrimitive(int kind, int n, const RVertex* vertices) {
     default: break;
   }
   // Strips and fans become lists so that they join the batch. Each triangle
-  // keeps the winding the strip or fan gives it.
+  // keeps the winding the strip or fan gives it and starts with the vertex
+  // whose colour flat shading uses (strip triangle i: v[i]; fan: v[i + 1]).
   scratch.clear();
   if (kind == kLineStrip) {
     for (int i = 0; i < n; ++i) {
@@ -297,9 +326,11 @@ void DrawPrimitive(int kind, int n, const RVertex* vertices) {
       scratch.push_back(v[i + 1]);
       scratch.push_back(v[i + 2]);
     } else {
-      scratch.push_back(v[i + 1]);
+      // Odd triangles turn back to keep the strip's winding; v[i] still
+      // comes first, as flat shading takes its colour.
       scratch.push_back(v[i]);
       scratch.push_back(v[i + 2]);
+      scratch.push_back(v[i + 1]);
     }
   }
   RenderGL::Draw(RenderGL::Topology::Triangles, scratch.data(), static_cast<int>(scratch.size()));

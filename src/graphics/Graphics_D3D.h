@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "graphics/Graphics_D3DX8.h"
+#include "platform/Platform_GL.h"
+
+class TBitmap32;
 
 namespace Graphics {
 
@@ -54,24 +57,23 @@ enum CompareFunc {
 
 enum TransformKind { kWorld = 0, kView = 1, kProjection = 2 };
 
-// Position, colour, texture coordinates (untextured draws ignore u, v).
-struct RVertex {
-  float x, y, z;
-  uint32_t color;  // 0xAARRGGBB
-  float u, v;
-};
+// Position, colour 0xAARRGGBB, texture coordinates (untextured draws
+// ignore u, v): the renderer's own vertex, passed on without conversion.
+using RVertex = RenderGL::Vertex;
 
 // ---- device ---------------------------------------------------------------------------
 
 // Creates the device on the game window: a back buffer of the given size
 // (without alpha; with a depth buffer when `depth`), cleared to black, the
-// viewport and 2D projection over the used size, all cached states applied.
+// viewport and 2D projection over the used size, all cached states applied,
+// the texture table emptied.
 bool CreateDevice(int backWidth, int backHeight, bool depth);
+// Call while the game window (and its GL context) still exists.
 void ReleaseDevice();
 bool DeviceReady();
-// Re-creates the back buffer (contents lost) with or without a depth buffer,
-// clears it and re-applies the cached states. Render targets other than the
-// back buffer are the callers' business (surfaces are freed before this).
+// Frees every surface, re-creates the back buffer (contents lost) with or
+// without a depth buffer, clears it and re-applies the cached states.
+// Textures survive.
 bool ResetDevice(bool depth);
 bool HasDepthBuffer();
 int BackBufferWidth();
@@ -98,6 +100,9 @@ void SetDepthTest(bool enable, bool write);
 void SetFog(bool enable, uint32_t color, float start, float end);
 // Bits 0..3: red, green, blue, alpha.
 void SetColorWriteMask(uint32_t mask);
+// Flat: each triangle in the colour of its first vertex (strip triangle i:
+// vertex i; fan triangle i: vertex i + 1); otherwise colours are interpolated.
+void SetFlatShading(bool flat);
 // Stage-0 texture states.
 void SetTextureFilter(bool linear);
 void SetTextureModulate(bool modulate);
@@ -131,6 +136,9 @@ bool SetRenderTarget(uint32_t handle);
 uint32_t RenderTarget();
 bool CopyRect(uint32_t source, int sx, int sy, int width, int height, uint32_t destination, int dx,
               int dy);
+// The rectangle of the back buffer's used area (clipped to it) as a bitmap,
+// whatever the current target; false when nothing is left after clipping.
+bool GrabBackBuffer(int64_t x, int64_t y, int64_t width, int64_t height, TBitmap32& out);
 
 // ---- drawing ---------------------------------------------------------------------------
 

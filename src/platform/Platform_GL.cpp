@@ -45,7 +45,8 @@ namespace RenderGL {
   X(UniformMatrix4fv, UNIFORMMATRIX4FV) X(DeleteProgram, DELETEPROGRAM)                     \
   X(DeleteShader, DELETESHADER) X(DrawArrays, DRAWARRAYS) X(GenSamplers, GENSAMPLERS)       \
   X(BindSampler, BINDSAMPLER) X(SamplerParameteri, SAMPLERPARAMETERI)                       \
-  X(DeleteSamplers, DELETESAMPLERS) X(ReadBuffer, READBUFFER) X(DrawBuffer, DRAWBUFFER)
+  X(DeleteSamplers, DELETESAMPLERS) X(ReadBuffer, READBUFFER) X(DrawBuffer, DRAWBUFFER)     \
+  X(ProvokingVertex, PROVOKINGVERTEX)
 
 namespace {
 
@@ -76,6 +77,7 @@ uniform mat4 uWorldView;
 uniform mat4 uProj;
 uniform vec2 uHalfPixel;
 out vec4 vColor;
+flat out vec4 vFlatColor;
 out vec2 vUV;
 out float vEyeZ;
 void main() {
@@ -87,6 +89,7 @@ void main() {
   // pixel-centre shift of half a pixel.
   gl_Position = vec4(c.x + uHalfPixel.x * c.w, -c.y + uHalfPixel.y * c.w, 2.0 * c.z - c.w, c.w);
   vColor = aColor;
+  vFlatColor = aColor;
   vUV = aUV;
   vEyeZ = eye.z;
 }
@@ -94,9 +97,11 @@ void main() {
 
 const char* kFragmentShader = R"(#version 330 core
 in vec4 vColor;
+flat in vec4 vFlatColor;
 in vec2 vUV;
 in float vEyeZ;
 uniform sampler2D uTex;
+uniform int uFlat;
 uniform int uTextured;
 uniform int uModulate;
 uniform int uAlphaFunc;
@@ -116,10 +121,11 @@ bool Passes(float a) {
   return true;
 }
 void main() {
-  vec4 c = vColor;
+  vec4 diffuse = uFlat != 0 ? vFlatColor : vColor;
+  vec4 c = diffuse;
   if (uTextured != 0) {
     vec4 t = texture(uTex, vUV);
-    c = uModulate != 0 ? t * vColor : t;
+    c = uModulate != 0 ? t * diffuse : t;
   }
   if (uAlphaFunc != 0 && !Passes(floor(c.a * 255.0 + 0.5))) discard;
   if (uFog != 0) {
@@ -133,7 +139,7 @@ void main() {
 
 struct Uniforms {
   GLint worldView, proj, halfPixel, tex, textured, modulate, alphaFunc, alphaRef, fog, fogColor,
-      fogRange;
+      fogRange, flat;
 };
 
 struct Texture {
@@ -190,6 +196,13 @@ void BlendFactors(int src, int dst, GLenum& s, GLenum& d) {
   if (src == 13) s = GL_ONE_MINUS_SRC_ALPHA, d = GL_SRC_ALPHA;
 }
 
+// Drops errors left by earlier commands (bounded: a lost context may keep
+// reporting).
+void ClearErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
 GLuint Compile(GLenum kind, const char* source) {
   GLuint sh = glCreateShader(kind);
   glShaderSource(sh, 1, &source, nullptr);
@@ -236,6 +249,7 @@ bool BuildProgram() {
   u.fog = glGetUniformLocation(g.program, "uFog");
   u.fogColor = glGetUniformLocation(g.program, "uFogColor");
   u.fogRange = glGetUniformLocation(g.program, "uFogRange");
+  u.flat = glGetUniformLocation(g.program, "uFlat");
   glUseProgram(g.program);
   glUniform1i(u.tex, 0);
   return true;
@@ -282,6 +296,13 @@ bool MakeBackBuffer(int width, int height, bool depth) {
 // Applies the whole requested state; called once per batch.
 void ApplyState() {
   const State& s = g.state;
+  // Everything is bound again: the runner's own windows draw with GL in the
+  // same context between frames.
+  glUseProgram(g.program);
+  glBindVertexArray(g.vao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, g.sampler);
+  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
   glViewport(g.vp[0], g.vp[1], g.vp[2], g.vp[3]);
   glUniformMatrix4fv(g.u.worldView, 1, GL_FALSE, g.worldView);
@@ -321,6 +342,7 @@ void ApplyState() {
   glColorMask((s.colorWriteMask & 1) != 0, (s.colorWriteMask & 2) != 0, (s.colorWriteMask & 4) != 0,
               (s.colorWriteMask & 8) != 0);
   glUniform1i(g.u.modulate, s.modulate ? 1 : 0);
+  glUniform1i(g.u.flat, s.flatShading ? 1 : 0);
   auto it = g.textures.find(g.texture);
   bool textured = it != g.textures.end();
   glUniform1i(g.u.textured, textured ? 1 : 0);
@@ -360,6 +382,8 @@ bool Init(int backWidth, int backHeight, bool depth) {
   glActiveTexture(GL_TEXTURE0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // Flat shading takes the colour of each triangle's first vertex.
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   if (!MakeBackBuffer(backWidth, backHeight, depth)) return false;
   g.vp[0] = g.vp[1] = 0;
   g.vp[2] = backWidth;
@@ -410,30 +434,35 @@ uint32_t CreateTexture(int width, int height, bool renderTarget) {
   t.width = width;
   t.height = height;
   t.renderTarget = renderTarget;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  ClearErrors();
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  // A new texture is transparent black, like a fresh D3D surface is not
-  // guaranteed to be; zeroes keep results repeatable.
-  std::vector<uint8_t> zero(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &t.id);
     return 0;
   }
-  if (renderTarget) {
-    glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
-    if (!ok) {
-      glDeleteFramebuffers(1, &t.fbo);
-      glDeleteTextures(1, &t.id);
-      return 0;
-    }
+  // Start transparent black (GL leaves new storage undefined), cleared
+  // through a framebuffer that render targets keep.
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+  if (!ok || !renderTarget) {
+    glDeleteFramebuffers(1, &t.fbo);
+    t.fbo = 0;
+  }
+  if (!ok && renderTarget) {
+    glDeleteTextures(1, &t.id);
+    return 0;
   }
   uint32_t handle = g.nextHandle++;
   g.textures[handle] = t;
@@ -460,6 +489,7 @@ bool UploadTexture(uint32_t handle, int x, int y, int width, int height, const u
     return false;
   Flush();
   glBindTexture(GL_TEXTURE_2D, it->second.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -484,10 +514,19 @@ bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst,
   GLuint from = TargetFbo(src), to = TargetFbo(dst);
   if (!g.ready || !from || !to || width < 1 || height < 1) return false;
   Flush();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (from == to) {
+    // Overlapping copies within one target go through a temporary.
+    uint32_t temp = CreateTexture(width, height, true);
+    if (!temp) return false;
+    bool ok = CopyRect(src, sx, sy, width, height, temp, 0, 0) &&
+              CopyRect(temp, 0, 0, width, height, dst, dx, dy);
+    FreeTexture(temp);
+    return ok;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
   glBlitFramebuffer(sx, sy, sx + width, sy + height, dx, dy, dx + width, dy + height,
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
@@ -586,6 +625,9 @@ bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
   if (x < 0 || y < 0 || x + width > tw || y + height > th) return false;
   Flush();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetFbo(g.target));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  ClearErrors();
   glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
   return glGetError() == GL_NO_ERROR;
 }

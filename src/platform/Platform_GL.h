@@ -41,6 +41,7 @@ struct State {
   bool linearFilter = true;
   bool wrap = false;           // texture addressing: wrap or clamp
   bool modulate = true;        // texture times vertex colour, or texture alone
+  bool flatShading = false;    // each triangle in the colour of its first vertex
 
   bool operator==(const State&) const = default;
 };

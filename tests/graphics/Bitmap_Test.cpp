@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <jpeglib.h>
 #include <filesystem>
@@ -43,6 +44,11 @@ TEST(Bitmap, RefusesNegativeAndHugeSizes) {
   EXPECT_TRUE(b.Empty());
   EXPECT_TRUE(b.Create(0, 10));
   EXPECT_TRUE(b.Empty());
+  EXPECT_TRUE(b.SetSize(3, 2));
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_TRUE(b.SetSize(-1, 5));  // ignored
+  EXPECT_EQ(b.Height(), 2);
+  EXPECT_FALSE(b.SetSize(1 << 20, 1 << 20));
   EXPECT_EQ(b.Pixel(0, 0), TBitmap32::kOutside);
 }
 
@@ -268,7 +274,7 @@ TEST(Decoders, GifFramesAccumulateOnlyWhenLeftInPlace) {
   EXPECT_EQ(frames[1].Pixel(1, 0), 0xFF00FF00u);
 }
 
-std::vector<uint8_t> MakeJpeg(int w, int h) {
+std::vector<uint8_t> MakeJpeg(int w, int h, bool grey = false) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -278,12 +284,13 @@ std::vector<uint8_t> MakeJpeg(int w, int h) {
   jpeg_mem_dest(&c, &mem, &size);
   c.image_width = w;
   c.image_height = h;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
+  c.input_components = grey ? 1 : 3;
+  c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
   for (int x = 0; x < w; ++x) row[x * 3] = 200, row[x * 3 + 1] = 100, row[x * 3 + 2] = 50;
+  if (grey) std::fill(row.begin(), row.end(), 90);
   while (c.next_scanline < c.image_height) {
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
@@ -335,13 +342,51 @@ TEST(Decoders, DamagedFilesAreRejectedCleanly) {
   EXPECT_EQ(out.Width(), 16);
   EXPECT_EQ(out.Pixel(3, 3) >> 24, 255u);
   EXPECT_NEAR(static_cast<int>((out.Pixel(3, 3) >> 16) & 255), 200, 8);
+  std::vector<uint8_t> greyJpeg = MakeJpeg(8, 8, true);
+  ASSERT_TRUE(DecodeJPEG(greyJpeg.data(), greyJpeg.size(), out));
+  EXPECT_NEAR(static_cast<int>(out.Pixel(2, 2) & 255), 90, 3);
+  EXPECT_EQ(out.Pixel(2, 2) >> 24, 255u);
   for (size_t cut : {size_t{2}, size_t{30}, jpeg.size() / 2})
     EXPECT_FALSE(DecodeJPEG(jpeg.data(), cut, out)) << cut;
+  // Cut inside the image data of a larger picture.
+  std::vector<uint8_t> big = MakeJpeg(64, 64);
+  EXPECT_FALSE(DecodeJPEG(big.data(), big.size() * 9 / 10, out));
+  EXPECT_TRUE(DecodeJPEG(big.data(), big.size(), out));
   const uint8_t jpegHead[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
   EXPECT_FALSE(DecodeJPEG(jpegHead, sizeof jpegHead, out));
   EXPECT_FALSE(DecodeJPEG(png.data(), png.size(), out));
   EXPECT_FALSE(DecodeJPEG(nullptr, 0, out));
   EXPECT_TRUE(out.Empty());
+}
+
+TEST(Decoders, MutatedFilesNeverCrash) {
+  TBitmap32 src = Sample(9, 7);
+  const std::vector<uint8_t> files[4] = {EncodePNG(src), EncodeBMP(src), MakeGif(3, 1, 9, 7),
+                                         MakeJpeg(9, 7)};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int decoded = 0;
+  for (int format = 0; format < 4; ++format) {
+    for (int round = 0; round < 400; ++round) {
+      std::vector<uint8_t> bytes = files[format];
+      for (int k = 0; k < 1 + round % 4; ++k) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+      TBitmap32 out;
+      std::vector<TBitmap32> frames;
+      bool ok = format == 0   ? DecodePNG(bytes.data(), bytes.size(), out)
+                : format == 1 ? DecodeBMP(bytes.data(), bytes.size(), out)
+                : format == 2 ? DecodeGIF(bytes.data(), bytes.size(), 0, frames)
+                              : DecodeJPEG(bytes.data(), bytes.size(), out);
+      if (format == 2 && ok) out = frames[0];
+      if (ok) {
+        ++decoded;
+        EXPECT_FALSE(out.Empty());
+        EXPECT_TRUE(TBitmap32::SizeAllowed(out.Width(), out.Height()));
+      } else {
+        EXPECT_TRUE(out.Empty());
+      }
+    }
+  }
+  EXPECT_GT(decoded, 0);  // some mutations only touch pixel data
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Gfx_Fixture.h"
 
+#include "graphics/BM32_Bitmap.h"
+
 namespace {
 
 using Graphics::RVertex;
@@ -59,6 +61,8 @@ TEST_F(GfxTest, BlendFactorsOnTheBackBuffer) {
       {7, 1, 0xFF000000, 0x10FFFFFF, 0xFFFFFFFF},  // dest alpha is one
       {8, 2, 0xFF202020, 0x10FFFFFF, 0xFF202020},  // inverse dest alpha is zero
       {12, 1, 0xFF0000FF, 0x80FF0000, 0xFF80007F}, // both source alpha ignores the destination factor
+      {5, 11, 0xFF808080, 0x80FF0000, 0xFF800000}, // saturate as destination: min(a, 1 - 1) = 0
+      {3, 9, 0xFF808080, 0xFF808080, 0xFF808080},  // s·s + d·d
   };
   for (const BlendCase& c : cases) {
     Graphics::SetBlendFactors(5, 6);
@@ -145,6 +149,85 @@ TEST_F(GfxTest, StripWindingSurvivesCulling) {
   EXPECT_NE(a, c);
   // Clockwise on a y-down screen (this strip) is kept when culling counter-clockwise.
   EXPECT_EQ(a, 0xFFFFFFFFu);
+}
+
+TEST_F(GfxTest, DepthTestPassesEqualDepth) {
+  ASSERT_TRUE(Graphics::ResetDevice(true));
+  Graphics::SetViewport(0, 0, 128, 128);
+  Graphics::SetDepthTest(true, true);
+  Graphics::Clear(true, true, 0xFF000000, 1.0f);
+  auto quadAt = [](float z, uint32_t color) {
+    RVertex v[4] = {{10, 10, z, color, 0, 0}, {20, 10, z, color, 0, 0},
+                    {20, 20, z, color, 0, 0}, {10, 20, z, color, 0, 0}};
+    Graphics::DrawPrimitive(Graphics::kTriangleFan, 2, v);
+  };
+  quadAt(0, 0xFFFF0000);
+  quadAt(0, 0xFF00FF00);  // equal depth: the later one wins
+  EXPECT_EQ(Pixel(15, 15), 0xFF00FF00u);
+  quadAt(100, 0xFF0000FF);  // farther: hidden
+  EXPECT_EQ(Pixel(15, 15), 0xFF00FF00u);
+  quadAt(-100, 0xFFFFFFFF);  // nearer
+  EXPECT_EQ(Pixel(15, 15), 0xFFFFFFFFu);
+  Graphics::SetDepthTest(false, true);
+  ASSERT_TRUE(Graphics::ResetDevice(false));
+  EXPECT_FALSE(Graphics::HasDepthBuffer());
+}
+
+TEST_F(GfxTest, AlphaTestColourMaskFogAndFlatShading) {
+  Graphics::SetBlendFactors(2, 1);  // plain copy, so only the test decides
+  Graphics::SetAlphaTest(true, Graphics::kCmpGreater, 0);
+  Quad(0, 0, 4, 4, 0x00FFFFFF);
+  EXPECT_EQ(Pixel(1, 1), 0xFF000000u);  // alpha 0 is discarded
+  Graphics::SetAlphaTest(false, Graphics::kCmpGreater, 0);
+  Quad(0, 0, 4, 4, 0x00FFFFFF);
+  EXPECT_EQ(Pixel(1, 1), 0xFFFFFFFFu);
+
+  Graphics::Clear(true, false, 0xFF000000);
+  Graphics::SetColorWriteMask(1);  // red only
+  Quad(0, 0, 4, 4, 0xFFFFFFFF);
+  Graphics::SetColorWriteMask(15);
+  EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+
+  // 2D vertices sit 16000 in front of the eye: fog from 15000 to 17000 is half.
+  Graphics::SetFog(true, 0x000000, 15000, 17000);
+  Quad(10, 0, 14, 4, 0xFFFFFFFF);
+  Graphics::SetFog(false, 0, 0, 1);
+  EXPECT_NEAR(static_cast<int>(Pixel(11, 1) & 255), 128, 1);
+
+  // Flat shading: a fan's triangle i takes the colour of vertex i + 1.
+  Graphics::SetFlatShading(true);
+  RVertex fan[4] = {{40, 40, 0, 0xFFFF0000, 0, 0}, {60, 40, 0, 0xFF00FF00, 0, 0},
+                    {60, 60, 0, 0xFF0000FF, 0, 0}, {40, 60, 0, 0xFFFFFFFF, 0, 0}};
+  Graphics::DrawPrimitive(Graphics::kTriangleFan, 2, fan);
+  RVertex strip[4] = {{70, 40, 0, 0xFFFF0000, 0, 0}, {90, 40, 0, 0xFF00FF00, 0, 0},
+                      {70, 60, 0, 0xFF0000FF, 0, 0}, {90, 60, 0, 0xFFFFFFFF, 0, 0}};
+  Graphics::DrawPrimitive(Graphics::kTriangleStrip, 2, strip);
+  Graphics::SetFlatShading(false);
+  EXPECT_EQ(Pixel(58, 42), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(42, 58), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(72, 42), 0xFFFF0000u);  // strip triangle 0: vertex 0
+  EXPECT_EQ(Pixel(88, 58), 0xFF00FF00u);  // strip triangle 1: vertex 1
+}
+
+TEST_F(GfxTest, PresentLeavesTheBackBufferAlone) {
+  Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFF445566);
+  Graphics::Present(10, 10, 256, 256, 0x808080);
+  Graphics::Present(0, 0, 0, 0, 0);  // an empty destination only fills the window
+  EXPECT_EQ(Pixel(0, 0), 0xFF445566u);
+  Quad(0.5f, -0.5f, 1.5f, 0.5f, 0xFF445566);  // drawing goes on into the back buffer
+  EXPECT_EQ(Pixel(1, 0), 0xFF445566u);
+}
+
+TEST_F(GfxTest, GrabReadsTheUsedAreaOfTheBackBuffer) {
+  Quad(-0.5f, -0.5f, 2.5f, 0.5f, 0xFF112233);
+  TBitmap32 grab;
+  ASSERT_TRUE(Graphics::GrabBackBuffer(-5, 0, 7, 2, grab));  // clipped to x 0..1
+  EXPECT_EQ(grab.Width(), 2);
+  EXPECT_EQ(grab.Height(), 2);
+  EXPECT_EQ(grab.Pixel(1, 0), 0xFF112233u);
+  EXPECT_EQ(grab.Pixel(1, 1), 0xFF000000u);
+  EXPECT_FALSE(Graphics::GrabBackBuffer(128, 0, 5, 5, grab));  // beyond the used width
+  EXPECT_TRUE(grab.Empty());
 }
 
 }  // namespace
