@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "graphics/BM32_Bitmap.h"
@@ -31,9 +32,41 @@ struct Device {
 Device d;
 std::vector<RenderGL::Vertex> scratch;
 
+struct LightSlot {
+  RLight light;
+  bool enabled = false;
+};
+std::map<int64_t, LightSlot> lights;
+
+// The enabled lights, moved into view space, to the backend.
+void SendLights() {
+  if (!d.ready) return;
+  RenderGL::Light list[RenderGL::kMaxLights];
+  int n = 0;
+  const RMatrix& view = d.transforms[kView];
+  for (const auto& [index, slot] : lights) {
+    if (!slot.enabled) continue;
+    if (n == RenderGL::kMaxLights) break;
+    const RLight& l = slot.light;
+    RenderGL::Light& out = list[n++];
+    out.directional = l.type != RLight::kPoint;
+    out.r = l.r, out.g = l.g, out.b = l.b;
+    RVector3 p = TransformCoord(l.position, view);
+    out.x = p.x, out.y = p.y, out.z = p.z;
+    const RVector3& v = l.direction;
+    out.dx = v.x * view.m[0][0] + v.y * view.m[1][0] + v.z * view.m[2][0];
+    out.dy = v.x * view.m[0][1] + v.y * view.m[1][1] + v.z * view.m[2][1];
+    out.dz = v.x * view.m[0][2] + v.y * view.m[1][2] + v.z * view.m[2][2];
+    out.range = l.range;
+    out.att0 = l.attenuation0, out.att1 = l.attenuation1, out.att2 = l.attenuation2;
+  }
+  RenderGL::SetLights(list, n);
+}
+
 void SendMatrices() {
   RMatrix worldView = MatrixMultiply(d.transforms[kWorld], d.transforms[kView]);
   RenderGL::SetMatrices(&worldView.m[0][0], &d.transforms[kProjection].m[0][0]);
+  SendLights();
 }
 
 void ApplyAll() {
@@ -192,6 +225,26 @@ void SetFlatShading(bool flat) {
 bool TextureFilter() { return d.state.linearFilter; }
 bool TextureModulate() { return d.state.modulate; }
 bool TextureWrap() { return d.state.wrap; }
+
+// ---- lighting -------------------------------------------------------------------------
+
+void SetLighting(bool enable) {
+  RenderGL::State s = d.state;
+  s.lighting = enable;
+  ChangeState(s);
+}
+
+bool Lighting() { return d.state.lighting; }
+
+void SetLight(int64_t index, const RLight& light) {
+  lights[index].light = light;
+  SendLights();
+}
+
+void EnableLight(int64_t index, bool enable) {
+  lights[index].enabled = enable;  // a new slot holds the default light
+  SendLights();
+}
 
 // ---- transforms and viewport ------------------------------------------------------------
 

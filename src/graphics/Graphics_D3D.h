@@ -111,6 +111,27 @@ bool TextureFilter();
 bool TextureModulate();
 bool TextureWrap();
 
+// ---- lighting -------------------------------------------------------------------------
+
+// A light in world space, keyed by any integer index.
+struct RLight {
+  enum Type { kPoint = 1, kDirectional = 3 };
+  int type = kDirectional;
+  float r = 1, g = 1, b = 1;  // diffuse 0..1
+  RVector3 position = {0, 0, 0};
+  RVector3 direction = {0, 0, 1};
+  float range = 0;
+  float attenuation0 = 0, attenuation1 = 0, attenuation2 = 0;
+};
+
+void SetLighting(bool enable);
+bool Lighting();
+void SetLight(int64_t index, const RLight& light);
+// Enabling an index never set gives a white light shining along +z, as the
+// original device did. At most eight enabled lights take part, the lowest
+// indices first.
+void EnableLight(int64_t index, bool enable);
+
 // ---- transforms and viewport ---------------------------------------------------------------
 
 void SetTransform(TransformKind kind, const RMatrix& m);

@@ -3,6 +3,8 @@
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -46,7 +48,8 @@ namespace RenderGL {
   X(DeleteShader, DELETESHADER) X(DrawArrays, DRAWARRAYS) X(GenSamplers, GENSAMPLERS)       \
   X(BindSampler, BINDSAMPLER) X(SamplerParameteri, SAMPLERPARAMETERI)                       \
   X(DeleteSamplers, DELETESAMPLERS) X(ReadBuffer, READBUFFER) X(DrawBuffer, DRAWBUFFER)     \
-  X(ProvokingVertex, PROVOKINGVERTEX)
+  X(ProvokingVertex, PROVOKINGVERTEX) X(Uniform1iv, UNIFORM1IV) X(Uniform1fv, UNIFORM1FV)       \
+  X(Uniform3fv, UNIFORM3FV) X(UniformMatrix3fv, UNIFORMMATRIX3FV)
 
 namespace {
 
@@ -73,9 +76,40 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec3 aNormal;
 uniform mat4 uWorldView;
 uniform mat4 uProj;
 uniform vec2 uHalfPixel;
+uniform int uLighting;
+uniform mat3 uNormalMatrix;
+uniform int uLightCount;
+uniform int uLightDirectional[8];
+uniform vec3 uLightColor[8];
+uniform vec3 uLightPos[8];
+uniform vec3 uLightDir[8];
+uniform float uLightRange[8];
+uniform vec3 uLightAtt[8];
+vec4 Lit(vec3 eye) {
+  // Normals are transformed but not normalised, as the original device did.
+  vec3 n = uNormalMatrix * aNormal;
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 l;
+    float att = 1.0;
+    if (uLightDirectional[i] != 0) {
+      l = -normalize(uLightDir[i]);
+    } else {
+      vec3 v = uLightPos[i] - eye;
+      float d = length(v);
+      if (d > uLightRange[i]) continue;
+      l = d > 0.0 ? v / d : vec3(0.0);
+      float k = uLightAtt[i].x + uLightAtt[i].y * d + uLightAtt[i].z * d * d;
+      att = k > 0.0 ? 1.0 / k : 1.0;
+    }
+    sum += aColor.rgb * uLightColor[i] * max(dot(n, l), 0.0) * att;
+  }
+  return vec4(clamp(sum, 0.0, 1.0), aColor.a);
+}
 out vec4 vColor;
 flat out vec4 vFlatColor;
 out vec2 vUV;
@@ -88,8 +122,9 @@ void main() {
   // Row 0 at the top of every target (y flip), z from 0..w to -w..w, and the
   // pixel-centre shift of half a pixel.
   gl_Position = vec4(c.x + uHalfPixel.x * c.w, -c.y + uHalfPixel.y * c.w, 2.0 * c.z - c.w, c.w);
-  vColor = aColor;
-  vFlatColor = aColor;
+  vec4 color = uLighting != 0 ? Lit(eye.xyz) : aColor;
+  vColor = color;
+  vFlatColor = color;
   vUV = aUV;
   vEyeZ = eye.z;
 }
@@ -139,7 +174,8 @@ void main() {
 
 struct Uniforms {
   GLint worldView, proj, halfPixel, tex, textured, modulate, alphaFunc, alphaRef, fog, fogColor,
-      fogRange, flat;
+      fogRange, flat, lighting, normalMatrix, lightCount, lightDirectional, lightColor, lightPos,
+      lightDir, lightRange, lightAtt;
 };
 
 struct Texture {
@@ -170,6 +206,8 @@ struct Backend {
   int vp[4] = {0, 0, 1, 1};
   float worldView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float proj[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float normalMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<Light> lights;
 
   // The pending batch.
   std::vector<Vertex> batch;
@@ -250,9 +288,33 @@ bool BuildProgram() {
   u.fogColor = glGetUniformLocation(g.program, "uFogColor");
   u.fogRange = glGetUniformLocation(g.program, "uFogRange");
   u.flat = glGetUniformLocation(g.program, "uFlat");
+  u.lighting = glGetUniformLocation(g.program, "uLighting");
+  u.normalMatrix = glGetUniformLocation(g.program, "uNormalMatrix");
+  u.lightCount = glGetUniformLocation(g.program, "uLightCount");
+  u.lightDirectional = glGetUniformLocation(g.program, "uLightDirectional");
+  u.lightColor = glGetUniformLocation(g.program, "uLightColor");
+  u.lightPos = glGetUniformLocation(g.program, "uLightPos");
+  u.lightDir = glGetUniformLocation(g.program, "uLightDir");
+  u.lightRange = glGetUniformLocation(g.program, "uLightRange");
+  u.lightAtt = glGetUniformLocation(g.program, "uLightAtt");
   glUseProgram(g.program);
   glUniform1i(u.tex, 0);
   return true;
+}
+
+// Inverse of the upper-left 3 × 3 of a row-major 4 × 4 (identity when singular).
+void InvertUpper3x3(const float m[16], float out[9]) {
+  double a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g2 = m[8], h = m[9], i = m[10];
+  double det = a * (e * i - f * h) - b * (d * i - f * g2) + c * (d * h - e * g2);
+  if (det == 0 || !std::isfinite(det)) {
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(out, identity, sizeof identity);
+    return;
+  }
+  const double r[9] = {e * i - f * h, c * h - b * i, b * f - c * e,
+                       f * g2 - d * i, a * i - c * g2, c * d - a * f,
+                       d * h - e * g2, b * g2 - a * h, a * e - b * d};
+  for (int k = 0; k < 9; ++k) out[k] = static_cast<float>(r[k] / det);
 }
 
 GLuint TargetFbo(uint32_t handle) {
@@ -343,6 +405,35 @@ void ApplyState() {
               (s.colorWriteMask & 8) != 0);
   glUniform1i(g.u.modulate, s.modulate ? 1 : 0);
   glUniform1i(g.u.flat, s.flatShading ? 1 : 0);
+  glUniform1i(g.u.lighting, s.lighting ? 1 : 0);
+  if (s.lighting) {
+    // The inverse of the upper 3 × 3 of world × view, read row-major.
+    glUniformMatrix3fv(g.u.normalMatrix, 1, GL_TRUE, g.normalMatrix);
+    int n = static_cast<int>(g.lights.size());
+    GLint directional[kMaxLights];
+    float color[kMaxLights * 3], pos[kMaxLights * 3], dir[kMaxLights * 3], range[kMaxLights],
+        att[kMaxLights * 3];
+    for (int i = 0; i < n; ++i) {
+      const Light& l = g.lights[i];
+      directional[i] = l.directional ? 1 : 0;
+      const float c[3] = {l.r, l.g, l.b}, p[3] = {l.x, l.y, l.z}, d[3] = {l.dx, l.dy, l.dz},
+                  a[3] = {l.att0, l.att1, l.att2};
+      std::memcpy(color + 3 * i, c, sizeof c);
+      std::memcpy(pos + 3 * i, p, sizeof p);
+      std::memcpy(dir + 3 * i, d, sizeof d);
+      std::memcpy(att + 3 * i, a, sizeof a);
+      range[i] = l.range;
+    }
+    glUniform1i(g.u.lightCount, n);
+    if (n > 0) {
+      glUniform1iv(g.u.lightDirectional, n, directional);
+      glUniform3fv(g.u.lightColor, n, color);
+      glUniform3fv(g.u.lightPos, n, pos);
+      glUniform3fv(g.u.lightDir, n, dir);
+      glUniform1fv(g.u.lightRange, n, range);
+      glUniform3fv(g.u.lightAtt, n, att);
+    }
+  }
   auto it = g.textures.find(g.texture);
   bool textured = it != g.textures.end();
   glUniform1i(g.u.textured, textured ? 1 : 0);
@@ -374,9 +465,11 @@ bool Init(int backWidth, int backHeight, bool depth) {
   glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                         reinterpret_cast<void*>(12));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
+  glEnableVertexAttribArray(3);
   glGenSamplers(1, &g.sampler);
   glBindSampler(0, g.sampler);
   glActiveTexture(GL_TEXTURE0);
@@ -549,6 +642,14 @@ void SetMatrices(const float worldView[16], const float projection[16]) {
   Flush();
   std::memcpy(g.worldView, worldView, sizeof g.worldView);
   std::memcpy(g.proj, projection, sizeof g.proj);
+  InvertUpper3x3(g.worldView, g.normalMatrix);
+}
+
+void SetLights(const Light* lights, int count) {
+  std::vector<Light> list(lights, lights + std::clamp(count, 0, kMaxLights));
+  if (list == g.lights) return;
+  Flush();
+  g.lights = std::move(list);
 }
 
 void SetState(const State& s) {

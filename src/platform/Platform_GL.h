@@ -11,12 +11,29 @@
 
 namespace RenderGL {
 
-// One vertex as the renderer stores it: position, colour 0xAARRGGBB, uv.
+// One vertex as the renderer stores it: position, colour 0xAARRGGBB, uv,
+// normal (zero for 2D drawing, which therefore comes out black under
+// lighting, as on the original device).
 struct Vertex {
   float x, y, z;
   uint32_t color;
   float u, v;
+  float nx = 0, ny = 0, nz = 0;
 };
+
+// A light as the lighting stage uses it, already in view space. Lighting is
+// per vertex: vertex colour × light colour × max(0, N·L) × attenuation, no
+// ambient, no specular; alpha is the vertex's.
+struct Light {
+  bool directional = true;
+  float r = 0, g = 0, b = 0;     // diffuse colour 0..1
+  float x = 0, y = 0, z = 0;     // point: position
+  float dx = 0, dy = 0, dz = 1;  // directional: direction the light travels
+  float range = 0;               // point: lights nothing beyond
+  float att0 = 1, att1 = 0, att2 = 0;  // point: 1 / (att0 + att1·d + att2·d²)
+  bool operator==(const Light&) const = default;
+};
+constexpr int kMaxLights = 8;
 
 // What a batch draws; strips and fans are expanded into lists so that
 // consecutive primitives with equal state share one draw call.
@@ -42,6 +59,7 @@ struct State {
   bool wrap = false;           // texture addressing: wrap or clamp
   bool modulate = true;        // texture times vertex colour, or texture alone
   bool flatShading = false;    // each triangle in the colour of its first vertex
+  bool lighting = false;
 
   bool operator==(const State&) const = default;
 };
@@ -79,6 +97,8 @@ bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst,
 void SetViewport(int x, int y, int width, int height);
 // Row-major matrices in the D3D row-vector convention (v' = v × M).
 void SetMatrices(const float worldView[16], const float projection[16]);
+// At most kMaxLights lights; more are ignored.
+void SetLights(const Light* lights, int count);
 void SetState(const State& s);
 const State& GetState();
 void SetTexture(uint32_t handle);  // 0 for none

@@ -209,6 +209,68 @@ TEST_F(GfxTest, AlphaTestColourMaskFogAndFlatShading) {
   EXPECT_EQ(Pixel(88, 58), 0xFF00FF00u);  // strip triangle 1: vertex 1
 }
 
+// A quad facing the 2D camera (normal towards it) around (cx, cy).
+void FacingQuad(float cx, float cy, float half, uint32_t color, float nz = -1) {
+  RVertex v[4] = {{cx - half, cy - half, 0, color, 0, 0, 0, 0, nz},
+                  {cx + half, cy - half, 0, color, 0, 0, 0, 0, nz},
+                  {cx + half, cy + half, 0, color, 0, 0, 0, 0, nz},
+                  {cx - half, cy + half, 0, color, 0, 0, 0, 0, nz}};
+  Graphics::DrawPrimitive(Graphics::kTriangleFan, 2, v);
+}
+
+TEST_F(GfxTest, LightingPerVertex) {
+  Graphics::RLight sun;
+  sun.type = Graphics::RLight::kDirectional;
+  sun.r = 1, sun.g = 0.5f, sun.b = 0;
+  sun.direction = {0, 0, 1};  // away from the camera, onto the scene
+  Graphics::SetLight(-7, sun);  // any index
+  Graphics::EnableLight(-7, true);
+  Graphics::SetLighting(true);
+  FacingQuad(10, 10, 4, 0xFFFFFFFF);
+  Quad(20, 0, 30, 10, 0xFFFFFFFF);          // 2D drawing has no normal: black
+  FacingQuad(40, 10, 4, 0xFFFFFFFF, 1);     // facing away: black
+  EXPECT_EQ(Pixel(10, 10), 0xFFFF8000u);
+  EXPECT_EQ(Pixel(25, 5), 0xFF000000u);
+  EXPECT_EQ(Pixel(40, 10), 0xFF000000u);
+  // Normals follow the world transform and are not normalised again: a
+  // scale of 2 halves the light.
+  Graphics::SetTransform(Graphics::kWorld, MatrixScaling(2, 2, 2));
+  FacingQuad(10, 30, 4, 0xFFFFFFFF);
+  Graphics::SetTransform(Graphics::kWorld, MatrixScaling(1, 1, -1));
+  FacingQuad(40, 40, 4, 0xFFFFFFFF);  // mirrored in z: now facing away
+  Graphics::SetTransform(Graphics::kWorld, MatrixIdentity());
+  EXPECT_EQ(Pixel(20, 60), 0xFF804000u);
+  EXPECT_EQ(Pixel(40, 40), 0xFF000000u);
+  Graphics::EnableLight(-7, false);
+
+  // A point light 10 in front of a small quad: N·L and 1 / (1 + 4d / range)
+  // at the corners, about 0.68.
+  Graphics::RLight bulb;
+  bulb.type = Graphics::RLight::kPoint;
+  bulb.position = {70, 10, -10};
+  bulb.range = 100;
+  bulb.attenuation0 = 1;
+  bulb.attenuation1 = 4.0f / 100;
+  Graphics::SetLight(3, bulb);
+  Graphics::EnableLight(3, true);
+  FacingQuad(70, 10, 2, 0xFFFFFFFF);
+  EXPECT_NEAR(static_cast<int>(Pixel(70, 10) & 255), 173, 3);
+  bulb.range = 5;  // the quad lies beyond the range: unlit
+  Graphics::SetLight(3, bulb);
+  FacingQuad(90, 10, 2, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(90, 10), 0xFF000000u);
+  Graphics::EnableLight(3, false);
+
+  // An index never set shines white along +z.
+  Graphics::EnableLight(1000000, true);
+  FacingQuad(110, 10, 4, 0xFF808080);
+  EXPECT_EQ(Pixel(110, 10), 0xFF808080u);
+  Graphics::EnableLight(1000000, false);
+  Graphics::SetLighting(false);
+  FacingQuad(110, 30, 4, 0xFF808080, 1);
+  EXPECT_EQ(Pixel(110, 30), 0xFF808080u);  // unlit again
+}
+
 TEST_F(GfxTest, PresentLeavesTheBackBufferAlone) {
   Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFF445566);
   Graphics::Present(10, 10, 256, 256, 0x808080);
