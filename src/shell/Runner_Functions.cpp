@@ -6,6 +6,7 @@
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "gamefile/DataNew_Main.h"
+#include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Graphics_Texture.h"
 #include "system/Function_File.h"
 
@@ -22,6 +23,7 @@ void RegisterAllFunctions() {
   RegisterFileFunctions();
   RegisterDllFunctions();
   RegisterGraphicsTextureFunctions();
+  RegisterGraphicsDrawFunctions();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }
