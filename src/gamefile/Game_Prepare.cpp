@@ -6,6 +6,7 @@
 #include "gamefile/Game_Load.h"
 #include "shell/Option_Main.h"
 #include "shell/Runner_Load.h"
+#include "world/Event_Main.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ const RPrepareStep kSteps[] = {
      [] { return true; }},
     // Objects: compile the actions of every event.
     {72, "Compiling object actions", "Failed to compile the actions in the objects.",
-     [] { return true; }},
+     CompileObjectActions},
     // Sound system: start the mixer and prepare every existing sound.
     {80, "Preparing sounds", "Failed to prepare the sounds.", [] { return true; }},
     // Graphics: display settings, the window and renderer, textures of

@@ -5,6 +5,10 @@
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "gamefile/DataNew_Main.h"
+#include "world/Event_Main.h"
+#include "world/Instance_Main.h"
+#include "world/Room_Main.h"
+#include "world/Variable_World.h"
 
 void RegisterAllFunctions() {
   static bool done = false;
@@ -12,10 +16,14 @@ void RegisterAllFunctions() {
   done = true;
   // Built-in variables, constants and the code language's own functions.
   InitCodeLanguage();
+  RegisterWorldVariables();
   // Each family registers from its own table; the registry's generated
   // table fixes every index, so the order here does not matter.
   RegisterDataFileFunctions();
   RegisterDataStructureFunctions();
+  RegisterObjectFunctions();
+  RegisterRoomFunctions();
+  RegisterInstanceFunctions();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }
