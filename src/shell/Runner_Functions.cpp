@@ -9,6 +9,7 @@
 #include "world/Instance_Main.h"
 #include "world/Room_Main.h"
 #include "world/Variable_World.h"
+#include "world/World_Names.h"
 
 void RegisterAllFunctions() {
   static bool done = false;
@@ -17,6 +18,7 @@ void RegisterAllFunctions() {
   // Built-in variables, constants and the code language's own functions.
   InitCodeLanguage();
   RegisterWorldVariables();
+  InstallWorldNames();
   // Each family registers from its own table; the registry's generated
   // table fixes every index, so the order here does not matter.
   RegisterDataFileFunctions();
