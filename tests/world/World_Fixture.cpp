@@ -110,6 +110,8 @@ void WorldTest::Start(std::vector<int> order) {
   if (order.empty())
     for (int r = 0; r < Rooms.Count(); ++r) order.push_back(r);
   RoomOrder = order;
+  // Library initialisation code runs at every game start, before any room.
+  LibraryInitCode = {"global.log = '';", ""};
   ASSERT_TRUE(CompileObjectActions());
   StartGame();
   GameRunning = true;
