@@ -156,10 +156,26 @@ const std::vector<int>& DispatchList(int type, int number) {
 
 const std::vector<std::pair<int, int>>& CollisionPairs() { return g_collisionPairs; }
 
+namespace {
+int g_eventDepth = 0;
+
+struct EventDepthGuard {
+  EventDepthGuard() { ++g_eventDepth; }
+  ~EventDepthGuard() { --g_eventDepth; }
+};
+}  // namespace
+
 void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number) {
   if (RequestPending() || !self) return;
   RFoundEvent found = FindEvent(object, type, number);
   if (!found.actions) return;
+  // Events that perform themselves without end would overflow the stack;
+  // the innermost one reports instead and the chain unwinds.
+  if (g_eventDepth >= kMaxEventDepth) {
+    GameError(kEventRecursionMessage);
+    return;
+  }
+  EventDepthGuard depth;
   EventContextGuard guard;
   CurrentEvent = REventContext{type, number, found.object, 0};
   // found.actions keeps the list alive while it runs.

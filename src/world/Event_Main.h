@@ -73,6 +73,9 @@ const std::vector<int>& DispatchList(int type, int number);
 const std::vector<std::pair<int, int>>& CollisionPairs();
 
 // ---- performing ----
+// Deepest nesting of events performed from events.
+constexpr int kMaxEventDepth = 200;
+constexpr const char* kEventRecursionMessage = "Recursion too deep.";
 // Nothing happens while a room change is pending or without an instance.
 void PerformEvent(CInstance* self, CInstance* other, int type, int number);
 void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number);

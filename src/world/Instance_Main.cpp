@@ -190,10 +190,6 @@ void FnRoomPrevious(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetRe
 void FnRoomNext(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(RoomNext(Int(a[0]))); }
 void FnGameEnd(CInstance*, CInstance*, int, RValue*, RValue&) { PendingRoom = kRequestEnd; }
 void FnGameRestart(CInstance*, CInstance*, int, RValue*, RValue&) { PendingRoom = kRequestRestart; }
-void FnGameLoad(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  LoadFileName = a[0].str.str();
-  PendingRoom = kRequestLoad;
-}
 
 const BuiltinEntry kInstanceFunctions[] = {
     {"instance_create", FnCreate},
@@ -215,7 +211,6 @@ const BuiltinEntry kInstanceFunctions[] = {
     {"room_next", FnRoomNext},
     {"game_end", FnGameEnd},
     {"game_restart", FnGameRestart},
-    {"game_load", FnGameLoad},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the event and object functions.
 #include "World_Fixture.h"
 
+#include "code/Code_Function.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
@@ -204,6 +205,34 @@ TEST_F(Events, ObjectFunctions) {
   Steps(2);
   EXPECT_EQ(Real("instance_count"), 1);
   EXPECT_EQ(Real("object_exists(" + std::to_string(b) + ")"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Events, EndlessEventRecursionIsAnErrorNotACrash) {
+  const int o = AddObject("o");
+  On(o, kEventOther, kOtherUser0, "global.depth += 1; event_user(0);");
+  CAction action = CodeAction("global.depth += 1;");
+  action.kind = 0;
+  action.code = "global.depth += 1;";
+  action.argCount = 0;
+  // An action calling event_perform through the registry, as libraries do.
+  CAction call;
+  call.executionType = 1;
+  call.functionIndex = FindFunction("event_perform");
+  call.argCount = 2;
+  call.argKinds = {0, 0};
+  call.args = {"ev_other", "ev_user1"};
+  OnActions(o, kEventOther, kOtherUser0 + 1, {action, call});
+  AddRoom("r", {{o}});
+  Start();
+  ASSERT_TRUE(Run("global.depth = 0; with (o) event_user(0);"));
+  EXPECT_GT(Real("global.depth"), 10);
+  EXPECT_NE(ErrorLastText.find("Recursion too deep."), std::string::npos);
+  ASSERT_TRUE(Run("global.depth = 0; with (o) event_user(1);"));
+  EXPECT_GT(Real("global.depth"), 10);
 }
 
 }  // namespace
