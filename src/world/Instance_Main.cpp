@@ -6,6 +6,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Variable_Main.h"
+#include "platform/Platform.h"
 #include "world/Event_Main.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
@@ -39,7 +40,6 @@ int CopyInstance(CInstance* inst, bool performCreate) {
   const int id = copy->id;
   CopyFields(*copy, *inst);
   copy->id = id;
-  copy->destroyed = false;
   if (performCreate) PerformEvent(copy, copy, kEventCreate, 0);
   return id;
 }
@@ -191,6 +191,15 @@ void FnRoomNext(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(R
 void FnGameEnd(CInstance*, CInstance*, int, RValue*, RValue&) { PendingRoom = kRequestEnd; }
 void FnGameRestart(CInstance*, CInstance*, int, RValue*, RValue&) { PendingRoom = kRequestRestart; }
 
+// Window events keep being handled while it waits. Automated runs
+// (LUDORA_FAST) do not wait, like the loop's pacing.
+void FnSleep(CInstance*, CInstance*, int, RValue* a, RValue&) {
+  const double ms = a[0].real;
+  if (!(ms > 0) || Platform::GetAutomation().fast) return;
+  const int64_t us = ms >= 2147483647.0 ? int64_t(2147483647) * 1000 : RoundToInt64(ms * 1000);
+  Platform::WaitUntilMicros(Platform::ClockMicros() + us);
+}
+
 const BuiltinEntry kInstanceFunctions[] = {
     {"instance_create", FnCreate},
     {"instance_destroy", FnDestroy},
@@ -211,6 +220,7 @@ const BuiltinEntry kInstanceFunctions[] = {
     {"room_next", FnRoomNext},
     {"game_end", FnGameEnd},
     {"game_restart", FnGameRestart},
+    {"sleep", FnSleep},
 };
 
 }  // namespace
