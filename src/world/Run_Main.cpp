@@ -258,42 +258,39 @@ void DoStep() {
 }
 
 bool HonourRequest() {
-  // A request made while honouring one (a room change from Room Start, a
-  // restart whose start fails) is honoured before the next step, so a step
-  // never runs with a request left over or without a room to run in.
-  for (int guard = 0; guard < 100 && RequestPending(); ++guard) {
-    const int request = PendingRoom;
-    switch (request) {
-      case kRequestEnd:
-      case kRequestAbort:
+  // One request per pass: a request made while honouring this one (a room
+  // change from Room Start) is honoured at the end of the next pass, whose
+  // step stops at once because of it. A step without a room does nothing,
+  // so a restart that could not enter a room ends at the next check.
+  const int request = PendingRoom;
+  switch (request) {
+    case kRequestNone:
+      return true;
+    case kRequestEnd:
+    case kRequestAbort:
+      PendingRoom = kRequestNone;
+      if (request == kRequestAbort) GameAbortedByError = true;
+      GameRunning = false;
+      return false;
+    case kRequestRestart:
+      PendingRoom = kRequestNone;
+      EndGame();
+      StartGame();
+      GameRunning = true;
+      break;
+    case kRequestLoad:
+      PendingRoom = kRequestNone;
+      ClearInputState();
+      if (StepStages.loadGame) StepStages.loadGame(LoadFileName);
+      break;
+    default:
+      if (Rooms.Exists(request))
+        GotoRoom(request);
+      else
         PendingRoom = kRequestNone;
-        if (request == kRequestAbort) GameAbortedByError = true;
-        GameRunning = false;
-        return false;
-      case kRequestRestart:
-        PendingRoom = kRequestNone;
-        EndGame();
-        StartGame();
-        GameRunning = true;
-        break;
-      case kRequestLoad:
-        PendingRoom = kRequestNone;
-        ClearInputState();
-        if (StepStages.loadGame)
-          StepStages.loadGame(LoadFileName);
-        else
-          GameError("game_load is not available yet");
-        break;
-      default:
-        if (Rooms.Exists(request)) {
-          GotoRoom(request);
-        } else {
-          PendingRoom = kRequestNone;
-        }
-        break;
-    }
-    FreeRemovedInstances();
+      break;
   }
+  FreeRemovedInstances();
   return true;
 }
 

@@ -167,3 +167,27 @@ TEST_F(RoomsTest, RoomFunctionsChangeTheStoredRooms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, RoomGotoInRoomStartIsHonouredAfterAnEventlessPass) {
+  const int o = AddObject("o");
+  On(o, kEventOther, kOtherRoomStart, "if (room == first) room_goto(second);");
+  On(o, kEventStep, kStepBegin, "global.log += string(room);");
+  const int first = AddRoom("first", {{o}});
+  const int second = AddRoom("second", {{o}});
+  Start({second, first});
+  Steps(1);
+  EXPECT_EQ(Text("global.log"), "1");
+  ASSERT_TRUE(Run("room_goto(first);"));
+  Steps(1);  // the step stops at once; first's Room Start asks for second
+  EXPECT_EQ(CurrentRoomIndex, first);
+  EXPECT_EQ(PendingRoom, second);
+  Steps(1);  // a pass without events, then the change
+  EXPECT_EQ(Text("global.log"), "1");
+  EXPECT_EQ(CurrentRoomIndex, second);
+  Steps(1);
+  EXPECT_EQ(Text("global.log"), "11");
+}
+
+}  // namespace
