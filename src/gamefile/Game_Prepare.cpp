@@ -2,6 +2,9 @@
 // the preparation with its own message when it fails.
 #include <sys/resource.h>
 
+#include "code/Code_Constant.h"
+#include "code/Script_Class.h"
+#include "code/Script_Main.h"
 #include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
 #include "shell/Option_Main.h"
@@ -16,6 +19,24 @@ void ApplyPriority() {
     setpriority(PRIO_PROCESS, 0, -5);
   else if (Settings.Priority == 2)
     setpriority(PRIO_PROCESS, 0, -10);
+}
+
+bool PrepareConstants() {
+  for (const auto& [name, value] : GameConstants)
+    if (!DefineConstantFromTexts(name, value)) return false;
+  return true;
+}
+
+// The code language's script table takes the loaded scripts at the same
+// indices (a deleted slot stays deleted), then compiles them.
+bool PrepareScripts() {
+  ScriptsClear();
+  for (int s = 0; s < Scripts.Count(); ++s) {
+    const CScript* script = Scripts.Get(s);
+    ScriptAdd(Scripts.Name(s), script ? script->code : std::string());
+    if (!script) ScriptDelete(s);
+  }
+  return CompileScripts();
 }
 
 struct RPrepareStep {
@@ -35,11 +56,11 @@ const RPrepareStep kSteps[] = {
     {55, "Preparing extension pacakges", "Failed to prepare extension packages.",
      [] { return true; }},
     // Constants of the code language: define GameConstants in order.
-    {60, "Preparing constants", "Failed to define the constants.", [] { return true; }},
+    {60, "Preparing constants", "Failed to define the constants.", PrepareConstants},
     // Triggers: compile each condition and define its constant.
     {61, "Preparing triggers", "Failed to prepare triggers.", [] { return true; }},
     // Scripts: compile every script.
-    {62, "Compiling scripts", "Failed to compile the scripts.", [] { return true; }},
+    {62, "Compiling scripts", "Failed to compile the scripts.", PrepareScripts},
     // Time lines: compile the actions of every moment.
     {70, "Compiling time line actions", "Failed to compile the actions in the time lines.",
      [] { return true; }},

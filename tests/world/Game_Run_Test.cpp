@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "code/Script_Class.h"
 #include "gamefile/Game_Load.h"
 #include "shell/Option_Main.h"
 #include "support/Game_Fixture.h"
@@ -34,7 +35,7 @@ TEST_F(GameRun, PackedGameRunsHeadlessAndEndsByItself) {
   Settings.DisplayErrors = false;
   Settings.WriteErrors = true;
   Settings.UninitializedZero = false;
-  LibraryInitCode = {"global.creates = 0; global.cc = 0; global.alarms = 0; global.starts = 0; global.roomcc = 0;"};
+  LibraryInitCode = {"global.creates = 0; global.cc = 0; global.alarms = 0; global.starts = 0; global.roomcc = 0; global.notes = '';"};
   const int base = AddObject("obj_base");
   const int child = AddObject("obj_child", base);
   const int keeper = AddObject("obj_keeper", -1, true);
@@ -45,12 +46,25 @@ TEST_F(GameRun, PackedGameRunsHeadlessAndEndsByItself) {
   On(keeper, kEventAlarm, 1, "room_goto_next();");
   On(keeper, kEventOther, kOtherRoomStart, "global.starts += 1;");
   On(keeper, kEventOther, kOtherGameEnd, "execute_string('# game end in room ' + string(room));");
-  On(judge, kEventCreate, 0, "alarm[2] = 3;");
+  // A constant, and a script called by an action and by code.
+  GameConstants = {{"JUDGE_DELAY", "1 + 2"}};
+  auto script = std::make_unique<CScript>();
+  script->code = "global.notes += argument0; return argument1 * 2;";
+  Scripts.Add(std::move(script), "scr_note");
+  CAction call;
+  call.executionType = 1;
+  call.functionName = "scr_note";
+  call.argCount = 2;
+  call.argKinds = {1, 0};
+  call.args = {"n", "JUDGE_DELAY"};
+  OnActions(judge, kEventCreate, 0, {call});
+  On(judge, kEventCreate, 0, "alarm[2] = scr_note('c', JUDGE_DELAY) / 2;");
   On(judge, kEventAlarm, 2,
      "execute_string('# creates=' + string(global.creates) + ' cc=' + string(global.cc) +"
      " ' alarms=' + string(global.alarms) + ' starts=' + string(global.starts) +"
      " ' keepers=' + string(instance_number(obj_keeper)) + ' room=' + string(room) +"
-     " ' roomcc=' + string(global.roomcc) + ' base=' + string(instance_number(obj_base)));"
+     " ' roomcc=' + string(global.roomcc) + ' base=' + string(instance_number(obj_base)) +"
+     " ' notes=' + global.notes);"
      "game_end();");
   AddRoom("rm_first", {{base}, {child, 10, 10, "global.cc += 10; alarm[0] = 1;"}, {keeper}},
           "global.roomcc += 1;");
@@ -65,7 +79,7 @@ TEST_F(GameRun, PackedGameRunsHeadlessAndEndsByItself) {
   const std::string log = ReadFile(dir + "/game_errors.log");
   // Child inherits the Create event; the keeper is carried and not made
   // again; both rooms ran their creation code; the alarms rearmed twice.
-  EXPECT_NE(log.find("# creates=3 cc=10 alarms=3 starts=2 keepers=1 room=1 roomcc=2 base=1"),
+  EXPECT_NE(log.find("# creates=3 cc=10 alarms=3 starts=2 keepers=1 room=1 roomcc=2 base=1 notes=nc"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("# game end in room 1"), std::string::npos) << log;
