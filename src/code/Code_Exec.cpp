@@ -103,7 +103,7 @@ int ExecWith(RRun& run, const RToken& node, RValue& result) {
   else if (d >= 0)
     list = ObjectInstances(d);
   for (CInstance* inst : list) {
-    if (!inst || inst->destroyed) continue;
+    if (!inst || inst->destroyed || inst->deactivated) continue;
     int c = ExecWithBody(run, body, inst, result);
     if (c == kCompleted || c == kContinued) continue;
     return c == kBroken ? kCompleted : c;

@@ -78,7 +78,7 @@ int UnknownVariable(RRun& run, const RToken& node, const RTarget& t) {
 bool StoreAll(const std::vector<CInstance*>& list, int id, int flat, const RValue& value) {
   bool ok = true;
   for (CInstance* inst : list)
-    if (inst && !inst->destroyed) ok = StoreInstanceVariable(inst, id, flat, value);
+    if (inst && !inst->destroyed && !inst->deactivated) ok = StoreInstanceVariable(inst, id, flat, value);
   return ok;
 }
 

@@ -73,7 +73,7 @@ namespace {
 
 CInstance* FirstLive(const std::vector<CInstance*>& list) {
   for (CInstance* inst : list)
-    if (inst && !inst->destroyed) return inst;
+    if (inst && !inst->destroyed && !inst->deactivated) return inst;
   return nullptr;
 }
 

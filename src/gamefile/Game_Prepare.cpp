@@ -3,48 +3,14 @@
 #include <sys/resource.h>
 
 #include "code/Code_Constant.h"
-#include "code/Code_Phase2.h"
-#include "code/Script_Class.h"
 #include "code/Script_Main.h"
-#include "code/Trigger_Class.h"
 #include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Font_Class.h"
-#include "graphics/Sprite_Class.h"
 #include "shell/Option_Main.h"
 #include "shell/Runner_Load.h"
-#include "sound/Sound_Class.h"
-#include "world/Object_Class.h"
-#include "world/Path_Class.h"
-#include "world/Room_Class.h"
-#include "world/TimeLine_Class.h"
+#include "world/Event_Main.h"
 
 namespace {
-
-// Names in code bind to resources while compiling, in the order of the kinds.
-int ResourceIndex(int kind, std::string_view name) {
-  switch (kind) {
-    case kResObject: return Objects.Find(name);
-    case kResSprite: return Sprites.Find(name);
-    case kResSound: return Sounds.Find(name);
-    case kResBackground: return Backgrounds.Find(name);
-    case kResPath: return Paths.Find(name);
-    case kResFont: return Fonts.Find(name);
-    case kResTimeLine: return TimeLines.Find(name);
-    case kResScript: return Scripts.Find(name);
-    case kResRoom: return Rooms.Find(name);
-    default: return -1;
-  }
-}
-
-int TriggerConstant(std::string_view name) {
-  for (int i = 0; i < Triggers.Count(); ++i) {
-    const CTrigger* t = Triggers.Get(i);
-    if (t && !t->constantName.empty() && t->constantName == name) return i;
-  }
-  return -1;
-}
 
 bool DefineGameConstants() {
   for (const auto& [name, value] : GameConstants)
@@ -85,7 +51,7 @@ const RPrepareStep kSteps[] = {
      [] { return true; }},
     // Objects: compile the actions of every event.
     {72, "Compiling object actions", "Failed to compile the actions in the objects.",
-     [] { return true; }},
+     CompileObjectActions},
     // Sound system: start the mixer and prepare every existing sound.
     {80, "Preparing sounds", "Failed to prepare the sounds.", [] { return true; }},
     // Graphics: display settings, the window and renderer, textures of
@@ -99,8 +65,6 @@ const RPrepareStep kSteps[] = {
 bool PrepareGame() {
   ApplyPriority();
   RegisterDataFileFunctions();
-  CompileNames.resourceIndex = ResourceIndex;
-  CompileNames.triggerConstant = TriggerConstant;
   for (const RPrepareStep& step : kSteps) {
     SetLoadProgress(step.progress, step.label);
     if (!step.run()) {

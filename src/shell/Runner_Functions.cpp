@@ -9,6 +9,11 @@
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Graphics_Texture.h"
 #include "system/Function_File.h"
+#include "world/Event_Main.h"
+#include "world/Instance_Main.h"
+#include "world/Room_Main.h"
+#include "world/Variable_World.h"
+#include "world/World_Names.h"
 
 void RegisterAllFunctions() {
   static bool done = false;
@@ -16,6 +21,8 @@ void RegisterAllFunctions() {
   done = true;
   // Built-in variables, constants and the code language's own functions.
   InitCodeLanguage();
+  RegisterWorldVariables();
+  InstallWorldNames();
   // Each family registers from its own table; the registry's generated
   // table fixes every index, so the order here does not matter.
   RegisterDataFileFunctions();
@@ -24,6 +31,9 @@ void RegisterAllFunctions() {
   RegisterDllFunctions();
   RegisterGraphicsTextureFunctions();
   RegisterGraphicsDrawFunctions();
+  RegisterObjectFunctions();
+  RegisterRoomFunctions();
+  RegisterInstanceFunctions();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }

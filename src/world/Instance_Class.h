@@ -1,16 +1,111 @@
-// A live instance of an object. This is the world's class; it starts with
-// what the code language needs (id, object, destroyed mark, own variables)
-// and the world adds its fields (position, motion, sprite, alarms, ...).
+// A live instance of an object: position, motion, appearance, alarms, path
+// and time line state and its own variables. The built-in instance
+// variables read these fields and write them through the setters, which
+// compare first and keep the derived state (speeds, bounding box) in step.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "code/Variable_Class.h"
 
+constexpr int kAlarmCount = 12;
+// Box of an instance that has neither sprite nor mask.
+constexpr int32_t kNoBoundingBox = -100000;
+
 struct CInstance {
-  int32_t id = 0;           // 100000 and up in a room; 0 for temporary instances
-  int32_t objectIndex = 0;  // may name a missing object
-  bool destroyed = false;   // marked for removal at the end of the step
+  int32_t id = 0;  // 100000 and up in a room; 0 for temporary instances
+  int32_t spriteIndex = -1;
+  double imageIndex = 0;
+  double imageSpeed = 1;
+  double imageXScale = 1;
+  double imageYScale = 1;
+  double imageAngle = 0;
+  double imageAlpha = 1;
+  int32_t imageBlend = 0xFFFFFF;
+  int32_t maskIndex = -1;
+  double depth = 0;
   double x = 0.0, y = 0.0;
+  double xStart = 0, yStart = 0;
+  double xPrevious = 0, yPrevious = 0;
+  double direction = 0;
+  double speed = 0;
+  double friction = 0;
+  double gravityDirection = 270;
+  double gravity = 0;
+  double hspeed = 0, vspeed = 0;
+  int32_t bboxLeft = kNoBoundingBox, bboxTop = kNoBoundingBox;
+  int32_t bboxRight = kNoBoundingBox, bboxBottom = kNoBoundingBox;
+  bool visible = true;
+  bool solid = false;
+  bool persistent = false;
+  // The object is looked up by index at every use: an object deleted while
+  // its instances live simply has no events.
+  int32_t objectIndex = 0;
+  std::array<int32_t, kAlarmCount> alarms{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   CVariableList variables;  // the instance's own (user) variables
+  bool destroyed = false;   // marked for removal at the end of the step
+  bool deactivated = false;
+  int32_t pathIndex = -1;
+  double pathPosition = 0;
+  double pathPositionPrevious = 0;
+  double pathSpeed = 0;
+  double pathScale = 1;
+  double pathOrientation = 0;
+  int32_t pathEndAction = 0;
+  double pathXStart = 0, pathYStart = 0;
+  int32_t timelineIndex = -1;
+  double timelinePosition = 0;
+  double timelineSpeed = 1;
+  bool timelineRunning = false;
+  bool timelineLoop = false;
+  std::string creationCode;
+
+  CInstance() = default;
+  // A new instance of an object with the object's defaults at (x, y).
+  CInstance(int32_t id, int32_t object, double x, double y);
+
+  // ---- setters (compare first, recompute what depends on the field) ----
+  void SetPosition(double nx, double ny);
+  void SetSprite(int32_t index);
+  void SetMask(int32_t index);
+  void SetXScale(double v);
+  void SetYScale(double v);
+  void SetAngle(double v);
+  void SetDirection(double d);
+  void SetSpeed(double s);
+  void SetHspeed(double v);
+  void SetVspeed(double v);
+  // Object index and, from the object, sprite, mask, depth and flags.
+  void SetObject(int32_t index);
+  // image_single: v >= 0 fixes the image, v < 0 animates again.
+  void SetImageSingle(double v);
+  double ImageSingle() const { return imageSpeed != 0 ? -1.0 : imageIndex; }
+
+  // hspeed += amount cos(dir), vspeed -= amount sin(dir); then direction and
+  // speed follow.
+  void AddMotion(double amount, double dir);
+  // Friction and gravity of one step.
+  void ApplyFrictionAndGravity();
+  // Image index advance; true when the index wrapped (Animation End).
+  bool Animate();
+
+  // Images of the sprite (0 without one).
+  int ImageNumber() const;
+  void ComputeBoundingBox();
+
+ private:
+  void SpeedsFromDirection();
+  void DirectionFromSpeeds();
 };
+
+// Fills the bounding box from the sprite or mask. Collision detection
+// installs the exact computation (rotation, precise masks); the default
+// covers unrotated boxes from the sprite's first mask.
+extern void (*BoundingBoxHook)(CInstance& inst);
+void DefaultBoundingBox(CInstance& inst);
+
+// Copies every field (not the id's uniqueness: callers put ids back), then
+// recomputes the bounding box so a copy never keeps a stale one.
+void CopyFields(CInstance& to, const CInstance& from);

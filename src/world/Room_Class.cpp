@@ -82,7 +82,7 @@ bool CRoom::LoadFromStream(CStream& s) {
   viewCount = s.ReadInteger();
   if (viewCount < 0 || viewCount > kRoomViews) return false;
   for (int i = 0; i < viewCount; ++i) ReadView(s, views[size_t(i)]);
-  int32_t n = s.ReadCount(24);  // x, y, object, id, code length
+  int32_t n = s.ReadCount(20);  // x, y, object, id, code length: 5 integers
   instances.resize(size_t(n));
   for (auto& in : instances) {
     in.x = s.ReadInteger();

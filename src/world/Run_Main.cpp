@@ -2,8 +2,20 @@
 
 #include <exception>
 
+#include <algorithm>
+
+#include "code/Code_Error.h"
+#include "code/Function_Math.h"
+#include "code/Variable_Main.h"
+#include "graphics/Sprite_Class.h"
 #include "platform/Platform.h"
+#include "shell/Option_Main.h"
 #include "shell/Runner_Control.h"
+#include "world/Action_Run.h"
+#include "world/Event_Main.h"
+#include "world/Input_State.h"
+#include "world/Instance_Class.h"
+#include "world/Room_Main.h"
 
 int PendingRoom = kRequestNone;
 int64_t StepCount = 0;
@@ -11,39 +23,245 @@ int RoomSpeed = 30;
 int Fps = 0;
 bool GameAbortedByError = false;
 
+std::string LoadFileName;
+bool AutomaticDraw = true;
+int TransitionKind = 0;
+int TransitionSteps = 80;
+int32_t Score = 0;
+int32_t Lives = -1;
+double Health = 100;
+int32_t CursorSprite = -1;
+StepHooks StepStages;
+
 namespace {
 bool g_inProgress = false;  // between StartGame and EndGame
+
+// Function keys whose owners exist; the others go through the hook.
+void FunctionKeys() {
+  if (StepStages.functionKeys) {
+    StepStages.functionKeys();
+    return;
+  }
+  if (Settings.KeyEscEnds && KeyboardLastKey == 27) {
+    KeyboardLastKey = 0;
+    PendingRoom = kRequestEnd;
+  }
+}
+
+// Alarms of the objects that have an alarm i event (with inheritance).
+void Alarms() {
+  for (int i = 0; i < kAlarmCount; ++i) {
+    const std::vector<int> objects = DispatchList(kEventAlarm, i);
+    for (int o : objects) {
+      for (CInstance* inst : RoomObjectInstances(o)) {
+        if (RequestPending()) return;
+        if (inst->destroyed || inst->deactivated) continue;
+        int32_t& alarm = inst->alarms[size_t(i)];
+        if (alarm >= 0) --alarm;
+        if (alarm == 0) PerformEvent(inst, inst, kEventAlarm, i);
+      }
+    }
+  }
+}
+
+void Motion() {
+  for (CInstance* inst : RoomAllInstances()) {
+    if (inst->deactivated) continue;
+    inst->ApplyFrictionAndGravity();
+    if (StepStages.path && StepStages.path(*inst))
+      PerformEvent(inst, inst, kEventOther, kOtherEndOfPath);
+    inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
+  }
+}
+
+bool HasShape(const CInstance& inst) {
+  return Sprites.Exists(inst.spriteIndex) || Sprites.Exists(inst.maskIndex);
+}
+
+// Outside and boundary events against a rectangle (edges inside).
+void EdgeEvents(int outsideNumber, int boundaryNumber, double left, double top, double right,
+                double bottom) {
+  for (int number : {outsideNumber, boundaryNumber}) {
+    const std::vector<int> objects = DispatchList(kEventOther, number);
+    for (int o : objects) {
+      for (CInstance* inst : RoomObjectInstances(o)) {
+        if (RequestPending()) return;
+        if (inst->destroyed || inst->deactivated) continue;
+        bool fires;
+        if (!HasShape(*inst)) {
+          fires = inst->x < left || inst->x > right || inst->y < top || inst->y > bottom;
+        } else if (number == outsideNumber) {
+          fires = inst->bboxRight < left || inst->bboxLeft > right || inst->bboxBottom < top ||
+                  inst->bboxTop > bottom;
+        } else {
+          fires = inst->bboxLeft < left || inst->bboxRight > right || inst->bboxTop < top ||
+                  inst->bboxBottom > bottom;
+        }
+        if (fires) PerformEvent(inst, inst, kEventOther, number);
+      }
+    }
+  }
+}
+
+void OutsideAndBoundary() {
+  CLiveRoom* room = CurrentRoom();
+  if (!room) return;
+  EdgeEvents(kOtherOutside, kOtherBoundary, 0, 0, room->width, room->height);
+  room = CurrentRoom();
+  if (!room || !room->viewsEnabled) return;
+  for (int v = 0; v < kRoomViews; ++v) {
+    room = CurrentRoom();
+    if (!room || RequestPending()) return;
+    const CView view = room->views[size_t(v)];
+    if (!view.visible) continue;
+    EdgeEvents(kOtherOutsideView0 + v, kOtherBoundaryView0 + v, view.xview, view.yview,
+               double(view.xview) + view.wview, double(view.yview) + view.hview);
+  }
+}
+
+void Animation() {
+  for (CInstance* inst : RoomAllInstances()) {
+    if (inst->destroyed || inst->deactivated) continue;
+    if (inst->Animate()) PerformEvent(inst, inst, kEventOther, kOtherAnimationEnd);
+  }
+}
+
+void Triggers(int moment) {
+  if (StepStages.triggers) StepStages.triggers(moment);
+}
+
 }  // namespace
 
 bool GameInProgress() { return g_inProgress; }
+
+void SetLives(int32_t value) {
+  const int32_t old = Lives;
+  Lives = value;
+  if (old > 0 && value < 1) PerformEventAll(kEventOther, kOtherNoMoreLives);
+}
+
+void SetHealth(double value) {
+  const double old = Health;
+  Health = value;
+  if (old > 0 && value <= 0) PerformEventAll(kEventOther, kOtherNoMoreHealth);
+}
 
 void StartGame() {
   PendingRoom = kRequestNone;
   StepCount = 0;
   g_inProgress = true;
-  // The world adds here, in order: dispatch lists, fresh globals, score and
-  // lives, the random seed, library initialisation code, extension packages,
-  // the cursor, the live rooms and the first room.
+  InstallEventNames();
+  InstallInstanceLookup();
+  BuildDispatchLists();
+  ResetGlobals();
+  Score = 0;
+  Lives = -1;
+  CursorSprite = -1;
+  TransitionKind = 0;
+  Randomize();
+  RunLibraryInitCode();
+  if (StepStages.initExtensions && !StepStages.initExtensions()) return;
+  if (RequestPending()) return;  // a fatal error in the initialisation code
+  // The window's cursor (ShowCursor) comes with the display system.
+  ResetLiveRooms();
+  const int first = RoomFirst();
+  if (Rooms.Exists(first)) EnterRoom(first, true);
 }
 
 void EndGame() {
   if (!g_inProgress) return;
-  // The world adds here: room end and game end events, freeing the live
-  // rooms, finalising extension packages.
+  const int saved = PendingRoom;
+  PendingRoom = kRequestNone;
+  LeaveRoom(true);
+  PendingRoom = saved;
+  FreeLiveRooms();
+  FreeRemovedInstances();
+  if (StepStages.finalExtensions) StepStages.finalExtensions();
   g_inProgress = false;
   GameRunning = false;
   GamePaused = false;
 }
 
 void DoStep() {
-  // The world's stages of a step run here in their fixed order.
+  FreeRemovedInstances();
+  const bool skipped = StepStages.skipStep && StepStages.skipStep();
+  if (!skipped && CurrentRoom()) {
+    // 2-3: function keys; input of an inactive window is dropped.
+    FunctionKeys();
+    if (StepStages.windowActive && !StepStages.windowActive() && StepStages.clearInput)
+      StepStages.clearInput();
+    // 4: previous positions.
+    for (CInstance* inst : RoomAllInstances()) {
+      inst->xPrevious = inst->x;
+      inst->yPrevious = inst->y;
+      inst->pathPositionPrevious = std::clamp(inst->pathPosition, 0.0, 1.0);
+    }
+    // 5-15, each ending the step when a request is pending.
+    const auto stages = {
+        +[] {
+          Triggers(0);
+          if (!RequestPending()) PerformEventForList(kEventStep, kStepBegin);
+        },
+        +[] {
+          if (StepStages.timeLines) StepStages.timeLines();
+        },
+        +[] { Alarms(); },
+        +[] {
+          if (StepStages.keyboard) StepStages.keyboard();
+        },
+        +[] {
+          if (StepStages.joystick) StepStages.joystick();
+        },
+        +[] {
+          if (StepStages.mouse) StepStages.mouse();
+        },
+        +[] {
+          Triggers(1);
+          if (!RequestPending()) PerformEventForList(kEventStep, kStepNormal);
+        },
+        +[] {
+          Motion();  // not a stopping stage: the check after it belongs to the next
+          if (!RequestPending()) OutsideAndBoundary();
+        },
+        +[] {
+          if (StepStages.collisions) StepStages.collisions();
+        },
+        +[] {
+          Triggers(2);
+          if (!RequestPending()) PerformEventForList(kEventStep, kStepEnd);
+        },
+    };
+    bool stopped = false;
+    for (auto stage : stages) {
+      if (!CurrentRoom()) break;
+      stage();
+      if (RequestPending()) {
+        stopped = true;
+        break;
+      }
+    }
+    if (!stopped && CurrentRoom()) {
+      if (StepStages.particles) StepStages.particles();           // 16
+      if (CLiveRoom* room = CurrentRoom()) room->RemoveDestroyed();  // 17
+      if (AutomaticDraw && StepStages.drawRoom) StepStages.drawRoom();  // 18
+      if (CLiveRoom* room = CurrentRoom()) room->ScrollBackgrounds();   // 19
+      Animation();                                                     // 20
+    }
+  }
+  // 21-23 (the step counter also counts skipped and stopped steps).
   ++StepCount;
+  if (DebugMode && StepStages.debugRefresh) StepStages.debugRefresh();
+  if (StepStages.clearPressed) StepStages.clearPressed();
   const auto& automation = Platform::GetAutomation();
   if (automation.maxSteps > 0 && StepCount >= automation.maxSteps && !RequestPending())
     PendingRoom = kRequestEnd;
 }
 
 bool HonourRequest() {
+  // One request per pass: a request made while honouring this one (a room
+  // change from Room Start) is honoured at the end of the next pass, whose
+  // step stops at once because of it. A step without a room does nothing,
+  // so a restart that could not enter a room ends at the next check.
   const int request = PendingRoom;
   switch (request) {
     case kRequestNone:
@@ -59,12 +277,21 @@ bool HonourRequest() {
       EndGame();
       StartGame();
       GameRunning = true;
-      return true;
-    default:
-      // Loading a saved game and room changes are honoured by the world.
+      break;
+    case kRequestLoad:
       PendingRoom = kRequestNone;
-      return true;
+      ClearInputState();
+      if (StepStages.loadGame) StepStages.loadGame(LoadFileName);
+      break;
+    default:
+      if (Rooms.Exists(request))
+        GotoRoom(request);
+      else
+        PendingRoom = kRequestNone;
+      break;
   }
+  FreeRemovedInstances();
+  return true;
 }
 
 void PresentFrame() { Platform::SwapGameWindow(); }

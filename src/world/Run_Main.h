@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct CInstance;
 
 // The request honoured at the end of a step.
 constexpr int kRequestNone = -1;
@@ -22,6 +25,45 @@ extern int Fps;
 extern bool GameAbortedByError;
 
 inline bool RequestPending() { return PendingRoom != kRequestNone; }
+
+// ---- game-wide state of a run ----
+extern std::string LoadFileName;  // named by the last game_load
+extern bool AutomaticDraw;
+extern int TransitionKind;
+extern int TransitionSteps;
+extern int32_t Score;
+extern int32_t Lives;
+extern double Health;  // not reset by a restart
+extern int32_t CursorSprite;
+
+// Stages of a step whose owners come later; null hooks do nothing. Each
+// stage re-reads the current room, so a hook may replace it (F6 loads).
+struct StepHooks {
+  bool (*skipStep)() = nullptr;           // game information or splash shown, frozen
+  void (*functionKeys)() = nullptr;       // F1, Esc, F4, F5, F6, F9
+  bool (*windowActive)() = nullptr;       // null: active
+  void (*clearInput)() = nullptr;         // io_clear
+  void (*triggers)(int moment) = nullptr; // 0 begin, 1 step, 2 end
+  void (*timeLines)() = nullptr;
+  void (*keyboard)() = nullptr;
+  void (*joystick)() = nullptr;
+  void (*mouse)() = nullptr;
+  // Advances an instance along its path; true when it reached the end.
+  bool (*path)(CInstance& inst) = nullptr;
+  void (*collisions)() = nullptr;
+  void (*particles)() = nullptr;
+  void (*drawRoom)() = nullptr;
+  void (*debugRefresh)() = nullptr;
+  void (*clearPressed)() = nullptr;       // pressed and released flags, wheel
+  void (*loadGame)(const std::string& file) = nullptr;
+  bool (*initExtensions)() = nullptr;
+  bool (*finalExtensions)() = nullptr;
+};
+extern StepHooks StepStages;
+
+// Performs Other 6 / Other 9 when the value crosses to none left.
+void SetLives(int32_t value);
+void SetHealth(double value);
 
 // True between StartGame and EndGame.
 bool GameInProgress();

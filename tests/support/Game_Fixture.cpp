@@ -58,7 +58,7 @@ CAction Action(int type, const std::string& fn, const std::string& code) {
   CAction a;
   a.libraryId = 1;
   a.actionId = 603;
-  a.kind = 7;
+  a.kind = 0;  // a normal action: its code and arguments compile as they are
   a.executionType = type;
   a.functionName = fn;
   a.code = code;

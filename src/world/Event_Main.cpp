@@ -1,0 +1,303 @@
+#include "world/Event_Main.h"
+
+#include <array>
+#include <map>
+
+#include "code/Code_Error.h"
+#include "code/Trigger_Class.h"
+#include "code/Variable_Main.h"
+#include "world/Event_Context.h"
+#include "world/Instance_Class.h"
+#include "world/Object_Class.h"
+#include "world/Room_Main.h"
+#include "world/Run_Main.h"
+#include "world/TimeLine_Class.h"
+
+namespace {
+
+using EventMap = std::map<int, RActionListPtr>;
+// Compiled events per object, per type; kept apart from the stored records
+// so that a running list can outlive a change to its event.
+std::vector<std::array<EventMap, kEventTypeCount>> g_events;
+
+std::array<std::vector<std::vector<int>>, kEventTypeCount> g_dispatch;
+std::vector<std::pair<int, int>> g_collisionPairs;
+const std::vector<int> kNoObjects;
+
+bool ValidType(int type) { return type >= 0 && type < kEventTypeCount; }
+
+// Walks object o and its ancestors, at most one pass over the table so a
+// cycle made at run time cannot hang.
+template <class F>
+bool ForAncestry(int o, F&& visit) {
+  const int limit = Objects.Count() + 1;
+  for (int steps = 0; steps < limit && Objects.Exists(o); ++steps) {
+    if (visit(o)) return true;
+    o = Objects.Get(o)->parent;
+  }
+  return false;
+}
+
+// Number of dispatch lists per type.
+int DispatchRange(int type) {
+  switch (type) {
+    case kEventCreate:
+    case kEventDestroy:
+    case kEventDraw:
+      return 1;
+    case kEventAlarm:
+      return 13;
+    case kEventStep:
+      return 17;
+    case kEventCollision:
+      return 0;
+    case kEventTrigger:
+      return Triggers.Count();
+    default:
+      return 129;
+  }
+}
+
+}  // namespace
+
+RActionListPtr ObjectEvent(int object, int type, int number) {
+  if (object < 0 || size_t(object) >= g_events.size() || !ValidType(type)) return nullptr;
+  const EventMap& m = g_events[size_t(object)][size_t(type)];
+  auto it = m.find(number);
+  if (it == m.end() || !it->second || it->second->empty()) return nullptr;
+  return it->second;
+}
+
+void SetObjectEvent(int object, int type, int number, RActionListPtr list) {
+  if (object < 0 || !ValidType(type)) return;
+  if (size_t(object) >= g_events.size()) g_events.resize(size_t(object) + 1);
+  EventMap& m = g_events[size_t(object)][size_t(type)];
+  if (list && !list->empty())
+    m[number] = std::move(list);
+  else
+    m.erase(number);
+}
+
+void DeleteObjectEvents(int object) {
+  if (object >= 0 && size_t(object) < g_events.size()) g_events[size_t(object)] = {};
+}
+
+void ClearObjectEvents() {
+  g_events.clear();
+  for (auto& lists : g_dispatch) lists.clear();
+  g_collisionPairs.clear();
+}
+
+bool CompileObjectActions() {
+  ClearObjectEvents();
+  g_events.resize(size_t(Objects.Count()));
+  EventContextGuard guard;
+  for (int o = 0; o < Objects.Count(); ++o) {
+    const CObject* obj = Objects.Get(o);
+    if (!obj) continue;
+    for (size_t t = 0; t < obj->events.size() && t < size_t(kEventTypeCount); ++t) {
+      for (const auto& [number, event] : obj->events[t]) {
+        CurrentEvent = REventContext{int(t), number, o, 0};
+        RActionListPtr list = CompileActionList(event);
+        if (!list) return false;
+        SetObjectEvent(o, int(t), number, std::move(list));
+      }
+    }
+  }
+  return true;
+}
+
+RFoundEvent FindEvent(int object, int type, int number) {
+  RFoundEvent found;
+  if (!ValidType(type)) return found;
+  auto lookIn = [&](int n) {
+    return [&, n](int o) {
+      if (RActionListPtr list = ObjectEvent(o, type, n)) {
+        found.actions = std::move(list);
+        found.object = o;
+        return true;
+      }
+      return false;
+    };
+  };
+  if (ForAncestry(object, lookIn(number))) return found;
+  if (type == kEventCollision && Objects.Exists(number)) {
+    const int first = Objects.Get(number)->parent;
+    ForAncestry(first, [&](int a) { return ForAncestry(object, lookIn(a)); });
+  }
+  return found;
+}
+
+void BuildDispatchLists() {
+  for (int t = 0; t < kEventTypeCount; ++t) {
+    auto& lists = g_dispatch[size_t(t)];
+    lists.assign(size_t(std::max(DispatchRange(t), 0)), {});
+    for (size_t n = 0; n < lists.size(); ++n)
+      for (int o = 0; o < Objects.Count(); ++o)
+        if (Objects.Exists(o) && FindEvent(o, t, int(n)).actions) lists[n].push_back(o);
+  }
+  g_collisionPairs.clear();
+  for (int i = 0; i < Objects.Count(); ++i) {
+    if (!Objects.Exists(i)) continue;
+    for (int j = i; j < Objects.Count(); ++j) {
+      if (!Objects.Exists(j)) continue;
+      if (FindEvent(i, kEventCollision, j).actions || FindEvent(j, kEventCollision, i).actions)
+        g_collisionPairs.emplace_back(i, j);
+    }
+  }
+}
+
+const std::vector<int>& DispatchList(int type, int number) {
+  if (!ValidType(type)) return kNoObjects;
+  const auto& lists = g_dispatch[size_t(type)];
+  if (number < 0 || size_t(number) >= lists.size()) return kNoObjects;
+  return lists[size_t(number)];
+}
+
+const std::vector<std::pair<int, int>>& CollisionPairs() { return g_collisionPairs; }
+
+namespace {
+int g_eventDepth = 0;
+
+struct EventDepthGuard {
+  EventDepthGuard() { ++g_eventDepth; }
+  ~EventDepthGuard() { --g_eventDepth; }
+};
+}  // namespace
+
+void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number) {
+  if (RequestPending() || !self) return;
+  RFoundEvent found = FindEvent(object, type, number);
+  if (!found.actions) return;
+  // Events that perform themselves without end would overflow the stack;
+  // the innermost one reports instead and the chain unwinds.
+  if (g_eventDepth >= kMaxEventDepth) {
+    GameError(kEventRecursionMessage);
+    return;
+  }
+  EventDepthGuard depth;
+  EventContextGuard guard;
+  CurrentEvent = REventContext{type, number, found.object, 0};
+  // found.actions keeps the list alive while it runs.
+  RunEventActions(self, other, *found.actions);
+}
+
+void PerformEvent(CInstance* self, CInstance* other, int type, int number) {
+  if (!self) return;
+  PerformEventObject(self, other, self->objectIndex, type, number);
+}
+
+void PerformEventAll(int type, int number) {
+  for (CInstance* inst : RoomInstances()) {
+    if (RequestPending()) return;
+    if (inst->destroyed || inst->deactivated) continue;
+    PerformEvent(inst, inst, type, number);
+  }
+}
+
+void PerformEventForList(int type, int number) {
+  // Copies: events may rebuild the lists or change the room's lists.
+  const std::vector<int> objects = DispatchList(type, number);
+  for (int o : objects) {
+    for (CInstance* inst : RoomObjectInstances(o)) {
+      if (RequestPending()) return;
+      if (inst->destroyed || inst->deactivated) continue;
+      PerformEvent(inst, inst, type, number);
+    }
+  }
+}
+
+// ---- names ------------------------------------------------------------------
+
+namespace {
+
+std::string DefaultKeyName(int key) {
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, char(key));
+  switch (key) {
+    case 0: return "<no key>";
+    case 1: return "<any key>";
+    case 8: return "<Backspace>";
+    case 13: return "<Enter>";
+    case 16: return "<Shift>";
+    case 17: return "<Ctrl>";
+    case 18: return "<Alt>";
+    case 27: return "<Escape>";
+    case 32: return "<Space>";
+    case 37: return "<Left>";
+    case 38: return "<Up>";
+    case 39: return "<Right>";
+    case 40: return "<Down>";
+    default: return "<unknown>";
+  }
+}
+
+std::string MouseName(int n) {
+  static const char* const kFirst[] = {"Left Button",    "Right Button",     "Middle Button",
+                                       "No Button",      "Left Pressed",     "Right Pressed",
+                                       "Middle Pressed", "Left Released",    "Right Released",
+                                       "Middle Released", "Mouse Enter",     "Mouse Leave"};
+  static const char* const kDirections[] = {"Left", "Right", "Up", "Down"};
+  static const char* const kGlobal[] = {"Glob Left Button",   "Glob Right Button",   "Glob Middle Button",
+                                        "Glob Left Pressed",  "Glob Right Pressed",  "Glob Middle Pressed",
+                                        "Glob Left Released", "Glob Right Released", "Glob Middle Released"};
+  if (n >= 0 && n <= 11) return kFirst[n];
+  for (int j = 0; j < 2; ++j) {
+    const int base = j == 0 ? 16 : 31;
+    const std::string stick = "Joystick " + std::to_string(j + 1) + " ";
+    if (n >= base && n < base + 4) return stick + kDirections[n - base];
+    if (n >= base + 5 && n <= base + 12) return stick + "Button " + std::to_string(n - base - 4);
+  }
+  if (n >= 50 && n <= 58) return kGlobal[n - 50];
+  if (n == 60) return "Mouse Wheel Up";
+  if (n == 61) return "Mouse Wheel Down";
+  return "<unknown>";
+}
+
+std::string OtherName(int n) {
+  static const char* const kFirst[] = {"Outside Room", "Intersect Boundary", "Game Start",
+                                       "Game End",     "Room Start",         "Room End",
+                                       "No More Lives", "Animation End",     "End Of Path",
+                                       "No More Health"};
+  if (n >= 0 && n <= 9) return kFirst[n];
+  if (n >= 10 && n <= 25) return "User Defined " + std::to_string(n - 10);
+  if (n == 30) return "Close Button";
+  if (n >= 40 && n <= 47) return "Outside View " + std::to_string(n - 40);
+  if (n >= 50 && n <= 57) return "Boundary View " + std::to_string(n - 50);
+  return "<unknown>";
+}
+
+std::string KeyName(int key) { return KeyNameHook ? KeyNameHook(key) : DefaultKeyName(key); }
+
+}  // namespace
+
+std::string (*KeyNameHook)(int key) = DefaultKeyName;
+
+std::string EventDisplayName(int type, int number) {
+  switch (type) {
+    case kEventCreate: return "Create Event";
+    case kEventDestroy: return "Destroy Event";
+    case kEventAlarm: return "Alarm Event for alarm " + std::to_string(number);
+    case kEventStep: {
+      const char* prefix = number == 0 ? "" : number == 1 ? "Begin" : number == 2 ? "End" : "<unknown>";
+      return std::string(prefix) + " Step Event";
+    }
+    case kEventCollision: return "Collision Event with object " + Objects.Name(number);
+    case kEventKeyboard: return "Keyboard Event for " + KeyName(number) + " Key";
+    case kEventMouse: return "Mouse Event for " + MouseName(number);
+    case kEventOther: return "Other Event: " + OtherName(number);
+    case kEventDraw: return "Draw Event";
+    case kEventKeyPress: return "Key Press Event for " + KeyName(number) + " Key";
+    case kEventKeyRelease: return "Key Release Event for " + KeyName(number) + " Key";
+    case kEventTrigger: {
+      const CTrigger* t = Triggers.Get(number);
+      return "Trigger Event: " + (t ? t->name : std::string("<undefined>"));
+    }
+    default: return "<Unknown Event>";
+  }
+}
+
+void InstallEventNames() {
+  EventNames.eventDisplayName = EventDisplayName;
+  EventNames.objectName = [](int o) { return Objects.Name(o); };
+  EventNames.timeLineName = [](int t) { return TimeLines.Name(t); };
+}

@@ -1,0 +1,230 @@
+#include "world/Instance_Main.h"
+
+#include <memory>
+#include <string>
+
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "code/Variable_Main.h"
+#include "platform/Platform.h"
+#include "world/Event_Main.h"
+#include "world/Instance_Class.h"
+#include "world/Object_Class.h"
+#include "world/Room_Main.h"
+#include "world/Run_Main.h"
+
+constexpr int kNoone = -4;
+
+CInstance* CreateInstance(int object, double x, double y) {
+  if (!Objects.Exists(object)) {
+    GameError("Creating instance for non-existing object: " + std::to_string(object));
+    return nullptr;
+  }
+  CLiveRoom* room = CurrentRoom();
+  if (!room) return nullptr;
+  CInstance* inst = room->AddInstance(object, x, y);
+  PerformEvent(inst, inst, kEventCreate, 0);
+  return inst;
+}
+
+void DestroyInstance(CInstance* inst) {
+  if (!inst || inst->destroyed) return;
+  PerformEvent(inst, inst, kEventDestroy, 0);
+  inst->destroyed = true;
+}
+
+int CopyInstance(CInstance* inst, bool performCreate) {
+  CLiveRoom* room = CurrentRoom();
+  if (!inst || !room) return kNoone;
+  CInstance* copy = room->AddInstance(inst->objectIndex, inst->x, inst->y);
+  const int id = copy->id;
+  CopyFields(*copy, *inst);
+  copy->id = id;
+  if (performCreate) PerformEvent(copy, copy, kEventCreate, 0);
+  return id;
+}
+
+void ChangeInstance(CInstance* inst, int object, bool performEvents) {
+  if (!Objects.Exists(object)) {
+    GameError("Asking to change into non-existing object: " + std::to_string(object));
+    return;
+  }
+  if (!inst) return;
+  if (performEvents) PerformEvent(inst, inst, kEventDestroy, 0);
+  CLiveRoom* room = CurrentRoom();
+  if (!room) return;
+  CInstance* changed = room->AddInstance(object, inst->x, inst->y);
+  CopyFields(*changed, *inst);
+  changed->SetObject(object);
+  inst->destroyed = true;
+  room->RebuildLists();  // the changed instance is listed under its new object
+  if (performEvents) PerformEvent(changed, changed, kEventCreate, 0);
+}
+
+void SetDeactivated(CInstance* inst, bool deactivated) {
+  if (!inst || inst->deactivated == deactivated) return;
+  inst->deactivated = deactivated;
+}
+
+namespace {
+
+int Int(const RValue& v) { return RoundToInt32(v.real); }
+
+void UpdateRoomLists() {
+  if (CLiveRoom* room = CurrentRoom()) room->UpdateDeactivated();
+}
+
+// The instances an object argument names: all, an object with its
+// descendants, or one instance id.
+std::vector<CInstance*> Named(int obj, CInstance* self, CInstance* other) {
+  if (obj == kAllDesignator) return RoomAllInstances();
+  if (obj == kSelfDesignator) return {self};
+  if (obj == kOtherDesignator) return {other};
+  if (obj >= 0 && obj < 100000) return RoomAncestryInstances(obj);
+  if (CInstance* inst = FindInstance(obj)) return {inst};
+  return {};
+}
+
+void FnCreate(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+  CInstance* inst = CreateInstance(Int(a[2]), a[0].real, a[1].real);
+  r.SetReal(inst ? inst->id : kNoone);
+}
+
+void FnDestroy(CInstance* self, CInstance*, int, RValue*, RValue&) { DestroyInstance(self); }
+
+void FnCopy(CInstance* self, CInstance*, int, RValue* a, RValue& r) { r.SetReal(CopyInstance(self, IsTrue(a[0]))); }
+
+void FnChange(CInstance* self, CInstance*, int, RValue* a, RValue&) { ChangeInstance(self, Int(a[0]), IsTrue(a[1])); }
+
+void FnExists(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
+  for (CInstance* inst : Named(Int(a[0]), self, other))
+    if (inst && !inst->destroyed && !inst->deactivated) {
+      r.SetReal(1);
+      return;
+    }
+}
+
+void FnNumber(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
+  int count = 0;
+  const int obj = Int(a[0]);
+  if (obj == kAllDesignator || (obj >= 0 && obj < 100000))
+    for (CInstance* inst : Named(obj, self, other))
+      if (!inst->destroyed) ++count;
+  r.SetReal(count);
+}
+
+void FnFind(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
+  int n = Int(a[1]);
+  r.SetReal(kNoone);
+  for (CInstance* inst : Named(Int(a[0]), self, other)) {
+    if (!inst || inst->destroyed) continue;
+    if (n-- == 0) {
+      r.SetReal(inst->id);
+      return;
+    }
+  }
+}
+
+void Deactivate(CInstance* self, CInstance* other, int obj, bool on, bool notme) {
+  for (CInstance* inst : Named(obj, self, other))
+    if (inst && !(notme && inst == self)) SetDeactivated(inst, on);
+  UpdateRoomLists();
+}
+
+// Deactivated instances are looked up in the room's deactivated list.
+std::vector<CInstance*> Sleeping(int obj) {
+  std::vector<CInstance*> out;
+  CLiveRoom* room = CurrentRoom();
+  if (!room) return out;
+  for (auto& p : room->deactivated) {
+    const int o = p->objectIndex;
+    bool match = obj == kAllDesignator || p->id == obj;
+    for (int a = o, steps = 0; !match && Objects.Exists(a) && steps <= Objects.Count(); ++steps) {
+      if (a == obj) match = true;
+      a = Objects.Get(a)->parent;
+    }
+    if (match) out.push_back(p.get());
+  }
+  return out;
+}
+
+void FnDeactivateAll(CInstance* self, CInstance* other, int, RValue* a, RValue&) {
+  Deactivate(self, other, kAllDesignator, true, IsTrue(a[0]));
+}
+void FnDeactivateObject(CInstance* self, CInstance* other, int, RValue* a, RValue&) {
+  Deactivate(self, other, Int(a[0]), true, false);
+}
+void FnActivateAll(CInstance*, CInstance*, int, RValue*, RValue&) {
+  for (CInstance* inst : Sleeping(kAllDesignator)) SetDeactivated(inst, false);
+  UpdateRoomLists();
+}
+void FnActivateObject(CInstance*, CInstance*, int, RValue* a, RValue&) {
+  for (CInstance* inst : Sleeping(Int(a[0]))) SetDeactivated(inst, false);
+  UpdateRoomLists();
+}
+
+void FnRoomGoto(CInstance*, CInstance*, int, RValue* a, RValue&) { RequestRoom(Int(a[0])); }
+
+void FnRoomGotoNext(CInstance*, CInstance*, int, RValue*, RValue&) {
+  const int next = RoomNext(CurrentRoomIndex);
+  if (next < 0) {
+    GameError("Moving to next room after the last room.", true);
+    PendingRoom = kRequestAbort;
+    return;
+  }
+  RequestRoom(next);
+}
+
+void FnRoomGotoPrevious(CInstance*, CInstance*, int, RValue*, RValue&) {
+  const int previous = RoomPrevious(CurrentRoomIndex);
+  if (previous < 0) {
+    GameError("Moving to previous room before the first room.", true);
+    PendingRoom = kRequestAbort;
+    return;
+  }
+  RequestRoom(previous);
+}
+
+void FnRoomRestart(CInstance*, CInstance*, int, RValue*, RValue&) { RequestRoom(CurrentRoomIndex); }
+void FnRoomPrevious(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(RoomPrevious(Int(a[0]))); }
+void FnRoomNext(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(RoomNext(Int(a[0]))); }
+void FnGameEnd(CInstance*, CInstance*, int, RValue*, RValue&) { PendingRoom = kRequestEnd; }
+void FnGameRestart(CInstance*, CInstance*, int, RValue*, RValue&) { PendingRoom = kRequestRestart; }
+
+// Window events keep being handled while it waits. Automated runs
+// (LUDORA_FAST) do not wait, like the loop's pacing.
+void FnSleep(CInstance*, CInstance*, int, RValue* a, RValue&) {
+  const double ms = a[0].real;
+  if (!(ms > 0) || Platform::GetAutomation().fast) return;
+  const int64_t us = ms >= 2147483647.0 ? int64_t(2147483647) * 1000 : RoundToInt64(ms * 1000);
+  Platform::WaitUntilMicros(Platform::ClockMicros() + us);
+}
+
+const BuiltinEntry kInstanceFunctions[] = {
+    {"instance_create", FnCreate},
+    {"instance_destroy", FnDestroy},
+    {"instance_copy", FnCopy},
+    {"instance_change", FnChange},
+    {"instance_exists", FnExists},
+    {"instance_number", FnNumber},
+    {"instance_find", FnFind},
+    {"instance_deactivate_all", FnDeactivateAll},
+    {"instance_deactivate_object", FnDeactivateObject},
+    {"instance_activate_all", FnActivateAll},
+    {"instance_activate_object", FnActivateObject},
+    {"room_goto", FnRoomGoto},
+    {"room_goto_next", FnRoomGotoNext},
+    {"room_goto_previous", FnRoomGotoPrevious},
+    {"room_restart", FnRoomRestart},
+    {"room_previous", FnRoomPrevious},
+    {"room_next", FnRoomNext},
+    {"game_end", FnGameEnd},
+    {"game_restart", FnGameRestart},
+    {"sleep", FnSleep},
+};
+
+}  // namespace
+
+void RegisterInstanceFunctions() {
+  RegisterFunctions(kInstanceFunctions, int(std::size(kInstanceFunctions)));
+}

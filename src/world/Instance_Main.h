@@ -1,0 +1,20 @@
+// Making, copying, changing, destroying and (de)activating instances of the
+// current room, and the instance and request functions built on them.
+#pragma once
+
+struct CInstance;
+
+// instance_create: the new instance after its Create event; null (with a
+// message) for a missing object or without a room.
+CInstance* CreateInstance(int object, double x, double y);
+// Destroy event, then the mark; an instance already marked is left alone.
+void DestroyInstance(CInstance* inst);
+// A copy with a new id; returns the id, or -4 (noone).
+int CopyInstance(CInstance* inst, bool performCreate);
+// The instance becomes one of another object, keeping its id and variables.
+void ChangeInstance(CInstance* inst, int object, bool performEvents);
+// Sets or clears the deactivated flag and moves the room's lists to match.
+void SetDeactivated(CInstance* inst, bool deactivated);
+
+// Registers the instance, room-request and game-request functions.
+void RegisterInstanceFunctions();

@@ -1,0 +1,385 @@
+#include "world/Room_Main.h"
+
+#include <algorithm>
+
+#include "code/Code_Error.h"
+#include "code/Code_Exec.h"
+#include "code/Variable_Main.h"
+#include "gamefile/Game_Load.h"
+#include "graphics/Background_Class.h"
+#include "platform/Platform.h"
+#include "world/Event_Main.h"
+#include "world/Object_Class.h"
+#include "world/Run_Main.h"
+
+int32_t LastInstanceId = 100000;
+int32_t LastTileId = 10000000;
+int CurrentRoomIndex = -1;
+RoomHooks RoomEvents;
+
+namespace {
+
+std::vector<std::unique_ptr<CLiveRoom>> g_live;
+std::vector<std::unique_ptr<CInstance>> g_carry;
+// Instances taken out of rooms while game code may still hold them.
+std::vector<std::unique_ptr<CInstance>> g_removed;
+const std::vector<CInstance*> kNone;
+
+template <class T>
+void Park(std::vector<std::unique_ptr<T>>& from) {
+  for (auto& p : from) g_removed.push_back(std::move(p));
+  from.clear();
+}
+
+std::unique_ptr<CLiveRoom> CopyOfResource(int index) {
+  auto live = std::make_unique<CLiveRoom>();
+  live->index = index;
+  const CRoom* r = Rooms.Get(index);
+  if (!r) return live;
+  live->caption = r->caption;
+  live->speed = r->speed;
+  live->width = r->width;
+  live->height = r->height;
+  live->persistent = r->persistent;
+  live->colour = r->colour;
+  live->showColour = r->showColour;
+  live->backgrounds = r->backgrounds;
+  live->viewsEnabled = r->viewsEnabled;
+  live->views = r->views;
+  live->creationCode = r->creationCode;
+  live->tiles = r->tiles;
+  for (const RRoomInstance& placed : r->instances) {
+    auto inst = std::make_unique<CInstance>(placed.id, placed.object, placed.x, placed.y);
+    inst->creationCode = placed.creationCode;
+    live->instances.push_back(std::move(inst));
+  }
+  live->RebuildLists();
+  return live;
+}
+
+// Compiles and runs creation code; errors are reported with the given texts.
+void RunCreationCode(const std::string& text, CInstance* self, const std::string& where) {
+  CCode code(text, false);
+  if (!code.Compile()) {
+    std::string message = CodeErrorText;
+    ClearCodeError();
+    ReportError("COMPILATION ERROR in creation code " + where + "\r" + message, false);
+    return;
+  }
+  RValue result;
+  if (!ExecuteCode(self, self, code, result)) {
+    std::string message = CodeErrorText;
+    ClearCodeError();
+    ReportError("EXECUTION ERROR in creation code " + where + "\r" + message, false);
+  }
+}
+
+}  // namespace
+
+// ---- CLiveRoom ----------------------------------------------------------------
+
+const std::vector<CInstance*>& CLiveRoom::ByObject(int o) const {
+  return o >= 0 && size_t(o) < byObject_.size() ? byObject_[size_t(o)] : kNone;
+}
+
+const std::vector<CInstance*>& CLiveRoom::ByAncestry(int o) const {
+  return o >= 0 && size_t(o) < byAncestry_.size() ? byAncestry_[size_t(o)] : kNone;
+}
+
+void CLiveRoom::RebuildLists() {
+  const size_t n = size_t(std::max(Objects.Count(), 0));
+  byObject_.assign(n, {});
+  byAncestry_.assign(n, {});
+  for (auto& p : instances) {
+    CInstance* inst = p.get();
+    const int o = inst->objectIndex;
+    if (o < 0 || size_t(o) >= n) continue;
+    byObject_[size_t(o)].push_back(inst);
+    // Every ancestor, with a bound so a parent cycle cannot hang.
+    int a = o;
+    for (size_t steps = 0; steps <= n && Objects.Exists(a); ++steps) {
+      byAncestry_[size_t(a)].push_back(inst);
+      a = Objects.Get(a)->parent;
+    }
+  }
+}
+
+CInstance* CLiveRoom::Adopt(std::unique_ptr<CInstance> inst) {
+  CInstance* raw = inst.get();
+  instances.push_back(std::move(inst));
+  const int o = raw->objectIndex;
+  if (o >= 0 && size_t(o) < byObject_.size() && byObject_.size() == size_t(Objects.Count())) {
+    byObject_[size_t(o)].push_back(raw);
+    int a = o;
+    for (size_t steps = 0; steps <= byAncestry_.size() && Objects.Exists(a); ++steps) {
+      byAncestry_[size_t(a)].push_back(raw);
+      a = Objects.Get(a)->parent;
+    }
+  } else {
+    RebuildLists();  // objects were added since the lists were sized
+  }
+  return raw;
+}
+
+CInstance* CLiveRoom::AddInstance(int object, double x, double y) {
+  return Adopt(std::make_unique<CInstance>(++LastInstanceId, object, x, y));
+}
+
+void CLiveRoom::RemoveDestroyed() {
+  auto keep = std::stable_partition(instances.begin(), instances.end(),
+                                    [](const auto& p) { return !p->destroyed; });
+  if (keep == instances.end()) return;
+  for (auto it = keep; it != instances.end(); ++it) g_removed.push_back(std::move(*it));
+  instances.erase(keep, instances.end());
+  RebuildLists();
+}
+
+void CLiveRoom::UpdateDeactivated() {
+  std::vector<std::unique_ptr<CInstance>> active, asleep;
+  for (auto& p : instances) (p->deactivated ? asleep : active).push_back(std::move(p));
+  std::vector<std::unique_ptr<CInstance>> stillAsleep;
+  for (auto& p : deactivated) (p->deactivated ? stillAsleep : active).push_back(std::move(p));
+  for (auto& p : asleep) stillAsleep.push_back(std::move(p));
+  instances = std::move(active);
+  deactivated = std::move(stillAsleep);
+  RebuildLists();
+}
+
+void CLiveRoom::SortByDepth() {
+  auto deeper = [](const auto& a, const auto& b) { return a->depth > b->depth; };
+  if (!std::is_sorted(instances.begin(), instances.end(), deeper))
+    std::stable_sort(instances.begin(), instances.end(), deeper);
+  auto deeperTile = [](const RTile& a, const RTile& b) { return a.depth > b.depth; };
+  if (!std::is_sorted(tiles.begin(), tiles.end(), deeperTile))
+    std::stable_sort(tiles.begin(), tiles.end(), deeperTile);
+}
+
+void CLiveRoom::ScrollBackgrounds() {
+  for (CBack& b : backgrounds) {
+    b.x += b.hspeed;
+    b.y += b.vspeed;
+  }
+}
+
+void CLiveRoom::FollowViews() {
+  if (!viewsEnabled) return;
+  for (CView& v : views) {
+    if (!v.visible || v.follow < 0) continue;
+    CInstance* target = nullptr;
+    if (v.follow > 99999) {
+      target = FindById(v.follow);
+    } else {
+      for (CInstance* inst : ByAncestry(v.follow))
+        if (!inst->destroyed) {
+          target = inst;
+          break;
+        }
+    }
+    if (!target) continue;
+    const int64_t X = RoundToInt64(target->x), Y = RoundToInt64(target->y);
+    auto follow = [](int64_t pos, int64_t old, int64_t border, int64_t size, int64_t room,
+                     int64_t speed) {
+      int64_t nv = old;
+      if (2 * border < size) {
+        if (pos - border < old)
+          nv = pos - border;
+        else if (pos + border > old + size)
+          nv = pos + border - size;
+      } else {
+        nv = pos - size / 2;
+      }
+      nv = std::max<int64_t>(nv, 0);
+      nv = std::min<int64_t>(nv, room - size);
+      if (speed >= 0 && std::abs(nv - old) > speed) nv = nv > old ? old + speed : old - speed;
+      return int32_t(std::clamp<int64_t>(nv, INT32_MIN, INT32_MAX));
+    };
+    v.xview = follow(X, v.xview, v.hborder, v.wview, width, v.hspeed);
+    v.yview = follow(Y, v.yview, v.vborder, v.hview, height, v.vspeed);
+  }
+}
+
+CInstance* CLiveRoom::FindById(int id) const {
+  for (const auto& p : instances)
+    if (p->id == id && !p->destroyed) return p.get();
+  return nullptr;
+}
+
+// ---- game-wide ----------------------------------------------------------------
+
+CLiveRoom* LiveRoom(int r) {
+  return r >= 0 && size_t(r) < g_live.size() ? g_live[size_t(r)].get() : nullptr;
+}
+
+CLiveRoom* CurrentRoom() { return LiveRoom(CurrentRoomIndex); }
+
+std::vector<CInstance*> RoomObjectInstances(int object) {
+  CLiveRoom* room = CurrentRoom();
+  return room ? room->ByObject(object) : std::vector<CInstance*>();
+}
+
+std::vector<CInstance*> RoomAncestryInstances(int object) {
+  CLiveRoom* room = CurrentRoom();
+  return room ? room->ByAncestry(object) : std::vector<CInstance*>();
+}
+
+std::vector<CInstance*> RoomAllInstances() {
+  std::vector<CInstance*> out;
+  if (CLiveRoom* room = CurrentRoom())
+    for (auto& p : room->instances) out.push_back(p.get());
+  return out;
+}
+
+CInstance* FindInstance(int id) {
+  CLiveRoom* room = CurrentRoom();
+  return room ? room->FindById(id) : nullptr;
+}
+
+void ResetLiveRooms() {
+  FreeLiveRooms();
+  g_live.resize(size_t(std::max(Rooms.Count(), 0)));
+  Park(g_carry);
+  if (LastInstanceId < RoomLastInstanceId) LastInstanceId = RoomLastInstanceId;
+  if (LastTileId < RoomLastTileId) LastTileId = RoomLastTileId;
+}
+
+void FreeLiveRooms() {
+  for (auto& room : g_live) {
+    if (!room) continue;
+    Park(room->instances);
+    Park(room->deactivated);
+  }
+  g_live.clear();
+  CurrentRoomIndex = -1;
+}
+
+void FreeRemovedInstances() { g_removed.clear(); }
+
+void LeaveRoom(bool gameEnd) {
+  CLiveRoom* room = CurrentRoom();
+  if (!room) return;
+  if (RoomEvents.captureOutgoing) RoomEvents.captureOutgoing();
+  room->RemoveDestroyed();
+  const int saved = PendingRoom;
+  PendingRoom = kRequestNone;
+  PerformEventAll(kEventOther, kOtherRoomEnd);
+  if (gameEnd) PerformEventAll(kEventOther, kOtherGameEnd);
+  PendingRoom = saved;
+  // Events may have ended the game's rooms; look the room up again.
+  room = CurrentRoom();
+  if (!room) return;
+  Park(g_carry);
+  for (auto& p : room->instances) {
+    if (p->destroyed || !p->persistent) continue;
+    auto copy = std::make_unique<CInstance>(p->id, p->objectIndex, p->x, p->y);
+    CopyFields(*copy, *p);
+    g_carry.push_back(std::move(copy));
+    p->destroyed = true;
+  }
+  if (!room->persistent) {
+    Park(room->instances);
+    Park(room->deactivated);
+    g_live[size_t(CurrentRoomIndex)].reset();
+  }
+}
+
+void EnterRoom(int index, bool first) {
+  PendingRoom = kRequestNone;
+  if (RoomEvents.clearInput) RoomEvents.clearInput();
+  if (RoomEvents.clearEffects) RoomEvents.clearEffects();
+  if (index < 0) return;
+  if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
+  CurrentRoomIndex = index;
+  const bool isNew = !g_live[size_t(index)];
+  if (isNew) g_live[size_t(index)] = CopyOfResource(index);
+  CLiveRoom* room = CurrentRoom();
+  RoomSpeed = room->speed > 0 ? room->speed : 1;
+  std::vector<CInstance*> placed;
+  for (auto& p : room->instances) placed.push_back(p.get());
+  FitWindowToRoom();
+  if (first && Platform::HasGameWindow()) Platform::ShowGameWindow(true);
+
+  for (auto& carried : g_carry) {
+    for (auto& p : room->instances)
+      if (p->id == carried->id) p->destroyed = true;
+    ++LastInstanceId;  // making the instance takes an id; the carried one is kept
+    room->Adopt(std::move(carried));
+  }
+  g_carry.clear();
+
+  if (isNew) {
+    const std::string roomName = Rooms.Name(index);
+    for (CInstance* inst : placed) {
+      if (inst->destroyed || inst->deactivated) continue;
+      if (!inst->creationCode.empty())
+        RunCreationCode(inst->creationCode, inst,
+                        "for instance " + std::to_string(inst->id) + " in room " + roomName);
+      PerformEvent(inst, inst, kEventCreate, 0);
+    }
+  }
+  if (first) PerformEventAll(kEventOther, kOtherGameStart);
+  room = CurrentRoom();
+  if (isNew && room && !room->creationCode.empty()) {
+    CInstance temp(0, 0, 0, 0);
+    RunCreationCode(room->creationCode, &temp, "of room " + Rooms.Name(index));
+  }
+  PerformEventAll(kEventOther, kOtherRoomStart);
+  if (!RequestPending() && AutomaticDraw && RoomEvents.drawAndTransition)
+    RoomEvents.drawAndTransition();
+  TransitionKind = 0;
+}
+
+void GotoRoom(int index) {
+  LeaveRoom(false);
+  EnterRoom(index, false);
+}
+
+int RoomFirst() { return RoomOrder.empty() ? -1 : RoomOrder.front(); }
+int RoomLast() { return RoomOrder.empty() ? -1 : RoomOrder.back(); }
+
+int RoomPrevious(int r) {
+  if (!Rooms.Exists(r) || RoomOrder.size() < 2 || r == RoomFirst()) return -1;
+  size_t i = 1;
+  while (i < RoomOrder.size() - 1 && RoomOrder[i] != r) ++i;
+  return RoomOrder[i - 1];
+}
+
+int RoomNext(int r) {
+  if (!Rooms.Exists(r) || RoomOrder.size() < 2 || r == RoomLast()) return -1;
+  size_t i = RoomOrder.size() - 2;
+  while (i > 0 && RoomOrder[i] != r) --i;
+  return RoomOrder[i + 1];
+}
+
+void RequestRoom(int r) {
+  if (!Rooms.Exists(r)) {
+    GameError("Unexisting room number: " + std::to_string(r), true);
+    PendingRoom = kRequestAbort;
+    return;
+  }
+  PendingRoom = r;
+}
+
+void FitWindowToRoom() {
+  CLiveRoom* room = CurrentRoom();
+  if (!room || !Platform::HasGameWindow()) return;
+  int w = room->width, h = room->height;
+  if (room->viewsEnabled) {
+    w = h = 8;
+    for (const CView& v : room->views) {
+      if (!v.visible) continue;
+      w = std::max(w, v.xport + v.wport);
+      h = std::max(h, v.yport + v.hport);
+    }
+  }
+  int cw = 0, ch = 0;
+  Platform::GetGameWindowSize(cw, ch);
+  if (cw != w || ch != h) Platform::SetGameWindowSize(w, h);
+}
+
+void InstallInstanceLookup() {
+  Instances.roomInstances = [](std::vector<CInstance*>& out) { out = RoomAllInstances(); };
+  Instances.objectInstances = [](int object, std::vector<CInstance*>& out) {
+    out = RoomAncestryInstances(object);
+  };
+  Instances.findById = [](int id) { return FindInstance(id); };
+}

@@ -1,0 +1,111 @@
+// Rooms as the game plays them: a live copy per entered room with its
+// instance lists, entering and leaving rooms with their events and creation
+// code, persistent instances carried between rooms, views following their
+// target and background scrolling.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "world/Instance_Class.h"
+#include "world/Room_Class.h"
+
+class CLiveRoom {
+ public:
+  int index = -1;  // room resource it was copied from
+  std::string caption;
+  int32_t speed = 30;
+  int32_t width = 640;
+  int32_t height = 480;
+  bool persistent = false;
+  int32_t colour = 12632256;
+  bool showColour = true;
+  std::array<CBack, kRoomLayers> backgrounds{};
+  bool viewsEnabled = false;
+  std::array<CView, kRoomViews> views{};
+  std::string creationCode;
+  // Instances are owned here; a removed one is parked until no game code
+  // can hold it (see FreeRemovedInstances).
+  std::vector<std::unique_ptr<CInstance>> instances;    // active, creation order
+  std::vector<std::unique_ptr<CInstance>> deactivated;  // kept with their state
+  std::vector<RTile> tiles;
+  int32_t lastFoundTile = -1;
+
+  // Instances whose object is o (by object) or o or a descendant (by ancestry).
+  const std::vector<CInstance*>& ByObject(int o) const;
+  const std::vector<CInstance*>& ByAncestry(int o) const;
+
+  // A new instance with the next id, appended and entered in the lists.
+  CInstance* AddInstance(int object, double x, double y);
+  // Appends an existing instance and enters it in the lists.
+  CInstance* Adopt(std::unique_ptr<CInstance> inst);
+  // Frees the instances marked destroyed (order kept).
+  void RemoveDestroyed();
+  // Moves instances between the active and deactivated lists by their flag.
+  void UpdateDeactivated();
+  void RebuildLists();
+  // Stable, only when not already sorted: greatest depth first.
+  void SortByDepth();
+  void ScrollBackgrounds();
+  void FollowViews();
+  CInstance* FindById(int id) const;
+
+ private:
+  std::vector<std::vector<CInstance*>> byObject_;
+  std::vector<std::vector<CInstance*>> byAncestry_;
+};
+
+// ---- game-wide room state ----
+// Last instance id given; run-time instances take the next one.
+extern int32_t LastInstanceId;
+extern int32_t LastTileId;
+extern int CurrentRoomIndex;  // -1 before the first room
+// The live room being played, or null.
+CLiveRoom* CurrentRoom();
+// The live copy of room r, or null.
+CLiveRoom* LiveRoom(int r);
+
+// Snapshots of the current room's lists (empty without a room).
+std::vector<CInstance*> RoomObjectInstances(int object);
+std::vector<CInstance*> RoomAncestryInstances(int object);
+std::vector<CInstance*> RoomAllInstances();
+// The live (not destroyed) instance with this id in the current room.
+CInstance* FindInstance(int id);
+
+// Fresh live rooms for a new game (all empty), carry list emptied.
+void ResetLiveRooms();
+// Frees every live room (game end).
+void FreeLiveRooms();
+// Frees instances removed from rooms; called where no game code runs.
+void FreeRemovedInstances();
+
+void EnterRoom(int index, bool first);
+void LeaveRoom(bool gameEnd);
+void GotoRoom(int index);
+
+// Room order neighbours; -1 when there is none.
+int RoomFirst();
+int RoomLast();
+int RoomPrevious(int r);
+int RoomNext(int r);
+
+// Requests (deferred to the end of the step).
+void RequestRoom(int r);  // fatal for a missing room
+void FitWindowToRoom();
+
+// Hooks of later systems around rooms; all may be null.
+struct RoomHooks {
+  void (*captureOutgoing)() = nullptr;   // transitions: picture of the old room
+  void (*clearInput)() = nullptr;        // io_clear
+  void (*clearEffects)() = nullptr;      // particles of the ready-made effects
+  void (*drawAndTransition)() = nullptr; // draw the new room and run the transition
+};
+extern RoomHooks RoomEvents;
+
+// Makes the code language see the current room's instances.
+void InstallInstanceLookup();
+// Registers the room resource functions.
+void RegisterRoomFunctions();

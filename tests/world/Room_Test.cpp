@@ -1,0 +1,193 @@
+// Rooms: entering and leaving with events and creation code, persistent
+// instances and rooms, requests, views, and the room functions.
+#include "World_Fixture.h"
+
+#include "world/Event_Main.h"
+#include "world/Object_Class.h"
+#include "world/Room_Class.h"
+#include "world/Room_Main.h"
+#include "world/Run_Main.h"
+
+namespace {
+
+using RoomsTest = WorldTest;
+
+TEST_F(RoomsTest, EnteringANewRoomRunsCodeThenCreateOneByOneThenGameAndRoomStart) {
+  const int o = AddObject("o");
+  On(o, kEventCreate, 0, "global.log += 'C' + string(id - 100000) + string(instance_number(o));");
+  On(o, kEventOther, kOtherGameStart, "global.log += 'G';");
+  On(o, kEventOther, kOtherRoomStart, "global.log += 'S';");
+  AddRoom("first", {{o, 0, 0, "global.log += 'c';"}, {o}}, "global.log += 'R';");
+  Start();
+  // Creation code before Create; the second instance not yet there for the
+  // first's Create; room code after Game Start, before Room Start.
+  EXPECT_EQ(Text("global.log"), "cC12C22GGRSS");
+}
+
+TEST_F(RoomsTest, NonPersistentRoomsAreMadeAgainAndPersistentOnesKept) {
+  const int o = AddObject("o");
+  On(o, kEventCreate, 0, "global.log += 'C';");
+  On(o, kEventOther, kOtherRoomStart, "global.log += 'S';");
+  On(o, kEventOther, kOtherRoomEnd, "global.log += 'E';");
+  const int a = AddRoom("a", {{o}}, "global.log += 'A';");
+  const int b = AddRoom("b", {{o}}, "global.log += 'B';", true);
+  Start();
+  ASSERT_TRUE(Run("global.log = ''; with (100002) x = 0; room_goto(b);"));
+  Steps(1);
+  EXPECT_EQ(Text("global.log"), "ECBS");
+  ASSERT_TRUE(Run("global.log = ''; with (100002) x = 55; room_goto(a);"));
+  Steps(1);
+  EXPECT_EQ(CurrentRoomIndex, a);
+  EXPECT_EQ(FindInstance(100001)->id, 100001);  // same id from the definition
+  ASSERT_TRUE(Run("global.log = ''; room_goto(b);"));
+  Steps(1);
+  // Persistent room: no creation code, no Create, but Room Start; state kept.
+  EXPECT_EQ(Text("global.log"), "ES");
+  EXPECT_EQ(FindInstance(100002)->x, 55);
+}
+
+TEST_F(RoomsTest, PersistentInstancesAreCarriedAndReplaceTheirOlderCopy) {
+  const int keeper = AddObject("keeper", -1, true);
+  const int o = AddObject("o");
+  On(keeper, kEventCreate, 0, "global.creates += 1;");
+  On(keeper, kEventOther, kOtherRoomStart, "global.starts += 1;");
+  const int home = AddRoom("home", {{keeper, 5, 5}, {o}});
+  const int away = AddRoom("away", {{o}});
+  Start();
+  ASSERT_TRUE(Run("with (keeper) { x = 40; mine = 7; } room_goto(away);"));
+  Steps(1);
+  EXPECT_EQ(CurrentRoomIndex, away);
+  ASSERT_NE(FindInstance(100001), nullptr);
+  EXPECT_EQ(FindInstance(100001)->x, 40);
+  ASSERT_TRUE(Run("room_goto(home);"));
+  Steps(1);
+  // Home made again: its own copy (same id) is marked destroyed, the carried
+  // one stays, with its variables; Create ran only once.
+  EXPECT_EQ(Real("instance_number(keeper)"), 1);
+  EXPECT_EQ(Real("keeper.mine"), 7);
+  EXPECT_EQ(Real("keeper.x"), 40);
+  EXPECT_EQ(Real("global.creates"), 1);
+  EXPECT_EQ(Real("global.starts"), 3);
+  (void)home;
+}
+
+TEST_F(RoomsTest, RequestsStopEventsAndAreHonouredAtTheEndOfThePass) {
+  const int o = AddObject("o");
+  const int late = AddObject("late");
+  On(o, kEventCreate, 0, "global.log += 'C'; room_goto(next); global.log += 'c';");
+  On(late, kEventCreate, 0, "global.log += 'L';");
+  On(o, kEventOther, kOtherRoomStart, "global.log += 'S';");
+  On(o, kEventStep, kStepBegin, "global.log += 'B';");
+  AddRoom("first", {{o}, {late, 0, 0, "global.log += 'l';"}}, "global.log += 'R';");
+  const int next = AddRoom("next", {});
+  Start();
+  // Code goes on after the request; events and later Creates do not; the
+  // creation codes still run.
+  EXPECT_EQ(Text("global.log"), "CclR");
+  EXPECT_EQ(PendingRoom, next);
+  ASSERT_TRUE(HonourRequest());
+  EXPECT_EQ(CurrentRoomIndex, next);
+  // Fatal requests: an unknown room, past the last room.
+  ASSERT_TRUE(Run("room_goto_next();"));
+  EXPECT_EQ(PendingRoom, kRequestAbort);
+  EXPECT_NE(ErrorLastText.find("Moving to next room after the last room."), std::string::npos);
+}
+
+TEST_F(RoomsTest, RoomGotoInBeginStepSkipsTheRestOfTheStep) {
+  const int o = AddObject("o");
+  On(o, kEventStep, kStepBegin, "global.log += 'B'; if (global.go) room_goto(other_room);");
+  On(o, kEventStep, kStepNormal, "global.log += 'S';");
+  On(o, kEventAlarm, 0, "global.log += 'A';");
+  AddRoom("r", {{o, 0, 0, "alarm[0] = 1; hspeed = 3;"}});
+  AddRoom("other_room", {});
+  Start();
+  ASSERT_TRUE(Run("global.go = 1;"));
+  DoStep();
+  EXPECT_EQ(Text("global.log"), "B");
+  EXPECT_EQ(FindInstance(100001)->x, 0);  // no motion either
+}
+
+TEST_F(RoomsTest, RoomOrderNeighbours) {
+  const int a = AddRoom("a", {});
+  const int b = AddRoom("b", {});
+  const int c = AddRoom("c", {});
+  Start({a, b, a, c});
+  EXPECT_EQ(RoomFirst(), a);
+  EXPECT_EQ(RoomLast(), c);
+  EXPECT_EQ(RoomNext(a), c);      // after the last entry equal to a
+  EXPECT_EQ(RoomPrevious(b), a);
+  EXPECT_EQ(RoomPrevious(a), -1);  // the first room
+  EXPECT_EQ(RoomNext(c), -1);
+  EXPECT_EQ(RoomNext(9), -1);
+}
+
+TEST_F(RoomsTest, ViewsFollowWithBordersCentringClampAndSpeed) {
+  const int o = AddObject("o");
+  AddRoom("r", {{o, 500, 100}});
+  CRoom* stored = Rooms.Get(0);
+  stored->width = 1000;
+  stored->viewsEnabled = true;
+  stored->views[0].visible = true;
+  stored->views[0].follow = o;
+  stored->views[1] = stored->views[0];
+  stored->views[1].hborder = 400;  // 2 * 400 >= 640: centred
+  stored->views[1].hspeed = 0;     // never moves
+  stored->views[2] = stored->views[0];
+  stored->views[2].hborder = 400;
+  Start();
+  CLiveRoom* room = CurrentRoom();
+  room->FollowViews();
+  EXPECT_EQ(room->views[0].xview, 0);  // inside the border: stays
+  EXPECT_EQ(room->views[1].xview, 0);
+  EXPECT_EQ(room->views[2].xview, 180);  // 500 - 640 / 2
+  FindInstance(100001)->SetPosition(990, 100);
+  room->FollowViews();
+  EXPECT_EQ(room->views[0].xview, 360);  // clamped to width - 640
+  room->width = 300;
+  room->FollowViews();
+  EXPECT_EQ(room->views[0].xview, -340);  // a room narrower than the view
+}
+
+TEST_F(RoomsTest, RoomFunctionsChangeTheStoredRooms) {
+  AddRoom("r", {});
+  Start();
+  ASSERT_TRUE(Run("global.d = room_duplicate(r); room_set_width(global.d, 320); room_set_caption(global.d, 'dup');"
+                  "global.id = room_instance_add(global.d, 4, 5, 0); global.bad = room_instance_add(99, 0, 0, 0);"
+                  "room_set_view(global.d, 9, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, -1);"));
+  const int d = int(Real("global.d"));
+  EXPECT_EQ(Text("room_get_name(global.d)"), "__newroom1");
+  EXPECT_EQ(Rooms.Get(d)->width, 320);
+  EXPECT_EQ(Rooms.Get(d)->caption, "dup");
+  EXPECT_EQ(Rooms.Get(d)->instances.size(), 1u);
+  EXPECT_EQ(Real("global.bad"), -1);
+  EXPECT_EQ(Real("room_width"), 640);  // the live room is unchanged
+  ASSERT_TRUE(Run("room_assign(r, r); room_duplicate(42);"));
+  EXPECT_NE(ErrorLastText.find("Trying to duplicate non-existing room."), std::string::npos);
+  EXPECT_EQ(Real("room_exists(42)"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, RoomGotoInRoomStartIsHonouredAfterAnEventlessPass) {
+  const int o = AddObject("o");
+  On(o, kEventOther, kOtherRoomStart, "if (room == first) room_goto(second);");
+  On(o, kEventStep, kStepBegin, "global.log += string(room);");
+  const int first = AddRoom("first", {{o}});
+  const int second = AddRoom("second", {{o}});
+  Start({second, first});
+  Steps(1);
+  EXPECT_EQ(Text("global.log"), "1");
+  ASSERT_TRUE(Run("room_goto(first);"));
+  Steps(1);  // the step stops at once; first's Room Start asks for second
+  EXPECT_EQ(CurrentRoomIndex, first);
+  EXPECT_EQ(PendingRoom, second);
+  Steps(1);  // a pass without events, then the change
+  EXPECT_EQ(Text("global.log"), "1");
+  EXPECT_EQ(CurrentRoomIndex, second);
+  Steps(1);
+  EXPECT_EQ(Text("global.log"), "11");
+}
+
+}  // namespace
