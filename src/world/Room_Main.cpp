@@ -377,9 +377,9 @@ void FitWindowToRoom() {
 }
 
 void InstallInstanceLookup() {
-  Instances.roomInstances = [](std::vector<CInstance*>& out) { out = RoomAllInstances(); };
-  Instances.objectInstances = [](int object, std::vector<CInstance*>& out) {
+  WorldInstances.roomInstances = [](std::vector<CInstance*>& out) { out = RoomAllInstances(); };
+  WorldInstances.objectInstances = [](int object, std::vector<CInstance*>& out) {
     out = RoomAncestryInstances(object);
   };
-  Instances.findById = [](int id) { return FindInstance(id); };
+  WorldInstances.findById = [](int id) { return FindInstance(id); };
 }

@@ -68,10 +68,10 @@ TEST(ToolCode, EvalPrintsDebugMessagesAndErrors) {
   Output compile = Ludora("eval 'ab+;'", true);
   EXPECT_EQ(compile.status, 1);
   EXPECT_EQ(compile.out, "Error in code at line 1:\n   ab+;\n    ^\nat position 3: Assignment operator expected.\n");
-  Output runtime = Ludora("eval 'show_debug_message(1); x = y; show_debug_message(2)'", true);
+  Output runtime = Ludora("eval 'show_debug_message(1); x = never_set; show_debug_message(2)'", true);
   EXPECT_EQ(runtime.status, 1);
   EXPECT_EQ(runtime.out.rfind("1\n", 0), 0u);
-  EXPECT_NE(runtime.out.find("Unknown variable y"), std::string::npos);
+  EXPECT_NE(runtime.out.find("Unknown variable never_set"), std::string::npos);
   EXPECT_EQ(runtime.out.find("\n2\n"), std::string::npos);
 }
 
