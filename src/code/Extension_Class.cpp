@@ -1,5 +1,9 @@
 #include "code/Extension_Class.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 std::vector<CExtensionPackage> ExtensionPackages;
 
 namespace {
@@ -139,4 +143,34 @@ int32_t FindExtensionFunctionId(const std::string& name) {
       for (const auto& fn : f.functions)
         if (fn.name == name) return fn.id;
   return -1;
+}
+
+namespace {
+
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos;
+}
+
+}  // namespace
+
+bool WriteExtensionFiles(const CExtensionPackage& package, const std::string& tempDirectory) {
+  bool any = false;
+  for (const auto& f : package.files) {
+    if (f.kind != 1 && f.kind != 4) continue;
+    if (!IsPlainName(f.fileName)) return false;
+    any = true;
+  }
+  if (!any) return true;
+  if (!IsPlainName(package.folderName)) return false;
+  if (tempDirectory.empty()) return true;
+  std::string folder = tempDirectory + "/" + package.folderName;
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw StreamError("cannot create " + folder);
+  for (const auto& f : package.files) {
+    if (f.kind != 1 && f.kind != 4) continue;
+    CStream out(f.data);
+    if (!out.SaveToFile(folder + "/" + f.fileName)) throw StreamError("cannot write " + f.fileName);
+  }
+  return true;
 }

@@ -1,7 +1,8 @@
 // Extension packages as stored: each package's files with their functions
 // and constants, and the files' bytes taken out of the package's scrambled
-// container. Writing the files and defining the functions comes with the
-// extension system in the preparation step.
+// container. The loader writes the library and other files into the
+// temporary directory; loading the code file and defining the functions and
+// constants comes with the extension system in the preparation step.
 #pragma once
 
 #include <array>
@@ -68,3 +69,10 @@ int32_t FindExtensionFunctionId(const std::string& name);
 // inverse R (the reader's), from the seed.
 void ExtensionContainerTables(int32_t seed, std::array<uint8_t, 256>& forward,
                               std::array<uint8_t, 256>& inverse);
+
+// Writes the package's library and other files (kinds 1 and 4) under their
+// names into its folder inside the temporary directory (created first).
+// False when a folder or file name is not a plain name (no '/', '\' or
+// ".."); a file that cannot be written raises a StreamError. Nothing is
+// written without a temporary directory.
+bool WriteExtensionFiles(const CExtensionPackage& package, const std::string& tempDirectory);

@@ -38,8 +38,8 @@ struct RPrepareStep {
 const RPrepareStep kSteps[] = {
     {50, "Extracting included files", "Failed to extract the included files.",
      ExportAllIncludedFiles},
-    // Extension system: write the packages' files into their folders, load
-    // their code and define their functions and constants.
+    // Extension system: load the packages' code files and define their
+    // functions and constants (their other files were written while loading).
     {55, "Preparing extension pacakges", "Failed to prepare extension packages.",
      [] { return true; }},
     {60, "Preparing constants", "Failed to define the constants.", DefineGameConstants},

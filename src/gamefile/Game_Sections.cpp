@@ -6,6 +6,7 @@
 #include "code/Script_Class.h"
 #include "code/Trigger_Class.h"
 #include "gamefile/DataNew_Class.h"
+#include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
@@ -79,7 +80,7 @@ bool ReadExtensions(CStream& p) {
   int32_t n = p.ReadCount(4 * 4);
   for (int32_t i = 0; i < n; ++i) {
     CExtensionPackage pkg;
-    if (!pkg.LoadFromStream(p)) {
+    if (!pkg.LoadFromStream(p) || !WriteExtensionFiles(pkg, TempDirectory())) {
       ShowLoadMessage("Error in loading extension packages.");
       return false;
     }

@@ -6,6 +6,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "code/Extension_Class.h"
 #include "gamefile/DataNew_Class.h"
 #include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
@@ -152,6 +153,38 @@ TEST_F(IncludedFilesTest, Functions) {
   Call("discard_include_file", {RValue("zzz")});
   EXPECT_NE(ErrorLastText.find("Trying to discard non-existing file."), std::string::npos);
   ErrorReportHooks.showWindow = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IncludedFilesTest, ExtensionFilesGoIntoTheirFolder) {
+  CExtensionPackage pkg;
+  pkg.folderName = "pkg";
+  CExtensionFile lib, code, other;
+  lib.fileName = "lib.dll";
+  lib.kind = 1;
+  lib.data = {1, 2, 3};
+  code.fileName = "code.txt";
+  code.kind = 2;
+  code.data = {'x'};
+  other.fileName = "data.bin";
+  other.kind = 4;
+  other.data = {9};
+  pkg.files = {lib, code, other};
+  ASSERT_TRUE(WriteExtensionFiles(pkg, TempDirectory()));
+  EXPECT_EQ(ReadAll(TempDirectory() + "/pkg/lib.dll"), "\x01\x02\x03");
+  EXPECT_EQ(ReadAll(TempDirectory() + "/pkg/data.bin"), "\x09");
+  EXPECT_FALSE(fs::exists(TempDirectory() + "/pkg/code.txt"));  // its text goes to the code
+
+  CExtensionPackage bad = pkg;
+  bad.folderName = "..";
+  EXPECT_FALSE(WriteExtensionFiles(bad, TempDirectory()));
+  bad = pkg;
+  bad.files[2].fileName = "../../escape";
+  EXPECT_FALSE(WriteExtensionFiles(bad, TempDirectory()));
+  EXPECT_FALSE(fs::exists(fs::path(TempDirectory()).parent_path() / "escape"));
 }
 
 }  // namespace
