@@ -1,0 +1,77 @@
+// Small projects from tests/games packed with the ludora tool and played by
+// the real runner, headless; the games write what they saw into files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/RunProcess.h"
+#include "system/System_Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PackedGame {
+  std::string dir;   // scratch directory: the game, its working directory
+  std::string path;  // the packed game
+};
+
+PackedGame Pack(const std::string& project) {
+  PackedGame g;
+  g.dir = MakeTempDir(project);
+  g.path = g.dir + "/game";
+  ProcessResult r = RunProcess({BinPath("ludora"), "pack",
+                                std::string(LUDORA_SOURCE_DIR) + "/tests/games/" + project, "-o",
+                                g.path});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  return g;
+}
+
+ProcessResult Play(const PackedGame& g, std::vector<std::string> env) {
+  env.push_back("LUDORA_HEADLESS=1");
+  env.push_back("LUDORA_FAST=1");
+  env.push_back("LUDORA_MAX_STEPS=100");
+  return RunProcess({g.path}, env, g.dir, 60);
+}
+
+TEST(Games, RegistryValuesPersistAcrossRuns) {
+  PackedGame g = Pack("registry_runs");
+  std::vector<std::string> env = {"LUDORA_DATA_HOME=" + g.dir + "/data"};
+  for (int run = 1; run <= 2; ++run) {
+    ProcessResult r = Play(g, env);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(ReadFile(g.dir + "/runs.txt"), "player " + std::to_string(run));
+  }
+  EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
+}
+
+TEST(Games, AnimkitThroughExternalCalls) {
+  PackedGame g = Pack("animkit_calls");
+  // The library ships beside the game.
+  fs::copy_file(BinPath("animkit.so"), g.dir + "/animkit.so");
+  ProcessResult r = Play(g, {"LUDORA_DATA_HOME=" + g.dir + "/data"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(ReadFile(g.dir + "/calls.txt"), "0\r\n0\r\n-17\r\n[walking]\r\n0\r\n0\r\n0\r\n");
+  std::string log = ReadFile(g.dir + "/game_errors.log");
+  EXPECT_NE(log.find("Wrong number of arguments to external_define()"), std::string::npos) << log;
+}
+
+TEST(Games, SecureModeRefusesLibraries) {
+  PackedGame g = Pack("animkit_calls");
+  fs::copy_file(BinPath("animkit.so"), g.dir + "/animkit.so");
+  std::string data = g.dir + "/data";
+  // The player's preferences turn secure mode on.
+  setenv("LUDORA_DATA_HOME", data.c_str(), 1);
+  ASSERT_TRUE(RegistryWriteReal(kRegCurrentUser, "\\Software\\Ludora\\Version 8\\Preferences", "Warning", 1));
+  unsetenv("LUDORA_DATA_HOME");
+  ProcessResult r = Play(g, {"LUDORA_DATA_HOME=" + data});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  std::string log = ReadFile(g.dir + "/game_errors.log");
+  EXPECT_NE(log.find("In secure mode you cannot use DLLs"), std::string::npos) << log;
+  // Every call answers real 0, so the script stops where it adds a string
+  // to the (now real) result of the string function.
+  EXPECT_EQ(ReadFile(g.dir + "/calls.txt"), "0\r\n0\r\n0\r\n");
+  EXPECT_NE(log.find("Wrong type of arguments to +."), std::string::npos) << log;
+}
+
+}  // namespace
