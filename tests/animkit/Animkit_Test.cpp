@@ -11,6 +11,11 @@
 #include <random>
 #include <string>
 
+// The library under test; the sanitized test program names its own copy.
+#ifndef ANIMKIT_LIBRARY
+#define ANIMKIT_LIBRARY LUDORA_BIN_DIR "/animkit.so"
+#endif
+
 namespace {
 
 using F0 = double (*)();
@@ -54,7 +59,7 @@ struct Api {
   }
 
   bool Open() {
-    lib = dlopen(LUDORA_BIN_DIR "/animkit.so", RTLD_NOW | RTLD_LOCAL);
+    lib = dlopen(ANIMKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) {
       ADD_FAILURE() << dlerror();
       return false;
