@@ -16,20 +16,6 @@ namespace {
 
 const std::vector<std::string> kHeadless = {"LUDORA_HEADLESS=1", "LUDORA_FAST=1"};
 
-// A copy of the runner with the given game data at the first probe offset
-// past its end.
-std::string RunnableGame(const std::string& dir, const std::vector<uint8_t>& data) {
-  std::string exe = ReadFile(BinPath("runner"));
-  size_t at = 2000000;
-  while (at < exe.size()) at += 10000;
-  exe.resize(at, '\0');
-  exe.append(reinterpret_cast<const char*>(data.data()), data.size());
-  std::string path = dir + "/game";
-  WriteFile(path, exe);
-  chmod(path.c_str(), 0755);
-  return path;
-}
-
 std::vector<uint8_t> SampleGame() {
   FillSampleGame();
   DebugMode = false;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,18 @@ ProcessResult RunProcessWithSignal(const std::vector<std::string>& argv,
 }
 
 std::string BinPath(const std::string& name) { return std::string(LUDORA_BIN_DIR) + "/" + name; }
+
+std::string RunnableGame(const std::string& dir, const std::vector<uint8_t>& data) {
+  std::string exe = ReadFile(BinPath("runner"));
+  size_t at = 2000000;
+  while (at < exe.size()) at += 10000;
+  exe.resize(at, '\0');
+  exe.append(reinterpret_cast<const char*>(data.data()), data.size());
+  std::string path = dir + "/game";
+  WriteFile(path, exe);
+  chmod(path.c_str(), 0755);
+  return path;
+}
 
 std::string MakeTempDir(const std::string& tag) {
   namespace fs = std::filesystem;

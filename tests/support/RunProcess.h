@@ -2,6 +2,7 @@
 // process with extra environment, capturing its output and exit status.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ ProcessResult RunProcessWithSignal(const std::vector<std::string>& argv,
 
 // build/bin/<name>
 std::string BinPath(const std::string& name);
+
+// A copy of the runner with `data` appended at the first probe offset past
+// its end, as the pack tool lays a game out: DIR/game, executable.
+std::string RunnableGame(const std::string& dir, const std::vector<uint8_t>& data);
 
 // A fresh empty directory under the test temporary directory.
 std::string MakeTempDir(const std::string& tag);

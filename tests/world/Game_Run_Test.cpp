@@ -18,18 +18,7 @@ namespace {
 using GameRun = WorldTest;
 
 // A copy of the runner with the current tables appended as its game.
-std::string PackGame(const std::string& dir) {
-  std::vector<uint8_t> data = GameDataBytes();
-  std::string exe = ReadFile(BinPath("runner"));
-  size_t at = 2000000;
-  while (at < exe.size()) at += 10000;
-  exe.resize(at, '\0');
-  exe.append(reinterpret_cast<const char*>(data.data()), data.size());
-  std::string path = dir + "/game";
-  WriteFile(path, exe);
-  chmod(path.c_str(), 0755);
-  return path;
-}
+std::string PackGame(const std::string& dir) { return RunnableGame(dir, GameDataBytes()); }
 
 TEST_F(GameRun, PackedGameRunsHeadlessAndEndsByItself) {
   Settings.DisplayErrors = false;
