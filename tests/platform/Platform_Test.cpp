@@ -53,8 +53,10 @@ TEST(Timers, OneShotAndPeriodicRunOnThePump) {
   static int* oneShotRef;
   oneShotRef = &oneShot;
   oneShot = Platform::AddTimer(2, true, [] { Platform::EnableTimer(*oneShotRef, false); g_fired += 100; });
-  int64_t end = Platform::ClockMicros() + 20000;
-  while (Platform::ClockMicros() < end) Platform::PumpEvents();
+  // Pump until the periodic timer has fired a few times (bounded wait, so a
+  // loaded machine only makes this slower).
+  int64_t end = Platform::ClockMicros() + 5000000;
+  while ((g_fired % 100 < 3 || g_fired / 100 < 1) && Platform::ClockMicros() < end) Platform::PumpEvents();
   Platform::EnableTimer(periodic, false);
   EXPECT_GE(g_fired % 100, 3);       // the periodic timer fired repeatedly
   EXPECT_EQ(g_fired / 100, 1);       // the one-shot timer once
