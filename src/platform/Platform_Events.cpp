@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Platform_Input.h"
 #include "platform/Platform_Internal.h"
 
 namespace Platform {
@@ -96,6 +97,7 @@ void DispatchEvent(const SDL_Event& s) {
       e.scancode = s.key.keysym.scancode;
       e.modifiers = s.key.keysym.mod;
       e.repeat = s.key.repeat != 0;
+      e.virtualKey = VirtualKeyOf(e.key, e.scancode, e.modifiers);
       break;
     case SDL_TEXTINPUT:
       e.type = EventType::TextInput;
@@ -118,7 +120,8 @@ void DispatchEvent(const SDL_Event& s) {
       e.wheel = s.wheel.y;
       break;
     default:
-      return;
+      if (!InjectedKeyEvent(s, e)) return;
+      break;
   }
   Emit(e);
 }

@@ -8,6 +8,7 @@
 #include "gamefile/DataNew_Main.h"
 #include "graphics/Function_Graphics_Texture.h"
 #include "system/Function_File.h"
+#include "world/World_Input.h"
 
 void RegisterAllFunctions() {
   static bool done = false;
@@ -22,6 +23,7 @@ void RegisterAllFunctions() {
   RegisterFileFunctions();
   RegisterDllFunctions();
   RegisterGraphicsTextureFunctions();
+  RegisterInputFunctions();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }
