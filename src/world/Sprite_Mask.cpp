@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "code/Code_Value.h"
 #include "graphics/BM32_Bitmap.h"
@@ -262,6 +263,26 @@ bool AnyPixel(const Mapper& m, const RBox& b, int64_t x1, int64_t y1, int64_t x2
   return false;
 }
 
+// The room coordinates in [lo, hi] at which an unrotated mask's column (or
+// row) can change, each with a pixel of slack for rounding; between two of
+// them the mapping stays the same. Starts with lo.
+void AddBreaks(std::vector<int64_t>& out, double pos, double origin, double scale, int cells, int64_t lo,
+               int64_t hi) {
+  out.push_back(lo);
+  for (int k = 0; k <= cells; ++k) {
+    const double b = std::floor(pos + (k - origin) * scale);
+    for (int d = -1; d <= 1; ++d) {
+      const double c = b + d;
+      if (c > static_cast<double>(lo) && c <= static_cast<double>(hi)) out.push_back(static_cast<int64_t>(c));
+    }
+  }
+}
+
+void SortUnique(std::vector<int64_t>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
 void Order(double& a, double& b) {
   if (a > b) std::swap(a, b);
 }
@@ -367,6 +388,25 @@ bool PlacedCollide(const RPlacedMask& a, const RPlacedMask& b) {
   if (!ma.usable || !mb.usable) return false;
   const int64_t x1 = std::max(p.left, q.left), x2 = std::min(p.right, q.right);
   const int64_t y1 = std::max(p.top, q.top), y2 = std::min(p.bottom, q.bottom);
+  // Large overlaps of unrotated masks are sampled once per stretch in which
+  // neither mask's pixel changes: the work follows the masks' sizes, not the
+  // room area a huge scale covers.
+  const bool unrotated = ma.s == 0 && ma.c == 1 && mb.s == 0 && mb.c == 1;
+  if (unrotated && (x2 - x1 + 1) * (y2 - y1 + 1) > 4096) {
+    std::vector<int64_t> xs, ys;
+    AddBreaks(xs, ma.X, ma.ox, ma.xs, ma.mask->width, x1, x2);
+    AddBreaks(xs, mb.X, mb.ox, mb.xs, mb.mask->width, x1, x2);
+    AddBreaks(ys, ma.Y, ma.oy, ma.ys, ma.mask->height, y1, y2);
+    AddBreaks(ys, mb.Y, mb.oy, mb.ys, mb.mask->height, y1, y2);
+    SortUnique(xs);
+    SortUnique(ys);
+    for (int64_t y : ys)
+      for (int64_t x : xs) {
+        const double px = static_cast<double>(x), py = static_cast<double>(y);
+        if (ma.Hit(px, py) && mb.Hit(px, py)) return true;
+      }
+    return false;
+  }
   for (int64_t y = y1; y <= y2; ++y)
     for (int64_t x = x1; x <= x2; ++x) {
       const double px = static_cast<double>(x), py = static_cast<double>(y);

@@ -207,6 +207,42 @@ TEST(Mask, PairsCollideOnlyWhereBothHaveBits) {
   EXPECT_FALSE(PlacedCollide(none, Place(last, 0, 0)));
 }
 
+// Large overlaps of unrotated masks are sampled per stretch; the answer must
+// equal the pixel-by-pixel walk, mirrored and shrunk masks included.
+TEST(Mask, LargePairOverlapMatchesThePixelWalk) {
+  std::mt19937 rng(11);
+  auto randomMask = [&rng](int w, int h) {
+    std::vector<std::string> rows(h, std::string(w, '.'));
+    for (auto& r : rows)
+      for (char& ch : r) ch = rng() % 9 == 0 ? '#' : '.';
+    return MakeMask(Picture(rows), Kind(kMaskPrecise, kMaskBoxFull));
+  };
+  auto size = [&rng] { return rng() % 4 == 0 ? 0.5 + (rng() % 10) / 10.0 : 5 + (rng() % 350) / 10.0; };
+  int hits = 0, large = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const TMask ma = randomMask(6, 5), mb = randomMask(4, 7);
+    const double sx = rng() % 2 ? 1 : -1, sy = rng() % 2 ? 1 : -1;
+    const RPlacedMask a = Place(ma, 50.3, 40.8, sx * size(), sy * size(), 0, 3, 2);
+    const RPlacedMask b = Place(mb, 47, 44, sx * size(), sy * size(), 0, 1, 4);
+    const int x1 = std::max(a.box.left, b.box.left), x2 = std::min(a.box.right, b.box.right);
+    const int y1 = std::max(a.box.top, b.box.top), y2 = std::min(a.box.bottom, b.box.bottom);
+    bool walk = false;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) walk |= MaskHitAt(a, x, y) && MaskHitAt(b, x, y);
+    large += (x2 - x1 + 1) * (y2 - y1 + 1) > 4096;
+    hits += walk;
+    EXPECT_EQ(PlacedCollide(a, b), walk) << trial;
+  }
+  EXPECT_GT(large, 10);
+  EXPECT_GT(hits, 5);
+  EXPECT_LT(hits, 380);
+  // Two masks stretched across the whole coordinate range.
+  const TMask dot = MakeMask(Picture({"..", ".#"}), Kind(kMaskPrecise, kMaskBoxFull));
+  const TMask other = MakeMask(Picture({"#.", ".."}), Kind(kMaskPrecise, kMaskBoxFull));
+  EXPECT_TRUE(PlacedCollide(Place(dot, 0, 0, 1e9, 1e9), Place(other, 1e9, 1e9, 1e8, 1e8)));
+  EXPECT_FALSE(PlacedCollide(Place(dot, 0, 0, 1e9, 1e9), Place(other, 1e9, 0, 1e8, 1e8)));
+}
+
 // Scaled-up unrotated masks are tested cell by cell; the answer must equal
 // the pixel-by-pixel walk.
 TEST(Mask, ScaledRectangleTestMatchesThePixelWalk) {
