@@ -117,7 +117,8 @@ void DispatchEvent(const SDL_Event& s) {
       break;
     case SDL_MOUSEWHEEL:
       e.type = EventType::MouseWheel;
-      e.wheel = s.wheel.y;
+      // Positive is always away from the user, whatever the system's scroll direction.
+      e.wheel = s.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -s.wheel.y : s.wheel.y;
       break;
     default:
       if (!InjectedKeyEvent(s, e)) return;
