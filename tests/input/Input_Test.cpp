@@ -296,6 +296,35 @@ TEST_F(Input, CloseButtonPressesEscForOneStepOrRaisesTheEvent) {
   EXPECT_TRUE(KeysIn(InputTable::Pressed).empty());
 }
 
+// While the game information shows inside the window, keys and the close
+// button belong to it and the game's tables stay untouched.
+TEST_F(Input, EmbeddedScreenTakesKeysAndClose) {
+  static bool shown;
+  static int closed;
+  shown = true;
+  closed = 0;
+  InputScreens.infoShown = [] { return shown; };
+  InputScreens.closeInfo = [] { ++closed; };
+  PushKey(SDLK_a, SDL_SCANCODE_A, true);
+  PushKey(SDLK_a, SDL_SCANCODE_A, false);
+  PushText("a");
+  PushButton(SDL_BUTTON_LEFT, true);
+  Pump();
+  EXPECT_TRUE(KeysIn(InputTable::Pressed).empty());
+  EXPECT_TRUE(KeysIn(InputTable::Released).empty());
+  EXPECT_EQ(KeyboardString(), "");
+  EXPECT_FALSE(InputButtonPressed(1));
+  EXPECT_EQ(closed, 0);
+  PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
+  Pump();
+  EXPECT_EQ(closed, 1);
+  PushWindow(SDL_WINDOWEVENT_CLOSE);
+  Pump();
+  EXPECT_EQ(closed, 2);
+  EXPECT_FALSE(InputKeyDown(27));
+  InputScreens = InputScreenHooks{};
+}
+
 TEST_F(Input, FunctionKeysFollowTheirSettings) {
   SetKeyboardLastKey(120);
   Settings.KeyF9Screenshot = false;
