@@ -78,7 +78,8 @@ enum class EventType {
 
 struct Event {
   EventType type;
-  int key = 0;       // platform key code (the input module maps it)
+  int key = 0;       // platform key code
+  int virtualKey = 0;  // the key as the game sees it (0..255; 0 when it has none)
   int scancode = 0;
   int modifiers = 0;
   bool repeat = false;

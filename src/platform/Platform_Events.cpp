@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Platform_Input.h"
 #include "platform/Platform_Internal.h"
 
 namespace Platform {
@@ -96,6 +97,7 @@ void DispatchEvent(const SDL_Event& s) {
       e.scancode = s.key.keysym.scancode;
       e.modifiers = s.key.keysym.mod;
       e.repeat = s.key.repeat != 0;
+      e.virtualKey = VirtualKeyOf(e.key, e.scancode, e.modifiers);
       break;
     case SDL_TEXTINPUT:
       e.type = EventType::TextInput;
@@ -115,10 +117,12 @@ void DispatchEvent(const SDL_Event& s) {
       break;
     case SDL_MOUSEWHEEL:
       e.type = EventType::MouseWheel;
-      e.wheel = s.wheel.y;
+      // Positive is always away from the user, whatever the system's scroll direction.
+      e.wheel = s.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -s.wheel.y : s.wheel.y;
       break;
     default:
-      return;
+      if (!InjectedKeyEvent(s, e)) return;
+      break;
   }
   Emit(e);
 }

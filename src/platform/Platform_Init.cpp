@@ -78,12 +78,14 @@ bool Init() {
     }
   }
   g_initialised = true;
+  Internal::InitJoysticks();
   return true;
 }
 
 void Shutdown() {
   if (!g_initialised) return;
   DestroyGameWindow();
+  Internal::ShutdownJoysticks();
   SDL_Quit();
   g_initialised = false;
 }

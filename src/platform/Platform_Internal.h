@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/Platform.h"
+
 namespace Platform::Internal {
 
 SDL_Window* GameWindow();
@@ -17,5 +19,11 @@ void RunDueTimers();
 int64_t MicrosToNextTimer(int64_t cap);
 // Turns a pending termination signal into a Quit event.
 void CheckSignals();
+// Turns an event pushed by InjectKey back into a key event; false for others.
+bool InjectedKeyEvent(const SDL_Event& s, Event& e);
+// Opens the joystick and game-controller subsystems (failure leaves every
+// joystick query failing) and closes them.
+void InitJoysticks();
+void ShutdownJoysticks();
 
 }  // namespace Platform::Internal

@@ -19,6 +19,7 @@
 #include "system/Function_File.h"
 #include "system/System_Run.h"
 #include "world/Run_Main.h"
+#include "world/World_Input.h"
 
 ReleaseHooks GameReleaseHooks;
 LoadHooks GameLoadHooks;
@@ -43,26 +44,17 @@ void RequestAbort() {
   Terminate();
 }
 
-// The game window's events that the shell itself handles; the input module
-// takes over keys and mouse.
+// The shell ends the program on a session's quit request; every other event
+// of the game window belongs to the input module.
 void OnEvent(const Platform::Event& e) {
-  using Platform::EventType;
-  switch (e.type) {
-    case EventType::Quit:
-      // A termination request ends the game through its normal end.
-      if (GameInProgress()) PendingRoom = kRequestEnd;
-      GameRunning = false;
-      Terminate();
-      break;
-    case EventType::CloseWindow:
-      if (Settings.CloseAsEsc && Settings.KeyEscEnds && GameInProgress()) PendingRoom = kRequestEnd;
-      break;
-    case EventType::KeyDown:
-      if (e.key == 27 && Settings.KeyEscEnds && GameInProgress()) PendingRoom = kRequestEnd;
-      break;
-    default:
-      break;
+  if (e.type != Platform::EventType::Quit) {
+    InputHandleEvent(e);
+    return;
   }
+  // A termination request ends the game through its normal end.
+  if (GameInProgress()) PendingRoom = kRequestEnd;
+  GameRunning = false;
+  Terminate();
 }
 
 void ApplyScreenSaverSetting() { Platform::SetScreenSaverAllowed(!Settings.NoScreenSaver); }

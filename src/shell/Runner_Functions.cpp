@@ -14,6 +14,7 @@
 #include "world/Instance_Main.h"
 #include "world/Room_Main.h"
 #include "world/Variable_World.h"
+#include "world/World_Input.h"
 #include "world/World_Names.h"
 
 void RegisterAllFunctions() {
@@ -36,6 +37,7 @@ void RegisterAllFunctions() {
   RegisterObjectFunctions();
   RegisterRoomFunctions();
   RegisterInstanceFunctions();
+  RegisterInputFunctions();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }
