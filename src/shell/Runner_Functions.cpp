@@ -11,6 +11,7 @@
 #include "graphics/Room_Tile.h"
 #include "system/Function_File.h"
 #include "world/Event_Main.h"
+#include "world/Input_Events.h"
 #include "world/Instance_Main.h"
 #include "world/Room_Main.h"
 #include "world/Variable_World.h"
@@ -38,6 +39,7 @@ void RegisterAllFunctions() {
   RegisterRoomFunctions();
   RegisterInstanceFunctions();
   RegisterInputFunctions();
+  InstallInputStages();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }

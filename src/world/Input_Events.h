@@ -1,0 +1,13 @@
+// The input stages of a step: keyboard, joystick and mouse events, and the
+// function keys, performed from the input state the window events left.
+#pragma once
+
+void KeyboardStage();
+void JoystickStage();
+void MouseStage();
+// Acts on the function key of this step (at most one).
+void FunctionKeyStage();
+
+// Installs the stages and the input clear into the main loop and the error
+// report, and the close button's event.
+void InstallInputStages();

@@ -1,0 +1,47 @@
+#include "world/Instance_Mask.h"
+
+#include "graphics/Sprite_Class.h"
+#include "world/Instance_Class.h"
+
+namespace {
+
+const CSprite* ShapeSprite(const CInstance& inst) {
+  return Sprites.Get(inst.maskIndex >= 0 ? inst.maskIndex : inst.spriteIndex);
+}
+
+}  // namespace
+
+bool InstanceHasShape(const CInstance& inst) { return ShapeSprite(inst) != nullptr; }
+
+RPlacedMask PlaceInstance(const CInstance& inst) {
+  RPlacedMask p;
+  const CSprite* s = ShapeSprite(inst);
+  if (!s) return p;
+  p.mask = MaskOfImage(s->masks, s->separateMasks, inst.imageIndex);
+  p.x = inst.x;
+  p.y = inst.y;
+  p.ox = s->xOrigin;
+  p.oy = s->yOrigin;
+  p.xscale = inst.imageXScale;
+  p.yscale = inst.imageYScale;
+  p.angle = inst.imageAngle;
+  p.box = ComputeBoundingBox(SpriteBoxOf(s->masks), p.ox, p.oy, p.xscale, p.yscale, p.angle, p.x,
+                             p.y);
+  return p;
+}
+
+void InstanceBoundingBox(CInstance& inst) {
+  if (!InstanceHasShape(inst)) {
+    inst.bboxLeft = inst.bboxTop = inst.bboxRight = inst.bboxBottom = kNoBoundingBox;
+    return;
+  }
+  const RBox box = PlaceInstance(inst).box;
+  inst.bboxLeft = box.left;
+  inst.bboxTop = box.top;
+  inst.bboxRight = box.right;
+  inst.bboxBottom = box.bottom;
+}
+
+bool InstanceAtPoint(const CInstance& inst, double x, double y) {
+  return InstanceHasShape(inst) && PlacedAtPoint(PlaceInstance(inst), x, y, true);
+}
