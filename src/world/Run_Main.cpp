@@ -13,9 +13,9 @@
 #include "shell/Runner_Control.h"
 #include "world/Action_Run.h"
 #include "world/Event_Main.h"
-#include "world/Input_State.h"
 #include "world/Instance_Class.h"
 #include "world/Room_Main.h"
+#include "world/World_Input.h"
 
 int PendingRoom = kRequestNone;
 int64_t StepCount = 0;
@@ -42,10 +42,7 @@ void FunctionKeys() {
     StepStages.functionKeys();
     return;
   }
-  if (Settings.KeyEscEnds && KeyboardLastKey == 27) {
-    KeyboardLastKey = 0;
-    PendingRoom = kRequestEnd;
-  }
+  if (TakeFunctionKey() == 27) PendingRoom = kRequestEnd;
 }
 
 // Alarms of the objects that have an alarm i event (with inheritance).
@@ -280,7 +277,7 @@ bool HonourRequest() {
       break;
     case kRequestLoad:
       PendingRoom = kRequestNone;
-      ClearInputState();
+      IoClear();
       if (StepStages.loadGame) StepStages.loadGame(LoadFileName);
       break;
     default:

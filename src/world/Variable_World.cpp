@@ -19,10 +19,10 @@
 #include "shell/Runner_Control.h"
 #include "world/Action_Run.h"
 #include "world/Event_Context.h"
-#include "world/Input_State.h"
 #include "world/Instance_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
+#include "world/World_Input.h"
 
 bool ShowScore = false, ShowLives = false, ShowHealth = false;
 bool ShowScoreWritten = false;
@@ -146,13 +146,12 @@ const REntry kGlobals[] = {
     {"view_hspeed", VIEW(hspeed, Int(v))},
     {"view_vspeed", VIEW(vspeed, Int(v))},
     {"view_object", VIEW(follow, Int(v))},
-    {"mouse_button", GET(out.SetReal(MouseButton)), SET(MouseButton = Int(v))},
-    {"mouse_lastbutton", GET(out.SetReal(MouseLastButton)), SET(MouseLastButton = Int(v))},
-    {"keyboard_key", GET(out.SetReal(KeyboardKey)), SET(KeyboardKey = Int(v))},
-    {"keyboard_lastkey", GET(out.SetReal(KeyboardLastKey)), SET(KeyboardLastKey = Int(v))},
-    {"keyboard_lastchar", GET(out.SetString(std::string(1, KeyboardLastChar))),
-     SET(if (!v.str.empty()) KeyboardLastChar = v.str[0])},
-    {"keyboard_string", GET(out.SetString(KeyboardString)), SET(KeyboardString = v.str.str())},
+    {"mouse_button", GET(out.SetReal(MouseButton())), SET(SetMouseButton(v.real))},
+    {"mouse_lastbutton", GET(out.SetReal(MouseLastButton())), SET(SetMouseLastButton(v.real))},
+    {"keyboard_key", GET(out.SetReal(KeyboardKey())), SET(SetKeyboardKey(v.real))},
+    {"keyboard_lastkey", GET(out.SetReal(KeyboardLastKey())), SET(SetKeyboardLastKey(v.real))},
+    {"keyboard_lastchar", GET(out.SetString(KeyboardLastChar())), SET(SetKeyboardLastChar(v.str.str()))},
+    {"keyboard_string", GET(out.SetString(KeyboardString())), SET(SetKeyboardString(v.str.str()))},
     {"cursor_sprite", GET(out.SetReal(CursorSprite)), SET(CursorSprite = Int(v))},
     {"show_score", GET(out.SetReal(ShowScore)), SET(ShowScore = ToBoolField(v.real); ShowScoreWritten = true)},
     {"show_lives", GET(out.SetReal(ShowLives)), SET(ShowLives = ToBoolField(v.real))},
@@ -189,8 +188,8 @@ const REntry kGlobals[] = {
          out.SetReal(bg ? bg->image.height : 0)),
      nullptr},
     {"view_current", GET(out.SetReal(ViewCurrent)), nullptr},
-    {"mouse_x", GET(out.SetReal(MouseX)), nullptr},
-    {"mouse_y", GET(out.SetReal(MouseY)), nullptr},
+    {"mouse_x", GET(out.SetReal(MouseRoomX())), nullptr},
+    {"mouse_y", GET(out.SetReal(MouseRoomY())), nullptr},
     {"fps", GET(out.SetReal(Fps)), nullptr},
     {"current_time",
      GET(timespec ts{}; clock_gettime(CLOCK_MONOTONIC, &ts);
