@@ -6,8 +6,10 @@
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "gamefile/DataNew_Main.h"
+#include "graphics/Function_Graphics.h"
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Graphics_Texture.h"
+#include "graphics/Function_Sprite.h"
 #include "system/Function_File.h"
 
 void RegisterAllFunctions() {
@@ -24,6 +26,8 @@ void RegisterAllFunctions() {
   RegisterDllFunctions();
   RegisterGraphicsTextureFunctions();
   RegisterGraphicsDrawFunctions();
+  RegisterGraphicsWindowFunctions();
+  RegisterSpriteFunctions();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }
