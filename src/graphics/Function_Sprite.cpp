@@ -363,10 +363,8 @@ void RoomArea(double& w, double& h) {
   }
 }
 // Stretched: scales from the wanted size; nothing unless both are positive.
-void Stretched(int t, double xo, double yo, double x, double y, double w, double h, double iw,
-               double ih, int64_t c, double alpha) {
-  (void)xo;
-  (void)yo;
+void Stretched(int t, double x, double y, double w, double h, double iw, double ih, int64_t c,
+               double alpha) {
   if (w > 0 && h > 0) TextureDrawTransformed(t, c, 0, 0, x, y, w / iw, h / ih, 0, alpha);
 }
 void Tiled(int t, double xo, double yo, double x, double y, double xs, double ys, int64_t c, double alpha) {
@@ -388,12 +386,12 @@ HANDLER(DrawSpriteExtFn) {
 HANDLER(DrawSpriteStretchedFn) {
   int t;
   if (const CSprite* s = DrawSprite(self, a, t))
-    Stretched(t, 0, 0, D(a[2]), D(a[3]), D(a[4]), D(a[5]), SpriteWidth(*s), SpriteHeight(*s), kWhite, 1);
+    Stretched(t, D(a[2]), D(a[3]), D(a[4]), D(a[5]), SpriteWidth(*s), SpriteHeight(*s), kWhite, 1);
 }
 HANDLER(DrawSpriteStretchedExtFn) {
   int t;
   if (const CSprite* s = DrawSprite(self, a, t))
-    Stretched(t, 0, 0, D(a[2]), D(a[3]), D(a[4]), D(a[5]), SpriteWidth(*s), SpriteHeight(*s), Int64(a[6]), D(a[7]));
+    Stretched(t, D(a[2]), D(a[3]), D(a[4]), D(a[5]), SpriteWidth(*s), SpriteHeight(*s), Int64(a[6]), D(a[7]));
 }
 HANDLER(DrawSpritePartFn) {
   int t;
@@ -432,11 +430,11 @@ HANDLER(DrawBackgroundExtFn) {
 }
 HANDLER(DrawBackgroundStretchedFn) {
   if (const CBackground* b = DrawBackground(a))
-    Stretched(b->texture, 0, 0, D(a[1]), D(a[2]), D(a[3]), D(a[4]), b->image.width, b->image.height, kWhite, 1);
+    Stretched(b->texture, D(a[1]), D(a[2]), D(a[3]), D(a[4]), b->image.width, b->image.height, kWhite, 1);
 }
 HANDLER(DrawBackgroundStretchedExtFn) {
   if (const CBackground* b = DrawBackground(a))
-    Stretched(b->texture, 0, 0, D(a[1]), D(a[2]), D(a[3]), D(a[4]), b->image.width, b->image.height, Int64(a[5]),
+    Stretched(b->texture, D(a[1]), D(a[2]), D(a[3]), D(a[4]), b->image.width, b->image.height, Int64(a[5]),
               D(a[6]));
 }
 HANDLER(DrawBackgroundPartFn) {

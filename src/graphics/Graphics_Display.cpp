@@ -104,7 +104,10 @@ bool PrepareGraphics() {
   // The back buffer is desktop-sized; the region is drawn in its top-left
   // corner and stretched by presentation.
   int bw = std::max(DesktopWidth(), 640), bh = std::max(DesktopHeight(), 480);
-  if (!Graphics::CreateDevice(bw, bh, false)) return false;
+  if (!Graphics::CreateDevice(bw, bh, false)) {
+    if (GameReleaseHooks.sound) GameReleaseHooks.sound();
+    return false;
+  }
   Graphics::SetUsedSize(std::min(640, bw), std::min(480, bh));
   Synchronization = s.VSync;
   Platform::SetSwapInterval(s.VSync ? 1 : 0);

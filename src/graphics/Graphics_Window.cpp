@@ -164,6 +164,13 @@ void RegionToRoomViews(int x, int y, int& roomX, int& roomY) {
     if (RegionToRoom(i, x, y, roomX, roomY)) return;
 }
 
+void WindowToRoom(double x, double y, int& roomX, int& roomY) {
+  int cw, ch, rx, ry;
+  ClientSize(cw, ch);
+  WindowToRegion(cw, ch, x, y, rx, ry);
+  RegionToRoomViews(rx, ry, roomX, roomY);
+}
+
 void MouseRegionPosition(int& x, int& y) {
   int mx, my, cw, ch;
   Platform::GetWindowMouse(mx, my);
@@ -269,6 +276,11 @@ void WindowDefault() {
   double s = w.regionScale > 0 ? w.regionScale : 1.0;
   int cw = R(w.regionWidth * s), ch = R(w.regionHeight * s);
   WindowSetClientRect((DisplayWidth() - cw) / 2, (DisplayHeight() - ch) / 2, cw, ch);
+}
+
+void WindowResized() {
+  WindowSaveGeometry();
+  if (Graphics::DeviceReady()) ScreenPresent();
 }
 
 void WindowCenter() {

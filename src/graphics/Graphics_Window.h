@@ -64,6 +64,9 @@ bool RoomToRegion(int index, double roomX, double roomY, int& x, int& y);
 // region point itself without active entries.
 void RegionToRoomViews(int x, int y, int& roomX, int& roomY);
 
+// A window (client pixel) point to room coordinates through the views: the
+// input module maps mouse events with this.
+void WindowToRoom(double x, double y, int& roomX, int& roomY);
 // The cursor in room coordinates through the views (mouse_x / mouse_y).
 void MouseRoomPosition(int& x, int& y);
 // The cursor in region coordinates.
@@ -79,6 +82,8 @@ void WindowSetClientRect(int x, int y, int width, int height);
 void WindowSetRegionSize(int width, int height, bool adapt);
 void WindowSetRegionScale(double scale, bool adapt);
 void WindowDefault();
+// The window's resize event: remember the geometry and repaint.
+void WindowResized();
 void WindowCenter();
 
 // ---- frames -----------------------------------------------------------------------------

@@ -230,6 +230,7 @@ RBitmapRecord FitFrame(const TBitmap32& b, int w, int h) {
 }  // namespace
 
 void SpriteAddFrame(CSprite& s, TBitmap32 frame, bool removeBack, bool smooth) {
+  if (frame.Empty()) return;  // an empty grab adds no frame
   PrepareFrame(frame, removeBack, smooth);
   if (s.frames.empty())
     s.frames.push_back(BitmapToRecord(frame));

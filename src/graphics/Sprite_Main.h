@@ -60,7 +60,8 @@ bool SpriteLoadPicture(CSprite& s, const std::string& path, int64_t frames, bool
                        bool smooth, int xOrigin, int yOrigin);
 // A ".ldspr" file; false (nothing changed) when it cannot be read.
 bool SpriteLoadSpriteFile(CSprite& s, const std::string& path);
-// Appends a grabbed picture as a frame, resampled to the sprite's size.
+// Appends a grabbed picture as a frame, resampled to the sprite's size; an
+// empty picture (a grab clipped away) adds nothing.
 void SpriteAddFrame(CSprite& s, TBitmap32 frame, bool removeBack, bool smooth);
 void SpriteMerge(CSprite& dst, const CSprite& src);
 void SpriteCopy(CSprite& dst, const CSprite& src);

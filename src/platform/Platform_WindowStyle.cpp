@@ -46,8 +46,10 @@ void SetGameWindowOnTop(bool onTop) {
   if (SDL_Window* w = Internal::GameWindow()) SDL_SetWindowAlwaysOnTop(w, onTop ? SDL_TRUE : SDL_FALSE);
 }
 
+// The offscreen driver has no desktop to cover: headless full screen is the
+// caller's bookkeeping alone.
 void SetGameWindowFullscreen(bool fullscreen) {
-  if (SDL_Window* w = Internal::GameWindow())
+  if (SDL_Window* w = Real() ? Internal::GameWindow() : nullptr)
     SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 

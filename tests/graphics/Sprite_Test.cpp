@@ -311,6 +311,37 @@ TEST_F(SpriteTest, DrawingWithOriginScaleRotationAndAlpha) {
   EXPECT_EQ(LastErrorMessage(), "Trying to draw non-existing sprite.");
 }
 
+TEST_F(SpriteTest, GrabbingFromTheScreenAndSurfaces) {
+  Quad(0, 0, 4, 4, 0xFF00FF00);
+  Quad(4, 0, 8, 4, 0xFFFF0000);
+  double id = CallFn("sprite_create_from_screen", {0.0, 0.0, 8, 4, 0.0, 0.0, 2, 3}).real;
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(CallFn("sprite_get_width", {id}).real, 8);
+  EXPECT_EQ(CallFn("sprite_get_xoffset", {id}).real, 2);
+  EXPECT_EQ(RecordToBitmap(Spr(id).frames[0]).Pixel(5, 1), 0xFFFF0000u);
+  // An added frame is resampled to the sprite's size.
+  CallFn("sprite_add_from_screen", {id, 0.0, 0.0, 4, 4, 0.0, 0.0});
+  EXPECT_EQ(CallFn("sprite_get_number", {id}).real, 2);
+  EXPECT_EQ(Spr(id).frames[1].width, 8);
+  // Off the used area: an empty grab gives a sprite without frames.
+  double none = CallFn("sprite_create_from_screen", {500, 500, 8, 8, 0.0, 0.0, 0.0, 0.0}).real;
+  EXPECT_EQ(CallFn("sprite_get_number", {none}).real, 0);
+  CallFn("sprite_add_from_screen", {none, 500, 500, 8, 8, 0.0, 0.0});
+  EXPECT_EQ(CallFn("sprite_get_number", {none}).real, 0);
+
+  double surf = CallFn("surface_create", {16, 16}).real;
+  ASSERT_GE(surf, 0);
+  CallFn("surface_set_target", {surf});
+  CallFn("draw_clear", {0xFF0000});  // blue in the game's byte order
+  CallFn("surface_reset_target");
+  double bg = CallFn("background_create_from_surface", {surf, 0.0, 0.0, 16, 16, 0.0, 0.0}).real;
+  EXPECT_EQ(CallFn("background_get_height", {bg}).real, 16);
+  EXPECT_EQ(RecordToBitmap(Backgrounds.Get(int(bg))->image).Pixel(8, 8), 0xFF0000FFu);
+  double fromSurface = CallFn("sprite_create_from_surface", {surf, 0.0, 0.0, 4, 4, 0.0, 0.0, 0.0, 0.0}).real;
+  EXPECT_EQ(CallFn("sprite_get_height", {fromSurface}).real, 4);
+  CallFn("surface_free", {surf});
+}
+
 TEST_F(SpriteTest, BackgroundTilingCoversTheArea) {
   TBitmap32 tile;
   tile.CreateFilled(4, 4, 0xFF0000FF);

@@ -3,6 +3,9 @@
 // screen saved from the back buffer.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -190,6 +193,28 @@ TEST_F(WindowTest, ScreenSaveWritesTheUsedArea) {
   ASSERT_TRUE(LoadBitmapFile(part, b));
   EXPECT_EQ(b.Width(), 8);
   EXPECT_EQ(b.Height(), 8);
+}
+
+TEST_F(WindowTest, ScreenshotKeyTakesTheFirstFreeNumber) {
+  std::string dir = testing::TempDir() + "/shots";
+  mkdir(dir.c_str(), 0755);
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  for (const char* n : {"screenshot100.png", "screenshot101.png", "screenshot102.png"})
+    std::remove(n);
+  std::ofstream("screenshot100.png") << "x";
+  std::ofstream("screenshot101.png") << "x";
+  EXPECT_EQ(KeySaveScreenshot(), "screenshot102.png");
+  TBitmap32 b;
+  EXPECT_TRUE(LoadBitmapFile("screenshot102.png", b));
+  EXPECT_EQ(chdir(old), 0);
+
+  bool was = WindowState.fullScreen;
+  KeyToggleFullScreen();
+  EXPECT_NE(WindowState.fullScreen, was);
+  KeyToggleFullScreen();
+  EXPECT_EQ(WindowState.fullScreen, was);
 }
 
 TEST_F(WindowTest, PresentingDrawsTheRegionAndTheBands) {
