@@ -28,7 +28,15 @@ constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 RMouseView g_views[kMouseViews];
 int g_activeViews = 0;
 
-int R(double v) { return RoundToInt32(v); }
+// Rounded and saturated (game code may ask for absurd scales).
+int R(double v) { return int(std::clamp<int64_t>(RoundToInt64(v), -1000000000, 1000000000)); }
+
+// Sizes from game code reach the window system bounded: a window beyond
+// twice the desktop shows nothing more and costs a huge surface.
+int Side(int v) {
+  int most = std::min(16384, 2 * std::max({DisplayWidth(), DisplayHeight(), 640}));
+  return std::clamp(v, 1, most);
+}
 
 // The factor of region placement for a non-zero scale.
 double PlacementFactor(int cw, int ch) {
@@ -205,19 +213,23 @@ void WindowApplyGeometry() {
   RWindowState& w = WindowState;
   if (!Platform::HasGameWindow()) return;
   w.updating = true;
+  // Dragging the frame stops at the scaled region (set before the size, which
+  // the minimum would otherwise clamp).
+  if (w.regionScale > 0)
+    Platform::SetGameWindowMinimumSize(Side(R(w.regionScale * w.regionWidth)),
+                                       Side(R(w.regionScale * w.regionHeight)));
+  else
+    Platform::SetGameWindowMinimumSize(1, 1);
   Platform::SetGameWindowFullscreen(w.fullScreen);
   if (!w.fullScreen) {
     Platform::SetGameWindowBordered(w.showBorder);
     Platform::SetGameWindowResizable(w.showBorder && w.sizeable);
+    w.savedWidth = Side(w.savedWidth);
+    w.savedHeight = Side(w.savedHeight);
     Platform::SetGameWindowSize(w.savedWidth, w.savedHeight);
     Platform::SetGameWindowPosition(w.savedX, w.savedY);
   }
   Platform::SetGameWindowOnTop(w.stayOnTop);
-  // Dragging the frame stops at the scaled region.
-  if (w.regionScale > 0)
-    Platform::SetGameWindowMinimumSize(R(w.regionScale * w.regionWidth), R(w.regionScale * w.regionHeight));
-  else
-    Platform::SetGameWindowMinimumSize(1, 1);
   w.updating = false;
 }
 

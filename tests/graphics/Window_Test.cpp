@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,11 @@ TEST_F(WindowTest, RegionScaleAdaptsTheClientSize) {
   CallFn("window_set_size", {300, 200});
   EXPECT_EQ(CallFn("window_get_width").real, 640);
   EXPECT_EQ(CallFn("window_get_height").real, 480);
+  CallFn("window_set_region_scale", {1e9, 1});  // bounded, no failure
+  EXPECT_EQ(CallFn("window_get_width").real,
+            std::min(16384, 2 * std::max({DisplayWidth(), DisplayHeight(), 640})));
+  CallFn("window_set_region_scale", {1, 1});  // a smaller minimum lets the size shrink
+  EXPECT_EQ(CallFn("window_get_width").real, 320);
   CallFn("window_set_region_scale", {-1, 0.0});  // no minimum without a fixed factor
   CallFn("window_set_size", {300, 200});
   EXPECT_EQ(CallFn("window_get_width").real, 300);
@@ -223,7 +229,9 @@ TEST_F(WindowTest, PresentingDrawsTheRegionAndTheBands) {
   WindowState.regionHeight = 128;
   WindowState.regionScale = -1;
   WindowState.color = 0x0000FF;  // red in the game's byte order
-  Platform::SetGameWindowSize(256, 128);
+  WindowState.savedWidth = 256;
+  WindowState.savedHeight = 128;
+  WindowApplyGeometry();
   ScreenPresent();
   uint32_t band = 0, inside = 0;
   ASSERT_TRUE(Graphics::ReadWindowPixel(10, 64, band));
