@@ -17,6 +17,9 @@
 #include "graphics/BM32_Load.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Graphics_Texture.h"
+#include "graphics/Sprite_Main.h"
+#include "shell/Option_Main.h"
 #include "support/BuiltinCall.h"
 
 namespace {
@@ -221,6 +224,67 @@ TEST_F(WindowTest, ScreenshotKeyTakesTheFirstFreeNumber) {
   EXPECT_NE(WindowState.fullScreen, was);
   KeyToggleFullScreen();
   EXPECT_EQ(WindowState.fullScreen, was);
+}
+
+TEST_F(WindowTest, MouseThroughARotatedViewReadsBackTheSamePoint) {
+  WindowState.regionWidth = 320;
+  WindowState.regionHeight = 240;
+  WindowState.regionScale = 0;  // stretched over the whole client
+  WindowState.savedWidth = 640;
+  WindowState.savedHeight = 480;
+  WindowApplyGeometry();
+  RMouseView v;
+  v.active = true;
+  v.viewX = 100, v.viewY = 50, v.viewWidth = 160, v.viewHeight = 120;
+  v.portX = 0, v.portY = 0, v.portWidth = 320, v.portHeight = 240;
+  v.angle = 90;
+  SetMouseView(2, v);
+  CallFn("window_view_mouse_set", {2, 150, 90});
+  EXPECT_NEAR(CallFn("window_view_mouse_get_x", {2}).real, 150, 1);
+  EXPECT_NEAR(CallFn("window_view_mouse_get_y", {2}).real, 90, 1);
+  EXPECT_NEAR(CallFn("window_views_mouse_get_x").real, 150, 1);
+  CallFn("window_views_mouse_set", {120, 70});
+  EXPECT_NEAR(CallFn("window_views_mouse_get_x").real, 120, 1);
+  EXPECT_NEAR(CallFn("window_views_mouse_get_y").real, 70, 1);
+  CallFn("window_mouse_set", {64, 32});
+  EXPECT_EQ(CallFn("window_mouse_get_x").real, 64);
+  EXPECT_EQ(CallFn("window_mouse_get_y").real, 32);
+  int x, y;
+  MouseRegionPosition(x, y);  // half the client size per region pixel
+  EXPECT_EQ(x, 32);
+  EXPECT_EQ(y, 16);
+}
+
+TEST_F(WindowTest, PreparingGraphicsAppliesTheSettings) {
+  GameSettings keep = Settings;
+  Settings.Scaling = 200;
+  Settings.OutsideColor = 0x123456;
+  Settings.Interpolate = true;
+  Settings.AllowResize = true;
+  auto sprite = std::make_unique<CSprite>();
+  TBitmap32 frame;
+  frame.CreateFilled(3, 3, 0xFFFF0000);
+  sprite->frames.push_back(BitmapToRecord(frame));
+  sprite->frames.push_back(BitmapToRecord(frame));
+  int id = Sprites.Add(std::move(sprite), "spr_prepared");
+  int bg = Backgrounds.Add(std::make_unique<CBackground>(), "bg_prepared");
+  Backgrounds.Get(bg)->image = BitmapToRecord(frame);
+
+  ASSERT_TRUE(PrepareGraphics());
+  EXPECT_EQ(WindowState.regionScale, 2);
+  EXPECT_EQ(WindowState.color, 0x123456);
+  EXPECT_TRUE(WindowState.sizeable);
+  EXPECT_EQ(CallFn("window_get_width").real, 16);  // the 8×8 start region, doubled
+  EXPECT_TRUE(TextureInterpolation());
+  ASSERT_EQ(Sprites.Get(id)->textures.size(), 2u);
+  EXPECT_TRUE(TextureExists(Sprites.Get(id)->textures[1]));
+  EXPECT_EQ(TextureGet(Sprites.Get(id)->textures[1])->width, 3);
+  EXPECT_TRUE(TextureExists(Backgrounds.Get(bg)->texture));
+  EXPECT_GE(Graphics::BackBufferWidth(), 640);
+
+  Settings = keep;
+  TextureSetInterpolation(false);
+  GfxTest::SetUp();
 }
 
 TEST_F(WindowTest, PresentingDrawsTheRegionAndTheBands) {
