@@ -6,6 +6,7 @@
 #include "code/Script_Main.h"
 #include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
+#include "graphics/Graphics_Window.h"
 #include "shell/Option_Main.h"
 #include "shell/Runner_Load.h"
 #include "world/Event_Main.h"
@@ -55,9 +56,9 @@ const RPrepareStep kSteps[] = {
     // Sound system: start the mixer and prepare every existing sound.
     {80, "Preparing sounds", "Failed to prepare the sounds.", [] { return true; }},
     // Graphics: display settings, the window and renderer, textures of
-    // backgrounds, sprites and fonts. On failure the sound system is
-    // released and no further message is shown (failure text null).
-    {90, "Preparing graphics", nullptr, [] { return true; }},
+    // backgrounds, sprites and fonts. No further message on failure
+    // (failure text null).
+    {90, "Preparing graphics", nullptr, PrepareGraphics},
 };
 
 }  // namespace

@@ -43,6 +43,13 @@ class ResourceTable {
     int index = Count();
     return Add(std::move(item), "__new" + std::string(kind_) + std::to_string(index));
   }
+  // Puts a resource into an existing slot (empty or not), keeping indices.
+  void Set(int index, std::unique_ptr<T> item, std::string name) {
+    if (index < 0 || index >= Count()) return;
+    if (!item) name.clear();
+    items_[size_t(index)] = std::move(item);
+    names_[size_t(index)] = std::move(name);
+  }
   void Delete(int index) {
     if (!Exists(index)) return;
     items_[size_t(index)].reset();

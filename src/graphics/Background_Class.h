@@ -9,6 +9,7 @@
 class CBackground {
  public:
   RBitmapRecord image;
+  int texture = -1;  // made once the device exists
 
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;

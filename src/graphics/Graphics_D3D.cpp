@@ -397,6 +397,8 @@ bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
   return d.ready && RenderGL::ReadPixels(x, y, width, height, out);
 }
 
+bool ReadWindowPixel(int x, int y, uint32_t& argb) { return d.ready && RenderGL::ReadWindowPixel(x, y, argb); }
+
 void Present(int dstX, int dstY, int dstWidth, int dstHeight, uint32_t bandColor) {
   if (d.ready) RenderGL::Present(d.usedWidth, d.usedHeight, dstX, dstY, dstWidth, dstHeight, bandColor);
 }

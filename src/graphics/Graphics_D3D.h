@@ -176,6 +176,8 @@ bool ReadPixels(int x, int y, int width, int height, uint8_t* out);
 // Presents the used rectangle scaled into the window's destination rectangle,
 // the rest of the window in `bandColor` (0x00RRGGBB).
 void Present(int dstX, int dstY, int dstWidth, int dstHeight, uint32_t bandColor);
+// A pixel of the window as last presented (tests and diagnostics).
+bool ReadWindowPixel(int x, int y, uint32_t& argb);
 // Sends pending primitives.
 void Flush();
 // Draw calls sent so far.

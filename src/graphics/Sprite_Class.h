@@ -16,6 +16,8 @@ class CSprite {
   std::vector<RBitmapRecord> frames;
   bool separateMasks = false;
   std::vector<TMask> masks;  // one per frame when separate, else one (none without frames)
+  // Texture ids per frame (-1 where none); made once the device exists.
+  std::vector<int> textures;
 
   // False on a wrong version of the sprite or of any frame or mask: a bad
   // nested record leaves the stream misaligned, so the whole record fails.

@@ -59,6 +59,35 @@ void SetScreenSaverAllowed(bool allowed);
 // The native window id (X11), or 0.
 int64_t NativeWindowHandle();
 
+// ---- game window style and geometry (client-area coordinates) -------------------------
+
+// Client origin on the desktop.
+void SetGameWindowPosition(int x, int y);
+void GetGameWindowPosition(int& x, int& y);
+bool GameWindowVisible();
+void SetGameWindowBordered(bool bordered);
+void SetGameWindowResizable(bool resizable);
+void SetGameWindowOnTop(bool onTop);
+// Desktop full screen (the display mode never changes).
+void SetGameWindowFullscreen(bool fullscreen);
+// The smallest client size the user can drag the frame to.
+void SetGameWindowMinimumSize(int width, int height);
+// Outer size minus client size (the frame), 0 where unknown.
+void GetGameWindowFrameExtra(int& width, int& height);
+// The cursor shape by the game's cursor constants (0 default, -1 none,
+// -2 arrow ...); shapes the system lacks show the arrow.
+void SetGameCursor(int shape);
+// Mouse in client pixels and on the desktop; setting moves the cursor.
+void GetWindowMouse(int& x, int& y);
+void SetWindowMouse(int x, int y);
+void GetDesktopMouse(int& x, int& y);
+void SetDesktopMouse(int x, int y);
+// Waits for the vertical blank at each swap (1) or not (0); false when the
+// driver refuses.
+bool SetSwapInterval(int interval);
+// Refresh rate of the desktop in Hz (60 when unknown).
+int DisplayRefreshRate();
+
 // ---- events ----------------------------------------------------------------------
 
 enum class EventType {

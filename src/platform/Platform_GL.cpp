@@ -757,6 +757,23 @@ void Present(int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int 
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
 }
 
+bool ReadWindowPixel(int x, int y, uint32_t& argb) {
+  if (!g.ready) return false;
+  Flush();
+  SDL_Window* window = Platform::Internal::GameWindow();
+  int winW = 0, winH = 0;
+  if (window) SDL_GL_GetDrawableSize(window, &winW, &winH);
+  if (x < 0 || y < 0 || x >= winW || y >= winH) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // Offscreen surfaces keep the presented picture in the back buffer.
+  glReadBuffer(GL_BACK);
+  uint8_t p[4] = {};
+  glReadPixels(x, winH - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, p);
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+  argb = p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+  return true;
+}
+
 int64_t DrawCallCount() { return g.drawCalls; }
 
 }  // namespace RenderGL

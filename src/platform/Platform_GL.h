@@ -120,6 +120,10 @@ bool ReadPixels(int x, int y, int width, int height, uint8_t* out);
 void Present(int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight,
              uint32_t bandColor);
 
+// A pixel of the window as last presented (top-left origin), 0xAARRGGBB;
+// meaningful with the offscreen (headless) surface only.
+bool ReadWindowPixel(int x, int y, uint32_t& argb);
+
 // Draw calls issued since start (for tests and measurements).
 int64_t DrawCallCount();
 

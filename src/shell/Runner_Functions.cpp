@@ -6,8 +6,10 @@
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "gamefile/DataNew_Main.h"
+#include "graphics/Function_Graphics.h"
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Graphics_Texture.h"
+#include "graphics/Function_Sprite.h"
 #include "graphics/Room_Tile.h"
 #include "system/Function_File.h"
 #include "world/Event_Main.h"
@@ -34,6 +36,8 @@ void RegisterAllFunctions() {
   RegisterDllFunctions();
   RegisterGraphicsTextureFunctions();
   RegisterGraphicsDrawFunctions();
+  RegisterGraphicsWindowFunctions();
+  RegisterSpriteFunctions();
   RegisterTileFunctions();
   RegisterObjectFunctions();
   RegisterRoomFunctions();

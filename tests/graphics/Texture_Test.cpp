@@ -176,7 +176,6 @@ TEST_F(TextureTest, BuiltinFunctions) {
   EXPECT_FALSE(TextureRepeat());
   Call("texture_set_interpolation", {1});
   EXPECT_TRUE(Graphics::TextureFilter());
-  EXPECT_FALSE(BuiltinIsBuilt(FindBuiltin("sprite_get_texture")));
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// Generated backgrounds: the gradient kinds drawn with a small rasteriser
+// on a bitmap (lines leave out their end point, rectangles and ellipses
+// their right and bottom edges, as the original canvas did).
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/BM32_Color.h"
+#include "graphics/Sprite_Main.h"
+
+namespace {
+
+uint32_t Argb(int64_t c) {
+  return 0xFF000000u | uint32_t((c & 0xFF) << 16) | uint32_t(c & 0xFF00) | uint32_t((c >> 16) & 0xFF);
+}
+
+void Line(TBitmap32& b, int x0, int y0, int x1, int y1, uint32_t c) {
+  int64_t dx = x1 - x0, dy = y1 - y0;
+  int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+  // Only the part inside the bitmap can show; skip the rest cheaply.
+  for (int64_t i = 0; i < steps; ++i) {
+    int x = int(std::lround(x0 + double(dx) * i / steps));
+    int y = int(std::lround(y0 + double(dy) * i / steps));
+    if (x >= 0 && y >= 0 && x < b.Width() && y < b.Height()) b.SetPixel(x, y, c);
+  }
+}
+
+void Rect(TBitmap32& b, int x0, int y0, int x1, int y1, uint32_t c) {
+  if (x1 > x0 && y1 > y0) b.FillRect(x0, y0, x1 - x0, y1 - y0, c);
+}
+
+void Ellipse(TBitmap32& b, double x0, double y0, double x1, double y1, uint32_t c) {
+  double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+  if (rx <= 0 || ry <= 0) return;
+  int top = std::max(0, int(std::floor(y0))), bottom = std::min(b.Height(), int(std::ceil(y1)));
+  for (int y = top; y < bottom; ++y) {
+    double d = (y + 0.5 - cy) / ry;
+    if (d * d > 1) continue;
+    double half = rx * std::sqrt(1 - d * d);
+    int left = int(std::ceil(cx - half - 0.5)), right = int(std::floor(cx + half - 0.5));
+    if (right >= left) b.FillRect(left, y, right - left + 1, 1, c);
+  }
+}
+
+}  // namespace
+
+TBitmap32 MakeGradient(int width, int height, int64_t c1, int64_t c2, int kind) {
+  TBitmap32 b;
+  if (!b.CreateFilled(std::max(width, 1), std::max(height, 1), Argb(c1))) return b;
+  int w = width, h = height;
+  // A zero divisor (tiny images) takes the first colour.
+  auto merge = [&](double num, double den) { return Argb(MergeColor(c1, c2, den == 0 ? 0 : num / den)); };
+  switch (kind) {
+    case 0:
+      for (int x = 0; x < w; ++x) Line(b, x, 0, x, h, merge(x, w));
+      break;
+    case 1:
+      for (int y = 0; y < h; ++y) Line(b, 0, y, w, y, merge(y, h));
+      break;
+    case 2:
+    case 3: {
+      int m = std::min(w, h) / 2;
+      for (int i = 0; i <= m; ++i) {
+        if (kind == 2)
+          Rect(b, i, i, w - i, h - i, merge(i, m));
+        else
+          Ellipse(b, i, i, w - i, h - i, merge(i, m));
+      }
+      break;
+    }
+    case 4: {
+      int m = w / 2;
+      for (int i = 0; i <= m; ++i) {
+        Line(b, i, 0, i, h, merge(i, m));
+        Line(b, w - i, 0, w - i, h, merge(i, m));
+      }
+      break;
+    }
+    case 5: {
+      int m = h / 2;
+      for (int i = 0; i <= m; ++i) {
+        Line(b, 0, i, w, i, merge(i, m));
+        Line(b, 0, h - i, w, h - i, merge(i, m));
+      }
+      break;
+    }
+    case 6:
+      for (int i = 0; i <= h; ++i) {
+        Line(b, 0, i, w, h + i, merge(i, h));
+        Line(b, 0, -i, w, h - i, merge(i, h));
+      }
+      break;
+    case 7:
+      for (int i = 0; i <= h; ++i) {
+        Line(b, 0, h + i, w, i, merge(i, h));
+        Line(b, 0, h - i, w, -i, merge(i, h));
+      }
+      break;
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
+      int n = std::min(w, h);
+      double cx = (kind == 9 || kind == 11) ? w : 0, cy = (kind >= 10) ? h : 0;
+      for (int r = n; r >= 1; --r) Ellipse(b, cx - r, cy - r, cx + r, cy + r, merge(n - r, n));
+      break;
+    }
+    default:
+      break;
+  }
+  b.SetAlpha(255);
+  return b;
+}

@@ -1,0 +1,348 @@
+#include "graphics/Sprite_Main.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/BM32_Load.h"
+#include "graphics/BM32_PNG.h"
+#include "graphics/Graphics_Texture.h"
+
+void (*BuildSpriteMasks)(CSprite& s, const RMaskParams& params) = nullptr;
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool HasExtension(const std::string& path, const char* ext) {
+  size_t n = std::strlen(ext);
+  if (path.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ext[i]) return false;
+  return true;
+}
+
+// The frame defaults after loads and additions: one automatic precise mask.
+RMaskParams DefaultMasks(bool separate) {
+  RMaskParams p;
+  p.separate = separate;
+  return p;
+}
+
+// The canvas colour of GIF frames (game colour 0x008040).
+constexpr uint32_t kGifCanvas = 0xFF408000;
+
+}  // namespace
+
+TBitmap32 RecordToBitmap(const RBitmapRecord& r) {
+  TBitmap32 b;
+  if (r.width > 0 && r.height > 0 && r.pixels.size() == size_t(r.width) * size_t(r.height) * 4 &&
+      b.Create(r.width, r.height))
+    std::memcpy(b.Bytes(), r.pixels.data(), r.pixels.size());
+  return b;
+}
+
+RBitmapRecord BitmapToRecord(const TBitmap32& b) {
+  RBitmapRecord r;
+  if (b.Empty()) return r;
+  r.width = b.Width();
+  r.height = b.Height();
+  r.pixels.assign(b.Bytes(), b.Bytes() + size_t(r.width) * size_t(r.height) * 4);
+  return r;
+}
+
+// ---- geometry -----------------------------------------------------------------------------
+
+int SpriteWidth(const CSprite& s) { return s.frames.empty() ? 1 : s.frames[0].width; }
+int SpriteHeight(const CSprite& s) { return s.frames.empty() ? 1 : s.frames[0].height; }
+
+RBox SpriteBBox(const CSprite& s) {
+  if (s.frames.empty()) return {};
+  int w = SpriteWidth(s), h = SpriteHeight(s);
+  if (s.masks.empty()) return {0, 0, w - 1, h - 1};
+  if (!s.separateMasks) {
+    const TMask& m = s.masks[0];
+    return {m.left, m.top, m.right, m.bottom};
+  }
+  RBox b{w - 1, h - 1, 0, 0};
+  for (const TMask& m : s.masks) {
+    b.left = std::min(b.left, m.left);
+    b.top = std::min(b.top, m.top);
+    b.right = std::max(b.right, m.right);
+    b.bottom = std::max(b.bottom, m.bottom);
+  }
+  return b;
+}
+
+int SpriteWrapFrame(const CSprite& s, int64_t frame) {
+  int64_t n = int64_t(s.frames.size());
+  if (n == 0) return -1;
+  int64_t f = frame % n;
+  return int(f < 0 ? f + n : f);
+}
+
+int SpriteFrameTexture(const CSprite& s, int64_t frame) {
+  int f = SpriteWrapFrame(s, frame);
+  return f < 0 || size_t(f) >= s.textures.size() ? -1 : s.textures[size_t(f)];
+}
+
+// ---- textures and masks --------------------------------------------------------------------
+
+void SpriteFreeTextures(CSprite& s) {
+  for (int t : s.textures) TextureFree(t);
+  s.textures.clear();
+}
+
+void SpriteCreateTextures(CSprite& s) {
+  SpriteFreeTextures(s);
+  for (const RBitmapRecord& f : s.frames) {
+    TBitmap32 b = RecordToBitmap(f);
+    int t = b.Empty() ? -1 : TextureCreateFromBitmap(b);
+    TexturePreload(t);
+    s.textures.push_back(t);
+  }
+}
+
+void CreateAllSpriteTextures() {
+  for (int i = 0; i < Sprites.Count(); ++i)
+    if (CSprite* s = Sprites.Get(i)) {
+      s->textures.clear();  // ids of an earlier device are gone with its table
+      SpriteCreateTextures(*s);
+    }
+}
+
+void SpriteClear(CSprite& s) {
+  SpriteFreeTextures(s);
+  s.frames.clear();
+  s.masks.clear();
+  s.xOrigin = s.yOrigin = 0;
+}
+
+void SpriteSetMasks(CSprite& s, const RMaskParams& p) {
+  s.masks.clear();
+  s.separateMasks = p.separate;
+  if (s.frames.empty()) return;
+  if (BuildSpriteMasks) BuildSpriteMasks(s, p);
+}
+
+// ---- loading --------------------------------------------------------------------------------
+
+void PrepareFrame(TBitmap32& b, bool removeBack, bool smooth) {
+  if (b.Empty()) return;
+  if (removeBack) b.RemoveBackground(b.Pixel(0, b.Height() - 1) & 0xFFFFFF, 0);
+  if (smooth) b.SmoothEdges();
+  if (removeBack) b.FixTransparentColors();
+}
+
+bool SpriteLoadPicture(CSprite& s, const std::string& path, int64_t n, bool removeBack,
+                       bool smooth, int xOrigin, int yOrigin) {
+  if (!FileExists(path)) return false;
+  std::vector<TBitmap32> frames;
+  if (HasExtension(path, ".gif")) {
+    if (!LoadGifFrames(path, kGifCanvas, frames)) return false;
+    SpriteClear(s);
+  } else {
+    SpriteClear(s);
+    TBitmap32 whole;
+    if (!LoadBitmapFile(path, whole) || whole.Empty()) {
+      SpriteSetMasks(s, DefaultMasks(false));
+      return false;
+    }
+    // More frames than columns would give empty frames.
+    int64_t count = std::clamp<int64_t>(n, 1, whole.Width());
+    int fw = int(whole.Width() / count);
+    for (int64_t i = 0; i < count; ++i) {
+      TBitmap32 f;
+      f.Create(fw, whole.Height());
+      f.CopyRect(whole, int(i * fw), 0, fw, whole.Height(), 0, 0);
+      frames.push_back(std::move(f));
+    }
+  }
+  for (TBitmap32& f : frames) {
+    PrepareFrame(f, removeBack, smooth);
+    s.frames.push_back(BitmapToRecord(f));
+  }
+  s.xOrigin = xOrigin;
+  s.yOrigin = yOrigin;
+  SpriteCreateTextures(s);
+  SpriteSetMasks(s, DefaultMasks(false));
+  return true;
+}
+
+bool SpriteLoadSpriteFile(CSprite& s, const std::string& path) {
+  RSpriteFile file;
+  if (!LoadSpriteFile(path, file)) return false;
+  SpriteClear(s);
+  s.xOrigin = file.xOrigin;
+  s.yOrigin = file.yOrigin;
+  for (const RBitmapRecord& r : file.frames) {
+    TBitmap32 b = RecordToBitmap(r);
+    b.FixTransparentColors();
+    s.frames.push_back(b.Empty() ? r : BitmapToRecord(b));
+  }
+  SpriteCreateTextures(s);
+  RMaskParams p;
+  p.separate = file.separateMasks;
+  p.boxKind = file.boundingBoxKind;
+  p.left = file.left;
+  p.right = file.right;
+  p.bottom = file.bottom;
+  p.top = file.top;
+  p.shape = file.maskShape;
+  p.tolerance = file.alphaTolerance;
+  SpriteSetMasks(s, p);
+  return true;
+}
+
+bool SpriteWriteSpriteFile(const CSprite& s, const RMaskParams& p, const std::string& hostPath) {
+  RSpriteFile f;
+  f.xOrigin = s.xOrigin;
+  f.yOrigin = s.yOrigin;
+  f.frames = s.frames;
+  f.maskShape = p.shape;
+  f.alphaTolerance = p.tolerance;
+  f.separateMasks = p.separate;
+  f.boundingBoxKind = p.boxKind;
+  f.left = p.left;
+  f.right = p.right;
+  f.bottom = p.bottom;
+  f.top = p.top;
+  CStream out;
+  SaveSpriteFile(out, f);
+  return out.SaveToFile(hostPath);
+}
+
+// ---- frames ---------------------------------------------------------------------------------
+
+namespace {
+// Resampled to the sprite's size; an empty picture gives an empty frame
+// (resampling it would divide by zero).
+RBitmapRecord FitFrame(const TBitmap32& b, int w, int h) {
+  if (b.Empty()) return {};
+  if (b.Width() == w && b.Height() == h) return BitmapToRecord(b);
+  return BitmapToRecord(b.Resampled(w, h, 1));
+}
+}  // namespace
+
+void SpriteAddFrame(CSprite& s, TBitmap32 frame, bool removeBack, bool smooth) {
+  if (frame.Empty()) return;  // an empty grab adds no frame
+  PrepareFrame(frame, removeBack, smooth);
+  if (s.frames.empty())
+    s.frames.push_back(BitmapToRecord(frame));
+  else
+    s.frames.push_back(FitFrame(frame, SpriteWidth(s), SpriteHeight(s)));
+  SpriteCreateTextures(s);
+  SpriteSetMasks(s, DefaultMasks(s.separateMasks));
+}
+
+void SpriteMerge(CSprite& dst, const CSprite& src) {
+  bool empty = dst.frames.empty();
+  int w = empty ? SpriteWidth(src) : SpriteWidth(dst), h = empty ? SpriteHeight(src) : SpriteHeight(dst);
+  std::vector<RBitmapRecord> add;
+  for (const RBitmapRecord& f : src.frames) add.push_back(FitFrame(RecordToBitmap(f), w, h));
+  for (auto& f : add) dst.frames.push_back(std::move(f));
+  SpriteCreateTextures(dst);
+  SpriteSetMasks(dst, DefaultMasks(dst.separateMasks));
+}
+
+void SpriteCopy(CSprite& dst, const CSprite& src) {
+  if (&dst == &src) return;
+  SpriteFreeTextures(dst);
+  dst.xOrigin = src.xOrigin;
+  dst.yOrigin = src.yOrigin;
+  dst.frames = src.frames;
+  dst.separateMasks = src.separateMasks;
+  dst.masks = src.masks;
+  SpriteCreateTextures(dst);
+}
+
+void SpriteAlphaFrom(CSprite& s, const CSprite& other) {
+  if (other.frames.empty()) return;  // i mod 0
+  for (size_t i = 0; i < s.frames.size(); ++i) {
+    TBitmap32 b = RecordToBitmap(s.frames[i]);
+    b.AlphaFrom(RecordToBitmap(other.frames[i % other.frames.size()]));
+    if (!b.Empty()) s.frames[i] = BitmapToRecord(b);
+  }
+  SpriteCreateTextures(s);
+}
+
+bool SpriteSaveFrame(const CSprite& s, int64_t frame, const std::string& hostPath) {
+  if (frame < 0 || frame >= int64_t(s.frames.size())) return false;
+  TBitmap32 b = RecordToBitmap(s.frames[size_t(frame)]);
+  if (b.Empty()) return false;
+  return WritePictureFile(b, hostPath);
+}
+
+bool SpriteSaveStrip(const CSprite& s, const std::string& hostPath) {
+  if (s.frames.empty()) return false;
+  int w = SpriteWidth(s), h = SpriteHeight(s);
+  TBitmap32 strip;
+  if (!TBitmap32::SizeAllowed(int64_t(w) * int64_t(s.frames.size()), h) ||
+      !strip.Create(int(w * s.frames.size()), h))
+    return false;
+  for (size_t i = 0; i < s.frames.size(); ++i) {
+    TBitmap32 f = RecordToBitmap(s.frames[i]);
+    strip.CopyRect(f, 0, 0, w, h, int(i) * w, 0);
+  }
+  return WritePNG(strip, hostPath);
+}
+
+// ---- backgrounds ------------------------------------------------------------------------------
+
+void BackgroundFreeTexture(CBackground& b) {
+  TextureFree(b.texture);
+  b.texture = -1;
+}
+
+void BackgroundCreateTexture(CBackground& b) {
+  BackgroundFreeTexture(b);
+  TBitmap32 img = RecordToBitmap(b.image);
+  if (img.Empty()) return;
+  b.texture = TextureCreateFromBitmap(img);
+  TexturePreload(b.texture);
+}
+
+void CreateAllBackgroundTextures() {
+  for (int i = 0; i < Backgrounds.Count(); ++i)
+    if (CBackground* b = Backgrounds.Get(i)) {
+      b->texture = -1;
+      BackgroundCreateTexture(*b);
+    }
+}
+
+void BackgroundSetImage(CBackground& b, const TBitmap32& image) {
+  b.image = BitmapToRecord(image);
+  BackgroundCreateTexture(b);
+}
+
+bool BackgroundLoadPicture(CBackground& b, const std::string& path, bool removeBack, bool smooth) {
+  if (!FileExists(path)) return false;
+  TBitmap32 img;
+  if (!LoadBitmapFile(path, img) || img.Empty()) {
+    BackgroundSetImage(b, TBitmap32());
+    return false;
+  }
+  PrepareFrame(img, removeBack, smooth);
+  BackgroundSetImage(b, img);
+  return true;
+}
+
+bool BackgroundLoadFile(CBackground& b, const std::string& path) {
+  RBitmapRecord r;
+  if (!LoadBackgroundFile(path, r)) return false;
+  TBitmap32 img = RecordToBitmap(r);
+  img.FixTransparentColors();
+  BackgroundSetImage(b, img);
+  return true;
+}
+
+bool BackgroundWriteFile(const CBackground& b, const std::string& hostPath) {
+  CStream out;
+  SaveBackgroundFile(out, b.image);
+  return out.SaveToFile(hostPath);
+}
