@@ -16,7 +16,7 @@
 #include "system/System_Secure.h"
 
 RWindowState WindowState;
-bool AutomaticDraw = true;
+// AutomaticDraw lives with the main loop.
 bool Synchronization = false;
 void (*ScreenRedrawHook)() = nullptr;
 void (*CreateFontTexturesHook)() = nullptr;
