@@ -9,6 +9,7 @@
 #include "graphics/Background_Class.h"
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
+#include "world/Input_State.h"
 #include "world/Object_Class.h"
 #include "world/Run_Main.h"
 
@@ -284,7 +285,10 @@ void LeaveRoom(bool gameEnd) {
 
 void EnterRoom(int index, bool first) {
   PendingRoom = kRequestNone;
-  if (RoomEvents.clearInput) RoomEvents.clearInput();
+  if (RoomEvents.clearInput)
+    RoomEvents.clearInput();
+  else
+    ClearInputState();
   if (RoomEvents.clearEffects) RoomEvents.clearEffects();
   if (index < 0) return;
   if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);

@@ -2,7 +2,12 @@
 // they are walked.
 #include "World_Fixture.h"
 
+#include <memory>
+
+#include "graphics/Sprite_Class.h"
 #include "world/Event_Main.h"
+#include "world/Object_Class.h"
+#include "world/Room_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
 
@@ -145,6 +150,39 @@ TEST_F(Stepping, EscEndsTheGameWhenTheSettingAllows) {
   DoStep();
   EXPECT_EQ(PendingRoom, kRequestEnd);
   EXPECT_EQ(Real("keyboard_lastkey"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Stepping, BoundaryAndViewEventsEveryStepWhileTheyHold) {
+  auto sprite = std::make_unique<CSprite>();
+  RBitmapRecord frame;
+  frame.width = 4;
+  frame.height = 2;
+  frame.pixels.resize(32);
+  sprite->frames.push_back(frame);
+  const int s = Sprites.Add(std::move(sprite), "spr");
+  const int o = AddObject("o");
+  Objects.Get(o)->sprite = s;
+  On(o, kEventOther, kOtherOutside, "global.log += 'O';");
+  On(o, kEventOther, kOtherBoundary, "global.log += 'B';");
+  On(o, kEventOther, kOtherOutsideView0, "global.log += 'v';");
+  On(o, kEventOther, kOtherBoundaryView0, "global.log += 'w';");
+  AddRoom("r", {{o, 638, 0}});
+  CRoom* room = Rooms.Get(0);
+  room->viewsEnabled = true;
+  room->views[0].visible = true;
+  room->views[0].wview = 100;
+  room->views[0].hview = 100;
+  Start();
+  Steps(2);
+  // Box 638..641 crosses the right edge of the room; it is outside view 0.
+  EXPECT_EQ(Text("global.log"), "BvwBvw");
+  ASSERT_TRUE(Run("global.log = ''; with (o) x = 700;"));
+  Steps(1);
+  EXPECT_EQ(Text("global.log"), "OBvw");
 }
 
 }  // namespace
