@@ -161,7 +161,12 @@ TEST_F(RoomsTest, RoomFunctionsChangeTheStoredRooms) {
   EXPECT_EQ(Rooms.Get(d)->instances.size(), 1u);
   EXPECT_EQ(Real("global.bad"), -1);
   EXPECT_EQ(Real("room_width"), 640);  // the live room is unchanged
-  ASSERT_TRUE(Run("room_assign(r, r); room_duplicate(42);"));
+  Rooms.Delete(d);
+  ASSERT_TRUE(Run("room_assign(global.d, r); room_assign(r, r); room_assign(50, r);"));
+  EXPECT_EQ(Text("room_get_name(global.d)"), "__newroom1");  // the empty slot is filled
+  EXPECT_EQ(Rooms.Get(d)->width, 640);
+  EXPECT_NE(ErrorLastText.find("Error assigning a room."), std::string::npos);
+  ASSERT_TRUE(Run("room_duplicate(42);"));
   EXPECT_NE(ErrorLastText.find("Trying to duplicate non-existing room."), std::string::npos);
   EXPECT_EQ(Real("room_exists(42)"), 0);
 }
