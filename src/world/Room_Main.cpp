@@ -327,9 +327,10 @@ void EnterRoom(int index, bool first) {
     RunCreationCode(room->creationCode, &temp, "of room " + Rooms.Name(index));
   }
   PerformEventAll(kEventOther, kOtherRoomStart);
-  if (!RequestPending() && AutomaticDraw && RoomEvents.drawAndTransition)
-    RoomEvents.drawAndTransition();
-  TransitionKind = 0;
+  if (!RequestPending() && AutomaticDraw) {
+    if (RoomEvents.drawAndTransition) RoomEvents.drawAndTransition();
+    TransitionKind = 0;
+  }
 }
 
 void GotoRoom(int index) {
