@@ -196,3 +196,21 @@ TEST_F(RoomsTest, RoomGotoInRoomStartIsHonouredAfterAnEventlessPass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, DepthSortIsStableGreatestFirstAndBackgroundsScroll) {
+  const int o = AddObject("o");
+  AddRoom("r", {{o, 0, 0, "depth = 5;"}, {o, 1, 0, "depth = 9;"}, {o, 2, 0, "depth = 5;"}, {o, 3, 0}});
+  Rooms.Get(0)->backgrounds[2].hspeed = 1.5;
+  Start();
+  CLiveRoom* room = CurrentRoom();
+  room->SortByDepth();
+  std::vector<int> order;
+  for (auto& p : room->instances) order.push_back(p->id - 100000);
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4}));
+  Steps(2);
+  EXPECT_EQ(room->backgrounds[2].x, 3);
+}
+
+}  // namespace
