@@ -60,6 +60,7 @@ std::unique_ptr<CLiveRoom> CopyOfResource(int index) {
 
 // Compiles and runs creation code; errors are reported with the given texts.
 void RunCreationCode(const std::string& text, CInstance* self, const std::string& where) {
+  GameCodeGuard running;
   CCode code(text, false);
   if (!code.Compile()) {
     std::string message = CodeErrorText;
@@ -253,7 +254,11 @@ void FreeLiveRooms() {
   CurrentRoomIndex = -1;
 }
 
-void FreeRemovedInstances() { g_removed.clear(); }
+void FreeRemovedInstances() {
+  // A step run from inside game code (the debug window's step during a
+  // sleep) must not free what that code holds.
+  if (GameCodeDepth() == 0) g_removed.clear();
+}
 
 void LeaveRoom(bool gameEnd) {
   CLiveRoom* room = CurrentRoom();
