@@ -333,6 +333,10 @@ void EnterRoom(int index, bool first) {
   }
   PerformEventAll(kEventOther, kOtherRoomStart);
   if (!RequestPending() && AutomaticDraw) {
+    if (CLiveRoom* entered = CurrentRoom()) {
+      entered->FollowViews();
+      entered->SortByDepth();
+    }
     if (RoomEvents.drawAndTransition) RoomEvents.drawAndTransition();
     TransitionKind = 0;
   }

@@ -126,6 +126,16 @@ void Animation() {
   }
 }
 
+// Views follow and instances are sorted by depth whether or not anything
+// is drawn yet, so event order does not depend on the display.
+void DrawRoom() {
+  if (CLiveRoom* room = CurrentRoom()) {
+    room->FollowViews();
+    room->SortByDepth();
+  }
+  if (StepStages.drawRoom) StepStages.drawRoom();
+}
+
 void Triggers(int moment) {
   if (StepStages.triggers) StepStages.triggers(moment);
 }
@@ -243,7 +253,7 @@ void DoStep() {
     if (!stopped && CurrentRoom()) {
       if (StepStages.particles) StepStages.particles();           // 16
       if (CLiveRoom* room = CurrentRoom()) room->RemoveDestroyed();  // 17
-      if (AutomaticDraw && StepStages.drawRoom) StepStages.drawRoom();  // 18
+      if (AutomaticDraw) DrawRoom();                                    // 18
       if (CLiveRoom* room = CurrentRoom()) room->ScrollBackgrounds();   // 19
       Animation();                                                     // 20
     }

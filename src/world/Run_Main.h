@@ -52,7 +52,7 @@ struct StepHooks {
   bool (*path)(CInstance& inst) = nullptr;
   void (*collisions)() = nullptr;
   void (*particles)() = nullptr;
-  void (*drawRoom)() = nullptr;
+  void (*drawRoom)() = nullptr;           // views have followed, depth is sorted
   void (*debugRefresh)() = nullptr;
   void (*clearPressed)() = nullptr;       // pressed and released flags, wheel
   void (*loadGame)(const std::string& file) = nullptr;

@@ -214,3 +214,26 @@ TEST_F(RoomsTest, DepthSortIsStableGreatestFirstAndBackgroundsScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, ViewsFollowAndDepthOrdersEventsEachStepWithoutADisplay) {
+  const int o = AddObject("o");
+  // Animation End (no sprite: every step) goes in room order.
+  On(o, kEventOther, kOtherAnimationEnd, "global.log += string(id - 100000);");
+  AddRoom("r", {{o, 0, 0}, {o, 0, 0, "depth = 3;"}});
+  CRoom* stored = Rooms.Get(0);
+  stored->width = 2000;
+  stored->viewsEnabled = true;
+  stored->views[0].visible = true;
+  stored->views[0].follow = 100001;
+  Start();
+  ASSERT_TRUE(Run("with (100001) x = 1000;"));
+  Steps(1);
+  EXPECT_EQ(Real("view_xview[0]"), 1000 + 32 - 640);
+  // The deeper instance comes first in room order; by-object lists keep
+  // creation order.
+  EXPECT_EQ(Text("global.log"), "21");
+}
+
+}  // namespace

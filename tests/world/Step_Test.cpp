@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "gamefile/Game_Load.h"
 #include "graphics/Sprite_Class.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
@@ -183,6 +184,26 @@ TEST_F(Stepping, BoundaryAndViewEventsEveryStepWhileTheyHold) {
   ASSERT_TRUE(Run("global.log = ''; with (o) x = 700;"));
   Steps(1);
   EXPECT_EQ(Text("global.log"), "OBvw");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Stepping, RestartWhoseStartFailsEndsAtTheNextCheckWithoutARoom) {
+  const int o = AddObject("o");
+  AddRoom("r", {{o}});
+  Start();
+  // Health survives a restart; the initialisation code then aborts.
+  LibraryInitCode = {"if (health == 1) room_goto(77);"};
+  ASSERT_TRUE(Run("health = 1; game_restart();"));
+  EXPECT_TRUE(HonourRequest());
+  EXPECT_EQ(CurrentRoom(), nullptr);
+  EXPECT_EQ(PendingRoom, kRequestAbort);
+  DoStep();  // nothing to step in, no crash
+  EXPECT_FALSE(HonourRequest());
+  EXPECT_TRUE(GameAbortedByError);
+  GameAbortedByError = false;
 }
 
 }  // namespace
