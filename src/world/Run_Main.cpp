@@ -256,12 +256,13 @@ void DoStep() {
       if (AutomaticDraw) DrawRoom();                                    // 18
       if (CLiveRoom* room = CurrentRoom()) room->ScrollBackgrounds();   // 19
       Animation();                                                     // 20
+      // 22-23; a stopped step keeps its pressed keys for the next one.
+      if (DebugMode && StepStages.debugRefresh) StepStages.debugRefresh();
+      if (StepStages.clearPressed) StepStages.clearPressed();
     }
   }
-  // 21-23 (the step counter also counts skipped and stopped steps).
+  // 21, counting every pass (the automation's step limit reads it).
   ++StepCount;
-  if (DebugMode && StepStages.debugRefresh) StepStages.debugRefresh();
-  if (StepStages.clearPressed) StepStages.clearPressed();
   const auto& automation = Platform::GetAutomation();
   if (automation.maxSteps > 0 && StepCount >= automation.maxSteps && !RequestPending())
     PendingRoom = kRequestEnd;
