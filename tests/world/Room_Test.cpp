@@ -237,3 +237,24 @@ TEST_F(RoomsTest, ViewsFollowAndDepthOrdersEventsEachStepWithoutADisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, PersistentInstanceBackInAPersistentRoomReplacesItsOldCopy) {
+  const int keeper = AddObject("keeper", -1, true);
+  const int home = AddRoom("home", {{keeper}}, "", true);
+  const int away = AddRoom("away", {});
+  Start();
+  ASSERT_TRUE(Run("keeper.x = 9; room_goto(away);"));
+  Steps(1);
+  ASSERT_TRUE(Run("room_goto(home);"));
+  Steps(1);
+  EXPECT_EQ(CurrentRoomIndex, home);
+  EXPECT_EQ(Real("instance_number(keeper)"), 1);
+  EXPECT_EQ(Real("keeper.x"), 9);
+  Steps(1);  // the older, destroyed copy is gone after the cleanup
+  EXPECT_EQ(Real("instance_count"), 1);
+  (void)away;
+}
+
+}  // namespace
