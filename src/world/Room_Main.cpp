@@ -376,18 +376,20 @@ void RequestRoom(int r) {
 void FitWindowToRoom() {
   CLiveRoom* room = CurrentRoom();
   if (!room || !Platform::HasGameWindow()) return;
-  int w = room->width, h = room->height;
+  int64_t w = room->width, h = room->height;
   if (room->viewsEnabled) {
     w = h = 8;
     for (const CView& v : room->views) {
       if (!v.visible) continue;
-      w = std::max(w, v.xport + v.wport);
-      h = std::max(h, v.yport + v.hport);
+      w = std::max<int64_t>(w, int64_t(v.xport) + v.wport);
+      h = std::max<int64_t>(h, int64_t(v.yport) + v.hport);
     }
   }
+  // Game-set sizes can be anything; the display layer caps what it can show.
+  const int ww = int(std::clamp<int64_t>(w, 1, 32767)), wh = int(std::clamp<int64_t>(h, 1, 32767));
   int cw = 0, ch = 0;
   Platform::GetGameWindowSize(cw, ch);
-  if (cw != w || ch != h) Platform::SetGameWindowSize(w, h);
+  if (cw != ww || ch != wh) Platform::SetGameWindowSize(ww, wh);
 }
 
 void InstallInstanceLookup() {
