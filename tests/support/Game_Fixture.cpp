@@ -199,7 +199,7 @@ void FillSampleGame() {
   pkg.folderName = "tools";
   pkg.seed = 12345;
   CExtensionFile code;
-  code.fileName = "tools.gml";
+  code.fileName = "tools.code";
   code.kind = 2;
   code.data = {'#', 'd', 'e', 'f', 'i', 'n', 'e'};
   CExtensionFunction fn;
