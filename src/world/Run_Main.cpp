@@ -36,15 +36,34 @@ StepHooks StepStages;
 namespace {
 bool g_inProgress = false;  // between StartGame and EndGame
 
-// Function keys whose owners exist; the others go through the hook.
+void EndByKey() { PendingRoom = kRequestEnd; }
+
+void ShowInfoByKey() {
+  StepStages.showGameInfo();
+  ClearInputState();
+}
+
+struct RFunctionKey {
+  int key;
+  bool GameSettings::*setting;
+  void (*action)();  // null: not available yet
+};
+
+// At most one fires per step, in this order.
 void FunctionKeys() {
-  if (StepStages.functionKeys) {
-    StepStages.functionKeys();
-    return;
-  }
-  if (Settings.KeyEscEnds && KeyboardLastKey == 27) {
+  const RFunctionKey keys[] = {
+      {112, &GameSettings::KeyF1Info, StepStages.showGameInfo ? ShowInfoByKey : nullptr},
+      {27, &GameSettings::KeyEscEnds, EndByKey},
+      {115, &GameSettings::KeyF4FullScreen, StepStages.toggleFullScreen},
+      {116, &GameSettings::KeyF5SaveF6Load, StepStages.saveGameKey},
+      {117, &GameSettings::KeyF5SaveF6Load, StepStages.loadGameKey},
+      {120, &GameSettings::KeyF9Screenshot, StepStages.screenshot},
+  };
+  for (const RFunctionKey& k : keys) {
+    if (!(Settings.*k.setting) || KeyboardLastKey != k.key || !k.action) continue;
     KeyboardLastKey = 0;
-    PendingRoom = kRequestEnd;
+    k.action();
+    return;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gamefile/Game_Load.h"
+#include "shell/Option_Main.h"
 #include "graphics/Sprite_Class.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
@@ -143,13 +144,29 @@ TEST_F(Stepping, RestartResetsScoreAndLivesKeepsHealthEndPerformsGameEnd) {
   EXPECT_EQ(CurrentRoom(), nullptr);
 }
 
-TEST_F(Stepping, EscEndsTheGameWhenTheSettingAllows) {
+TEST_F(Stepping, FunctionKeysFireWhenTheirSettingAllows) {
   const int o = AddObject("o");
   AddRoom("r", {{o}});
   Start();
   ASSERT_TRUE(Run("keyboard_lastkey = 27;"));
+  Settings.KeyEscEnds = false;
+  DoStep();
+  EXPECT_EQ(PendingRoom, kRequestNone);
+  EXPECT_EQ(Real("keyboard_lastkey"), 27);
+  Settings.KeyEscEnds = true;
   DoStep();
   EXPECT_EQ(PendingRoom, kRequestEnd);
+  EXPECT_EQ(Real("keyboard_lastkey"), 0);
+  PendingRoom = kRequestNone;
+  // A key whose owner is missing does not fire; an installed one does.
+  static int shots = 0;
+  ASSERT_TRUE(Run("keyboard_lastkey = 120;"));
+  DoStep();
+  EXPECT_EQ(Real("keyboard_lastkey"), 120);
+  StepStages.screenshot = [] { ++shots; };
+  DoStep();
+  StepStages.screenshot = nullptr;
+  EXPECT_EQ(shots, 1);
   EXPECT_EQ(Real("keyboard_lastkey"), 0);
 }
 
