@@ -50,6 +50,15 @@ class ResourceTable {
     items_[size_t(index)] = std::move(item);
     names_[size_t(index)] = std::move(name);
   }
+  // Fills an empty slot (a deleted resource) with one made while the game
+  // runs, named as AddNew names it; false for an index outside the table or
+  // a slot that holds a resource.
+  bool Fill(int index, std::unique_ptr<T> item) {
+    if (index < 0 || index >= Count() || items_[size_t(index)] || !item) return false;
+    items_[size_t(index)] = std::move(item);
+    names_[size_t(index)] = "__new" + std::string(kind_) + std::to_string(index);
+    return true;
+  }
   void Delete(int index) {
     if (!Exists(index)) return;
     items_[size_t(index)].reset();

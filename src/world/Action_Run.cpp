@@ -11,6 +11,7 @@
 #include "world/Action_Class.h"
 #include "world/Event_Class.h"
 #include "world/Event_Context.h"
+#include "world/Event_Main.h"
 #include "world/Instance_Class.h"
 #include "world/Run_Main.h"
 
@@ -254,6 +255,7 @@ void RunLibraryInitCode() {
     }
     CInstance temp(0, 0, 0, 0);
     RValue result;
+    GameCodeGuard running;
     RunAndReport(&temp, &temp, code, result);
   }
 }

@@ -158,12 +158,11 @@ const std::vector<std::pair<int, int>>& CollisionPairs() { return g_collisionPai
 
 namespace {
 int g_eventDepth = 0;
-
-struct EventDepthGuard {
-  EventDepthGuard() { ++g_eventDepth; }
-  ~EventDepthGuard() { --g_eventDepth; }
-};
 }  // namespace
+
+GameCodeGuard::GameCodeGuard() { ++g_eventDepth; }
+GameCodeGuard::~GameCodeGuard() { --g_eventDepth; }
+int GameCodeDepth() { return g_eventDepth; }
 
 void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number) {
   if (RequestPending() || !self) return;
@@ -175,7 +174,7 @@ void PerformEventObject(CInstance* self, CInstance* other, int object, int type,
     GameError(kEventRecursionMessage);
     return;
   }
-  EventDepthGuard depth;
+  GameCodeGuard depth;
   EventContextGuard guard;
   CurrentEvent = REventContext{type, number, found.object, 0};
   // found.actions keeps the list alive while it runs.

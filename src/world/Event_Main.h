@@ -73,6 +73,17 @@ const std::vector<int>& DispatchList(int type, int number);
 const std::vector<std::pair<int, int>>& CollisionPairs();
 
 // ---- performing ----
+// Marks game code running (events, creation code, initialisation code):
+// instances taken out of rooms are not freed while any runs, because the
+// code may still hold them.
+class GameCodeGuard {
+ public:
+  GameCodeGuard();
+  ~GameCodeGuard();
+  GameCodeGuard(const GameCodeGuard&) = delete;
+  GameCodeGuard& operator=(const GameCodeGuard&) = delete;
+};
+int GameCodeDepth();
 // Deepest nesting of events performed from events.
 constexpr int kMaxEventDepth = 200;
 constexpr const char* kEventRecursionMessage = "Recursion too deep.";

@@ -93,16 +93,17 @@ void RoomDuplicate(CInstance*, CInstance*, int, RValue* a, RValue& r) {
   r.SetReal(Rooms.AddNew(std::make_unique<CRoom>(*source)));
 }
 
-// Slots cannot be filled through the table, so an empty slot (a deleted
-// room) cannot be assigned to.
+// An empty slot (a deleted room) gets a new room; an index outside the
+// table cannot be assigned to.
 void RoomAssign(CInstance*, CInstance*, int, RValue* a, RValue&) {
+  const int ind = Int(a[0]);
   CRoom* target = RoomArg(a[0]);
   const CRoom* source = RoomArg(a[1]);
-  if (!target || !source) {
+  if (!source || (!target && !Rooms.Fill(ind, std::make_unique<CRoom>(*source)))) {
     GameError("Error assigning a room.");
     return;
   }
-  if (target != source) *target = CRoom(*source);
+  if (target && target != source) *target = CRoom(*source);
 }
 
 void InstanceAdd(CInstance*, CInstance*, int, RValue* a, RValue& r) {

@@ -96,22 +96,10 @@ void MouseStage() {
   if (InputWheelDown()) PerformEventForList(kEventMouse, 61);
 }
 
-void FunctionKeyStage() {
-  switch (TakeFunctionKey()) {
-    case 27:
-      PendingRoom = kRequestEnd;  // game_end()
-      break;
-    default:
-      // F1, F4, F5, F6 and F9 act through the owners of those features.
-      break;
-  }
-}
-
 void InstallInputStages() {
   StepStages.keyboard = KeyboardStage;
   StepStages.joystick = JoystickStage;
   StepStages.mouse = MouseStage;
-  StepStages.functionKeys = FunctionKeyStage;
   StepStages.windowActive = InputWindowActive;
   StepStages.clearInput = IoClear;
   StepStages.clearPressed = InputEndStep;

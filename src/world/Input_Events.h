@@ -5,8 +5,6 @@
 void KeyboardStage();
 void JoystickStage();
 void MouseStage();
-// Acts on the function key of this step (at most one).
-void FunctionKeyStage();
 
 // Installs the stages and the input clear into the main loop and the error
 // report, and the close button's event.

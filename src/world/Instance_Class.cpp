@@ -65,10 +65,12 @@ void DefaultBoundingBox(CInstance& inst) {
     b = sprite->frames.front().height - 1;
   }
   const double xs = inst.imageXScale, ys = inst.imageYScale;
-  double left = RoundToInt64((l - sprite->xOrigin) * xs + inst.x);
-  double right = RoundToInt64((r - sprite->xOrigin + 1) * xs + inst.x - 1);
-  double top = RoundToInt64((t - sprite->yOrigin) * ys + inst.y);
-  double bottom = RoundToInt64((b - sprite->yOrigin + 1) * ys + inst.y - 1);
+  // In doubles: stored origins and box edges may be any 32-bit value.
+  const double ox = sprite->xOrigin, oy = sprite->yOrigin;
+  double left = double(RoundToInt64((l - ox) * xs + inst.x));
+  double right = double(RoundToInt64((r - ox + 1) * xs + inst.x - 1));
+  double top = double(RoundToInt64((t - oy) * ys + inst.y));
+  double bottom = double(RoundToInt64((b - oy + 1) * ys + inst.y - 1));
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   inst.bboxLeft = ClampToInt32(left);

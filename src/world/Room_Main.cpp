@@ -11,6 +11,7 @@
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
 #include "world/Run_Main.h"
+#include "world/World_Input.h"
 
 int32_t LastInstanceId = 100000;
 int32_t LastTileId = 10000000;
@@ -59,6 +60,7 @@ std::unique_ptr<CLiveRoom> CopyOfResource(int index) {
 
 // Compiles and runs creation code; errors are reported with the given texts.
 void RunCreationCode(const std::string& text, CInstance* self, const std::string& where) {
+  GameCodeGuard running;
   CCode code(text, false);
   if (!code.Compile()) {
     std::string message = CodeErrorText;
@@ -252,7 +254,11 @@ void FreeLiveRooms() {
   CurrentRoomIndex = -1;
 }
 
-void FreeRemovedInstances() { g_removed.clear(); }
+void FreeRemovedInstances() {
+  // A step run from inside game code (the debug window's step during a
+  // sleep) must not free what that code holds.
+  if (GameCodeDepth() == 0) g_removed.clear();
+}
 
 void LeaveRoom(bool gameEnd) {
   CLiveRoom* room = CurrentRoom();
@@ -284,7 +290,10 @@ void LeaveRoom(bool gameEnd) {
 
 void EnterRoom(int index, bool first) {
   PendingRoom = kRequestNone;
-  if (RoomEvents.clearInput) RoomEvents.clearInput();
+  if (RoomEvents.clearInput)
+    RoomEvents.clearInput();
+  else
+    IoClear();
   if (RoomEvents.clearEffects) RoomEvents.clearEffects();
   if (index < 0) return;
   if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
@@ -323,9 +332,14 @@ void EnterRoom(int index, bool first) {
     RunCreationCode(room->creationCode, &temp, "of room " + Rooms.Name(index));
   }
   PerformEventAll(kEventOther, kOtherRoomStart);
-  if (!RequestPending() && AutomaticDraw && RoomEvents.drawAndTransition)
-    RoomEvents.drawAndTransition();
-  TransitionKind = 0;
+  if (!RequestPending() && AutomaticDraw) {
+    if (CLiveRoom* entered = CurrentRoom()) {
+      entered->FollowViews();
+      entered->SortByDepth();
+    }
+    if (RoomEvents.drawAndTransition) RoomEvents.drawAndTransition();
+    TransitionKind = 0;
+  }
 }
 
 void GotoRoom(int index) {
@@ -362,18 +376,20 @@ void RequestRoom(int r) {
 void FitWindowToRoom() {
   CLiveRoom* room = CurrentRoom();
   if (!room || !Platform::HasGameWindow()) return;
-  int w = room->width, h = room->height;
+  int64_t w = room->width, h = room->height;
   if (room->viewsEnabled) {
     w = h = 8;
     for (const CView& v : room->views) {
       if (!v.visible) continue;
-      w = std::max(w, v.xport + v.wport);
-      h = std::max(h, v.yport + v.hport);
+      w = std::max<int64_t>(w, int64_t(v.xport) + v.wport);
+      h = std::max<int64_t>(h, int64_t(v.yport) + v.hport);
     }
   }
+  // Game-set sizes can be anything; the display layer caps what it can show.
+  const int ww = int(std::clamp<int64_t>(w, 1, 32767)), wh = int(std::clamp<int64_t>(h, 1, 32767));
   int cw = 0, ch = 0;
   Platform::GetGameWindowSize(cw, ch);
-  if (cw != w || ch != h) Platform::SetGameWindowSize(w, h);
+  if (cw != ww || ch != wh) Platform::SetGameWindowSize(ww, wh);
 }
 
 void InstallInstanceLookup() {

@@ -99,9 +99,11 @@ void FitWindowToRoom();
 // Hooks of later systems around rooms; all may be null.
 struct RoomHooks {
   void (*captureOutgoing)() = nullptr;   // transitions: picture of the old room
-  void (*clearInput)() = nullptr;        // io_clear
+  void (*clearInput)() = nullptr;        // io_clear; null: the world's input state
   void (*clearEffects)() = nullptr;      // particles of the ready-made effects
-  void (*drawAndTransition)() = nullptr; // draw the new room and run the transition
+  // Draws the new room (views have followed, depth is sorted) and runs the
+  // transition into it.
+  void (*drawAndTransition)() = nullptr;
 };
 extern RoomHooks RoomEvents;
 

@@ -36,13 +36,36 @@ StepHooks StepStages;
 namespace {
 bool g_inProgress = false;  // between StartGame and EndGame
 
-// Function keys whose owners exist; the others go through the hook.
+void EndByKey() { PendingRoom = kRequestEnd; }
+
+void ShowInfoByKey() {
+  StepStages.showGameInfo();
+  IoClear();
+}
+
+struct RFunctionKey {
+  int key;
+  bool GameSettings::*setting;
+  void (*action)();  // null: not available yet
+};
+
+// At most one fires per step, in this order; a key whose owner is missing
+// does not fire (and stays the last key).
 void FunctionKeys() {
-  if (StepStages.functionKeys) {
-    StepStages.functionKeys();
+  const RFunctionKey keys[] = {
+      {112, &GameSettings::KeyF1Info, StepStages.showGameInfo ? ShowInfoByKey : nullptr},
+      {27, &GameSettings::KeyEscEnds, EndByKey},
+      {115, &GameSettings::KeyF4FullScreen, StepStages.toggleFullScreen},
+      {116, &GameSettings::KeyF5SaveF6Load, StepStages.saveGameKey},
+      {117, &GameSettings::KeyF5SaveF6Load, StepStages.loadGameKey},
+      {120, &GameSettings::KeyF9Screenshot, StepStages.screenshot},
+  };
+  for (const RFunctionKey& k : keys) {
+    if (!(Settings.*k.setting) || KeyboardLastKey() != k.key || !k.action) continue;
+    SetKeyboardLastKey(0);
+    k.action();
     return;
   }
-  if (TakeFunctionKey() == 27) PendingRoom = kRequestEnd;
 }
 
 // Alarms of the objects that have an alarm i event (with inheritance).
@@ -121,6 +144,16 @@ void Animation() {
     if (inst->destroyed || inst->deactivated) continue;
     if (inst->Animate()) PerformEvent(inst, inst, kEventOther, kOtherAnimationEnd);
   }
+}
+
+// Views follow and instances are sorted by depth whether or not anything
+// is drawn yet, so event order does not depend on the display.
+void DrawRoom() {
+  if (CLiveRoom* room = CurrentRoom()) {
+    room->FollowViews();
+    room->SortByDepth();
+  }
+  if (StepStages.drawRoom) StepStages.drawRoom();
 }
 
 void Triggers(int moment) {
@@ -240,15 +273,16 @@ void DoStep() {
     if (!stopped && CurrentRoom()) {
       if (StepStages.particles) StepStages.particles();           // 16
       if (CLiveRoom* room = CurrentRoom()) room->RemoveDestroyed();  // 17
-      if (AutomaticDraw && StepStages.drawRoom) StepStages.drawRoom();  // 18
+      if (AutomaticDraw) DrawRoom();                                    // 18
       if (CLiveRoom* room = CurrentRoom()) room->ScrollBackgrounds();   // 19
       Animation();                                                     // 20
+      // 22-23; a stopped step keeps its pressed keys for the next one.
+      if (DebugMode && StepStages.debugRefresh) StepStages.debugRefresh();
+      if (StepStages.clearPressed) StepStages.clearPressed();
     }
   }
-  // 21-23 (the step counter also counts skipped and stopped steps).
+  // 21, counting every pass (the automation's step limit reads it).
   ++StepCount;
-  if (DebugMode && StepStages.debugRefresh) StepStages.debugRefresh();
-  if (StepStages.clearPressed) StepStages.clearPressed();
   const auto& automation = Platform::GetAutomation();
   if (automation.maxSteps > 0 && StepCount >= automation.maxSteps && !RequestPending())
     PendingRoom = kRequestEnd;

@@ -40,7 +40,13 @@ extern int32_t CursorSprite;
 // stage re-reads the current room, so a hook may replace it (F6 loads).
 struct StepHooks {
   bool (*skipStep)() = nullptr;           // game information or splash shown, frozen
-  void (*functionKeys)() = nullptr;       // F1, Esc, F4, F5, F6, F9
+  // Function keys other than Esc (which ends the game here); a key whose
+  // hook is null does not fire.
+  void (*showGameInfo)() = nullptr;       // F1
+  void (*toggleFullScreen)() = nullptr;   // F4
+  void (*saveGameKey)() = nullptr;        // F5: "_save" + game id + ".sav"
+  void (*loadGameKey)() = nullptr;        // F6: at once, in the middle of the step
+  void (*screenshot)() = nullptr;         // F9
   bool (*windowActive)() = nullptr;       // null: active
   void (*clearInput)() = nullptr;         // io_clear
   void (*triggers)(int moment) = nullptr; // 0 begin, 1 step, 2 end
@@ -52,7 +58,7 @@ struct StepHooks {
   bool (*path)(CInstance& inst) = nullptr;
   void (*collisions)() = nullptr;
   void (*particles)() = nullptr;
-  void (*drawRoom)() = nullptr;
+  void (*drawRoom)() = nullptr;           // views have followed, depth is sorted
   void (*debugRefresh)() = nullptr;
   void (*clearPressed)() = nullptr;       // pressed and released flags, wheel
   void (*loadGame)(const std::string& file) = nullptr;

@@ -236,3 +236,33 @@ TEST_F(Events, EndlessEventRecursionIsAnErrorNotACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Events, ActionsAppliedToObjectsSurviveTheirTargetsChanging) {
+  const int runner = AddObject("runner");
+  const int target = AddObject("target");
+  const int other = AddObject("spare");
+  // The first target destroys the second, deactivates the third, changes
+  // the fourth and makes a fifth: only the first is visited.
+  CAction act = CodeAction(
+      "global.log += string(id - 100000);"
+      "if (id == 100002) { with (100003) instance_destroy(); instance_deactivate_object(100004);"
+      " with (100005) instance_change(spare, false); instance_create(0, 0, target); }");
+  act.hasTarget = true;
+  act.appliesTo = target;
+  CAction ask = CodeAction("global.log += 'q'; return 1;", true);
+  ask.hasTarget = true;
+  ask.appliesTo = target;
+  OnActions(runner, kEventOther, kOtherUser0, {act, ask, CodeAction("global.log += 'T';")});
+  AddRoom("r", {{runner}, {target}, {target}, {target}, {target}});
+  Start();
+  ASSERT_TRUE(Run("with (runner) event_user(0);"));
+  // The question then sees the first target and the new one.
+  EXPECT_EQ(Text("global.log"), "2" "qqT");
+  EXPECT_EQ(Real("instance_number(target)"), 2);
+  EXPECT_EQ(Real("instance_number(spare)"), 1);
+  (void)other;
+}
+
+}  // namespace

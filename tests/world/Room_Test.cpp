@@ -161,7 +161,12 @@ TEST_F(RoomsTest, RoomFunctionsChangeTheStoredRooms) {
   EXPECT_EQ(Rooms.Get(d)->instances.size(), 1u);
   EXPECT_EQ(Real("global.bad"), -1);
   EXPECT_EQ(Real("room_width"), 640);  // the live room is unchanged
-  ASSERT_TRUE(Run("room_assign(r, r); room_duplicate(42);"));
+  Rooms.Delete(d);
+  ASSERT_TRUE(Run("room_assign(global.d, r); room_assign(r, r); room_assign(50, r);"));
+  EXPECT_EQ(Text("room_get_name(global.d)"), "__newroom1");  // the empty slot is filled
+  EXPECT_EQ(Rooms.Get(d)->width, 640);
+  EXPECT_NE(ErrorLastText.find("Error assigning a room."), std::string::npos);
+  ASSERT_TRUE(Run("room_duplicate(42);"));
   EXPECT_NE(ErrorLastText.find("Trying to duplicate non-existing room."), std::string::npos);
   EXPECT_EQ(Real("room_exists(42)"), 0);
 }
@@ -188,6 +193,68 @@ TEST_F(RoomsTest, RoomGotoInRoomStartIsHonouredAfterAnEventlessPass) {
   EXPECT_EQ(CurrentRoomIndex, second);
   Steps(1);
   EXPECT_EQ(Text("global.log"), "11");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, DepthSortIsStableGreatestFirstAndBackgroundsScroll) {
+  const int o = AddObject("o");
+  AddRoom("r", {{o, 0, 0, "depth = 5;"}, {o, 1, 0, "depth = 9;"}, {o, 2, 0, "depth = 5;"}, {o, 3, 0}});
+  Rooms.Get(0)->backgrounds[2].hspeed = 1.5;
+  Start();
+  CLiveRoom* room = CurrentRoom();
+  room->SortByDepth();
+  std::vector<int> order;
+  for (auto& p : room->instances) order.push_back(p->id - 100000);
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4}));
+  Steps(2);
+  EXPECT_EQ(room->backgrounds[2].x, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, ViewsFollowAndDepthOrdersEventsEachStepWithoutADisplay) {
+  const int o = AddObject("o");
+  // Animation End (no sprite: every step) goes in room order.
+  On(o, kEventOther, kOtherAnimationEnd, "global.log += string(id - 100000);");
+  AddRoom("r", {{o, 0, 0}, {o, 0, 0, "depth = 3;"}});
+  CRoom* stored = Rooms.Get(0);
+  stored->width = 2000;
+  stored->viewsEnabled = true;
+  stored->views[0].visible = true;
+  stored->views[0].follow = 100001;
+  Start();
+  ASSERT_TRUE(Run("with (100001) x = 1000;"));
+  Steps(1);
+  EXPECT_EQ(Real("view_xview[0]"), 1000 + 32 - 640);
+  // The deeper instance comes first in room order; by-object lists keep
+  // creation order.
+  EXPECT_EQ(Text("global.log"), "21");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomsTest, PersistentInstanceBackInAPersistentRoomReplacesItsOldCopy) {
+  const int keeper = AddObject("keeper", -1, true);
+  const int home = AddRoom("home", {{keeper}}, "", true);
+  const int away = AddRoom("away", {});
+  Start();
+  ASSERT_TRUE(Run("keeper.x = 9; room_goto(away);"));
+  Steps(1);
+  ASSERT_TRUE(Run("room_goto(home);"));
+  Steps(1);
+  EXPECT_EQ(CurrentRoomIndex, home);
+  EXPECT_EQ(Real("instance_number(keeper)"), 1);
+  EXPECT_EQ(Real("keeper.x"), 9);
+  Steps(1);  // the older, destroyed copy is gone after the cleanup
+  EXPECT_EQ(Real("instance_count"), 1);
+  (void)away;
 }
 
 }  // namespace

@@ -2,7 +2,14 @@
 // they are walked.
 #include "World_Fixture.h"
 
+#include <memory>
+
+#include "gamefile/Game_Load.h"
+#include "shell/Option_Main.h"
+#include "graphics/Sprite_Class.h"
 #include "world/Event_Main.h"
+#include "world/Object_Class.h"
+#include "world/Room_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
 
@@ -137,14 +144,83 @@ TEST_F(Stepping, RestartResetsScoreAndLivesKeepsHealthEndPerformsGameEnd) {
   EXPECT_EQ(CurrentRoom(), nullptr);
 }
 
-TEST_F(Stepping, EscEndsTheGameWhenTheSettingAllows) {
+TEST_F(Stepping, FunctionKeysFireWhenTheirSettingAllows) {
   const int o = AddObject("o");
   AddRoom("r", {{o}});
   Start();
   ASSERT_TRUE(Run("keyboard_lastkey = 27;"));
+  Settings.KeyEscEnds = false;
+  DoStep();
+  EXPECT_EQ(PendingRoom, kRequestNone);
+  EXPECT_EQ(Real("keyboard_lastkey"), 27);
+  Settings.KeyEscEnds = true;
   DoStep();
   EXPECT_EQ(PendingRoom, kRequestEnd);
   EXPECT_EQ(Real("keyboard_lastkey"), 0);
+  PendingRoom = kRequestNone;
+  // A key whose owner is missing does not fire; an installed one does.
+  static int shots = 0;
+  ASSERT_TRUE(Run("keyboard_lastkey = 120;"));
+  DoStep();
+  EXPECT_EQ(Real("keyboard_lastkey"), 120);
+  StepStages.screenshot = [] { ++shots; };
+  DoStep();
+  StepStages.screenshot = nullptr;
+  EXPECT_EQ(shots, 1);
+  EXPECT_EQ(Real("keyboard_lastkey"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Stepping, BoundaryAndViewEventsEveryStepWhileTheyHold) {
+  auto sprite = std::make_unique<CSprite>();
+  RBitmapRecord frame;
+  frame.width = 4;
+  frame.height = 2;
+  frame.pixels.resize(32);
+  sprite->frames.push_back(frame);
+  const int s = Sprites.Add(std::move(sprite), "spr");
+  const int o = AddObject("o");
+  Objects.Get(o)->sprite = s;
+  On(o, kEventOther, kOtherOutside, "global.log += 'O';");
+  On(o, kEventOther, kOtherBoundary, "global.log += 'B';");
+  On(o, kEventOther, kOtherOutsideView0, "global.log += 'v';");
+  On(o, kEventOther, kOtherBoundaryView0, "global.log += 'w';");
+  AddRoom("r", {{o, 638, 0}});
+  CRoom* room = Rooms.Get(0);
+  room->viewsEnabled = true;
+  room->views[0].visible = true;
+  room->views[0].wview = 100;
+  room->views[0].hview = 100;
+  Start();
+  Steps(2);
+  // Box 638..641 crosses the right edge of the room; it is outside view 0.
+  EXPECT_EQ(Text("global.log"), "BvwBvw");
+  ASSERT_TRUE(Run("global.log = ''; with (o) x = 700;"));
+  Steps(1);
+  EXPECT_EQ(Text("global.log"), "OBvw");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Stepping, RestartWhoseStartFailsEndsAtTheNextCheckWithoutARoom) {
+  const int o = AddObject("o");
+  AddRoom("r", {{o}});
+  Start();
+  // Health survives a restart; the initialisation code then aborts.
+  LibraryInitCode = {"if (health == 1) room_goto(77);"};
+  ASSERT_TRUE(Run("health = 1; game_restart();"));
+  EXPECT_TRUE(HonourRequest());
+  EXPECT_EQ(CurrentRoom(), nullptr);
+  EXPECT_EQ(PendingRoom, kRequestAbort);
+  DoStep();  // nothing to step in, no crash
+  EXPECT_FALSE(HonourRequest());
+  EXPECT_TRUE(GameAbortedByError);
+  GameAbortedByError = false;
 }
 
 }  // namespace
