@@ -8,6 +8,7 @@
 #include "gamefile/DataNew_Main.h"
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Graphics_Texture.h"
+#include "graphics/Function_Text.h"
 #include "system/Function_File.h"
 #include "world/Event_Main.h"
 #include "world/Instance_Main.h"
@@ -31,6 +32,7 @@ void RegisterAllFunctions() {
   RegisterDllFunctions();
   RegisterGraphicsTextureFunctions();
   RegisterGraphicsDrawFunctions();
+  RegisterTextFunctions();
   RegisterObjectFunctions();
   RegisterRoomFunctions();
   RegisterInstanceFunctions();
