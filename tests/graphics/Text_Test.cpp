@@ -88,6 +88,43 @@ std::string Joined(const std::vector<std::string>& lines) {
   return s;
 }
 
+TEST_F(TextTest, EveryFunctionOfTheFamilyIsRegistered) {
+  int count = 0;
+  for (int i = 0; i < BuiltinCount(); ++i) {
+    std::string_view name = BuiltinAt(i)->name;
+    bool text = name.starts_with("font_") || name.starts_with("draw_text") ||
+                name.starts_with("string_width") || name.starts_with("string_height") ||
+                name == "draw_set_font" || name == "draw_set_halign" || name == "draw_set_valign";
+    if (!text) continue;
+    ++count;
+    EXPECT_TRUE(BuiltinIsBuilt(i)) << name;
+  }
+  EXPECT_EQ(count, 29);
+}
+
+TEST_F(TextTest, PreparedTexturesReplaceStaleIds) {
+  CFont& f = *Fonts.Get(block);
+  EXPECT_EQ(f.textureId, -1);  // as loaded: no texture yet
+  PrepareFontTextures();
+  ASSERT_GE(f.textureId, 0);
+  const RTexture* t = TextureGet(f.textureId);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 16);
+  EXPECT_EQ(t->height, 10);
+  // After a new device the old id may name another texture: preparing
+  // again forgets it instead of freeing someone else's.
+  int other = TextureCreate(4, 4, false);
+  f.textureId = other;
+  PrepareFontTextures();
+  EXPECT_NE(f.textureId, other);
+  EXPECT_TRUE(TextureExists(other));
+  TextureFree(other);
+  // A sprite font has no sheet and gets none.
+  CFont sprite;
+  sprite.sprite = 0;
+  EXPECT_EQ(FontTexture(sprite), -1);
+}
+
 TEST_F(TextTest, LinesSplitAndWrap) {
   const CFont& f = *Fonts.Get(block);
   struct Case {
