@@ -27,6 +27,10 @@ class CFont {
   int32_t textureWidth = 0;
   int32_t textureHeight = 0;
   std::vector<uint8_t> texture;  // textureWidth * textureHeight bytes
+  // Not stored: the sprite whose frames are the glyphs (-1 for a face) and
+  // the id of the coverage texture once made (-1 while none).
+  int32_t sprite = -1;
+  int32_t textureId = -1;
 
   // False on a wrong version or a texture block of the wrong length.
   bool LoadFromStream(CStream& s);

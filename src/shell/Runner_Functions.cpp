@@ -10,6 +10,7 @@
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Graphics_Texture.h"
 #include "graphics/Function_Sprite.h"
+#include "graphics/Function_Text.h"
 #include "graphics/Room_Tile.h"
 #include "system/Function_File.h"
 #include "world/Event_Main.h"
@@ -39,6 +40,7 @@ void RegisterAllFunctions() {
   RegisterGraphicsWindowFunctions();
   RegisterSpriteFunctions();
   RegisterTileFunctions();
+  RegisterTextFunctions();
   RegisterObjectFunctions();
   RegisterRoomFunctions();
   RegisterInstanceFunctions();
