@@ -221,7 +221,7 @@ TEST_F(SpriteTest, TableFunctions) {
   CallFn("sprite_assign", {dup, id});
   EXPECT_EQ(CallFn("sprite_get_number", {dup}).real, 2);
   ClearLastError();
-  CallFn("sprite_assign", {Sprites.Count(), id});
+  CallFn("sprite_assign", {double(Sprites.Count()), id});
   EXPECT_EQ(LastErrorMessage(), "Error assigning a sprite.");
 
   // Alpha from a sprite without frames is ignored.
@@ -271,6 +271,9 @@ TEST_F(SpriteTest, GradientKinds) {
   EXPECT_EQ(g.Pixel(0, 0), 0xFF000000u);
   g = MakeGradient(3, 3, 0x0000FF, c2, 99);
   EXPECT_EQ(g.Pixel(2, 2), 0xFFFF0000u);
+  g = MakeGradient(9, 9, c1, c2, 3);  // ellipses: the centre in the last one
+  EXPECT_EQ(g.Pixel(4, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(g.Pixel(0, 0), 0xFF000000u);
   g = MakeGradient(8, 8, c1, c2, 8);  // colour 2 at the top-left corner
   EXPECT_GT(g.Pixel(0, 0) & 0xFF, 0xC0u);
   EXPECT_EQ(g.Pixel(7, 7), 0xFF000000u);
