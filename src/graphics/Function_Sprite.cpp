@@ -459,6 +459,21 @@ HANDLER(DrawBackgroundTiledExtFn) {
     Tiled(b->texture, 0, 0, D(a[1]), D(a[2]), D(a[3]), D(a[4]), Int64(a[5]), D(a[6]));
 }
 
+// Surfaces tile over the room like backgrounds.
+int TiledSurface(const RValue& v) {
+  const RSurface* s = SurfaceGet(Int(v));
+  if (!s) GameError("Trying to use non-existing surface.");
+  return s ? s->texture : -1;
+}
+HANDLER(DrawSurfaceTiledFn) {
+  int t = TiledSurface(a[0]);
+  if (t >= 0) Tiled(t, 0, 0, D(a[1]), D(a[2]), 1, 1, kWhite, 1);
+}
+HANDLER(DrawSurfaceTiledExtFn) {
+  int t = TiledSurface(a[0]);
+  if (t >= 0) Tiled(t, 0, 0, D(a[1]), D(a[2]), D(a[3]), D(a[4]), Int64(a[5]), D(a[6]));
+}
+
 #undef HANDLER
 
 const BuiltinEntry kEntries[] = {
@@ -529,6 +544,8 @@ const BuiltinEntry kEntries[] = {
     {"draw_background_general", DrawBackgroundGeneralFn},
     {"draw_background_tiled", DrawBackgroundTiledFn},
     {"draw_background_tiled_ext", DrawBackgroundTiledExtFn},
+    {"draw_surface_tiled", DrawSurfaceTiledFn},
+    {"draw_surface_tiled_ext", DrawSurfaceTiledExtFn},
 };
 
 }  // namespace

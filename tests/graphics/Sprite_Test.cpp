@@ -358,6 +358,16 @@ TEST_F(SpriteTest, BackgroundTilingCoversTheArea) {
   EXPECT_EQ(Pixel(4, 4), 0xFFFFFF00u);
   EXPECT_EQ(Pixel(127, 127), 0xFF0000FFu);
   EXPECT_EQ(Pixel(124, 124), 0xFFFFFF00u);
+
+  // A surface tiles the same way.
+  double surf = CallFn("surface_create", {2, 2}).real;
+  CallFn("surface_set_target", {surf});
+  CallFn("draw_clear", {0x00FF00});
+  CallFn("surface_reset_target");
+  CallFn("draw_surface_tiled", {surf, 0.0, 0.0});
+  EXPECT_EQ(Pixel(127, 0), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(64, 127), 0xFF00FF00u);
+  CallFn("surface_free", {surf});
 }
 
 }  // namespace
