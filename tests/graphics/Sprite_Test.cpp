@@ -12,6 +12,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Load.h"
 #include "graphics/BM32_PNG.h"
+#include "graphics/Function_Sprite.h"
 #include "graphics/Sprite_Main.h"
 #include "support/BuiltinCall.h"
 
@@ -308,6 +309,13 @@ TEST_F(SpriteTest, DrawingWithOriginScaleRotationAndAlpha) {
   CallFn("draw_sprite_stretched", {id, 0.0, 100, 100, 8, 2});
   EXPECT_EQ(Pixel(107, 101), 0xFFFF0000u);
   EXPECT_EQ(Pixel(107, 102), 0xFF000000u);
+
+  // A negative frame draws the caller's image_index, rounded down and wrapped.
+  SelfImageIndexHook = [](CInstance*) { return 5.9; };
+  CallFn("draw_sprite", {id, -1, 20, 100});
+  EXPECT_EQ(Pixel(20, 100), 0xFF0000FFu);  // frame 5 of 3 is frame 2
+  EXPECT_EQ(CallFn("sprite_get_texture", {id, -1}).real, Spr(id).textures[2]);
+  SelfImageIndexHook = nullptr;
 
   ClearLastError();
   CallFn("draw_sprite", {-3, 0.0, 0.0, 0.0});
