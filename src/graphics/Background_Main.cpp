@@ -3,6 +3,7 @@
 // their right and bottom edges, as the original canvas did).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Color.h"
@@ -25,21 +26,40 @@ void Line(TBitmap32& b, int x0, int y0, int x1, int y1, uint32_t c) {
   }
 }
 
-void Rect(TBitmap32& b, int x0, int y0, int x1, int y1, uint32_t c) {
-  if (x1 > x0 && y1 > y0) b.FillRect(x0, y0, x1 - x0, y1 - y0, c);
+// Whether pixel (x, y) is inside the filled ellipse of the box (x0, y0) to
+// (x1, y1), right and bottom edges left out: row by row, pixel centres.
+bool InEllipse(int x, int y, double x0, double y0, double x1, double y1) {
+  double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+  if (rx <= 0 || ry <= 0 || y < std::floor(y0) || y >= std::ceil(y1)) return false;
+  double d = (y + 0.5 - cy) / ry;
+  if (d * d > 1) return false;
+  double half = rx * std::sqrt(1 - d * d);
+  return x >= std::ceil(cx - half - 0.5) && x <= std::floor(cx + half - 0.5);
 }
 
-void Ellipse(TBitmap32& b, double x0, double y0, double x1, double y1, uint32_t c) {
-  double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
-  if (rx <= 0 || ry <= 0) return;
-  int top = std::max(0, int(std::floor(y0))), bottom = std::min(b.Height(), int(std::ceil(y1)));
-  for (int y = top; y < bottom; ++y) {
-    double d = (y + 0.5 - cy) / ry;
-    if (d * d > 1) continue;
-    double half = rx * std::sqrt(1 - d * d);
-    int left = int(std::ceil(cx - half - 0.5)), right = int(std::floor(cx + half - 0.5));
-    if (right >= left) b.FillRect(left, y, right - left + 1, 1, c);
-  }
+// Nested shapes drawn one over the other leave each pixel in the colour of
+// the last shape that holds it. Shapes shrink with their index, so that is
+// found per pixel by bisection instead of filling every shape (which costs
+// the cube of the size).
+template <class Holds>
+void PaintNested(TBitmap32& b, int first, int last, bool lastWins, Holds holds,
+                 const std::function<uint32_t(int)>& colour) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      // holds(i) is true for i up to some bound (lastWins) or from some
+      // bound on (otherwise); find the winning index.
+      int lo = first, hi = last, found = -1;
+      while (lo <= hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (holds(x, y, mid)) {
+          found = mid;
+          if (lastWins) lo = mid + 1; else hi = mid - 1;
+        } else {
+          if (lastWins) hi = mid - 1; else lo = mid + 1;
+        }
+      }
+      if (found >= 0) b.SetPixel(x, y, colour(found));
+    }
 }
 
 }  // namespace
@@ -59,13 +79,13 @@ TBitmap32 MakeGradient(int width, int height, int64_t c1, int64_t c2, int kind) 
       break;
     case 2:
     case 3: {
+      // Rectangles or ellipses from (i, i) to (w - i, h - i), i = 0..m.
       int m = std::min(w, h) / 2;
-      for (int i = 0; i <= m; ++i) {
-        if (kind == 2)
-          Rect(b, i, i, w - i, h - i, merge(i, m));
-        else
-          Ellipse(b, i, i, w - i, h - i, merge(i, m));
-      }
+      auto holds = [&](int x, int y, int i) {
+        if (kind == 2) return x >= i && y >= i && x < w - i && y < h - i;
+        return InEllipse(x, y, i, i, w - i, h - i);
+      };
+      PaintNested(b, 0, m, true, holds, [&](int i) { return merge(i, m); });
       break;
     }
     case 4: {
@@ -100,9 +120,11 @@ TBitmap32 MakeGradient(int width, int height, int64_t c1, int64_t c2, int kind) 
     case 9:
     case 10:
     case 11: {
+      // Circles of radius n down to 1 about a corner: the smallest wins.
       int n = std::min(w, h);
       double cx = (kind == 9 || kind == 11) ? w : 0, cy = (kind >= 10) ? h : 0;
-      for (int r = n; r >= 1; --r) Ellipse(b, cx - r, cy - r, cx + r, cy + r, merge(n - r, n));
+      auto holds = [&](int x, int y, int r) { return InEllipse(x, y, cx - r, cy - r, cx + r, cy + r); };
+      PaintNested(b, 1, n, false, holds, [&](int r) { return merge(n - r, n); });
       break;
     }
     default:

@@ -11,6 +11,7 @@
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
+#include "graphics/Sprite_Draw.h"
 #include "graphics/Sprite_Main.h"
 #include "system/System_Path.h"
 #include "system/System_Secure.h"
@@ -23,7 +24,6 @@ namespace {
 #define HANDLER(name) \
   void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, int argc, RValue* a, RValue& r)
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr int64_t kWhite = 0xFFFFFF;
 
 int32_t Int(const RValue& v) { return RoundToInt32(v.real); }
@@ -345,16 +345,9 @@ HANDLER(BackgroundGetTextureFn) {
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-// The frame's texture and the sprite; texture -1 when nothing is drawn.
-const CSprite* DrawSprite(CInstance* self, const RValue* a, int& texture) {
-  texture = -1;
-  const CSprite* s = SpriteOrError(a[0], "Trying to draw non-existing sprite.");
-  if (s) texture = SpriteFrameTexture(*s, Frame(self, a[1]));
-  return texture >= 0 ? s : nullptr;
-}
-const CBackground* DrawBackground(const RValue* a) {
-  const CBackground* b = BackgroundOrError(a[0], "Trying to draw non-existing background.");
-  return b && b->texture >= 0 ? b : nullptr;
+const CSprite* DrawnSprite(const RValue& v) { return SpriteOrError(v, "Trying to draw non-existing sprite."); }
+const CBackground* DrawnBackground(const RValue& v) {
+  return BackgroundOrError(v, "Trying to draw non-existing background.");
 }
 void RoomArea(double& w, double& h) {
   if (!RoomSizeHook || !RoomSizeHook(w, h)) {
@@ -362,101 +355,105 @@ void RoomArea(double& w, double& h) {
     h = Graphics::UsedHeight();
   }
 }
-// Stretched: scales from the wanted size; nothing unless both are positive.
-void Stretched(int t, double x, double y, double w, double h, double iw, double ih, int64_t c,
-               double alpha) {
-  if (w > 0 && h > 0) TextureDrawTransformed(t, c, 0, 0, x, y, w / iw, h / ih, 0, alpha);
-}
-void Tiled(int t, double xo, double yo, double x, double y, double xs, double ys, int64_t c, double alpha) {
+void Tiled(int t, double x, double y, double xs, double ys, int64_t c, double alpha) {
   double w, h;
   RoomArea(w, h);
-  TextureDrawTiled(t, true, true, xo, yo, x, y, xs, ys, 0, 0, w, h, c, alpha);
+  TextureDrawTiled(t, true, true, 0, 0, x, y, xs, ys, 0, 0, w, h, c, alpha);
 }
 
 HANDLER(DrawSpriteFn) {
-  int t;
-  if (const CSprite* s = DrawSprite(self, a, t)) TextureDrawPlain(t, D(a[2]) - s->xOrigin, D(a[3]) - s->yOrigin);
+  if (const CSprite* s = DrawnSprite(a[0])) SpriteDraw(*s, Frame(self, a[1]), D(a[2]), D(a[3]));
 }
 HANDLER(DrawSpriteExtFn) {
-  int t;
-  if (const CSprite* s = DrawSprite(self, a, t))
-    TextureDrawTransformed(t, Int64(a[7]), s->xOrigin, s->yOrigin, D(a[2]), D(a[3]), D(a[4]), D(a[5]),
-                           D(a[6]) * kDegToRad, D(a[8]));
+  if (const CSprite* s = DrawnSprite(a[0]))
+    SpriteDrawTransformed(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), Int64(a[7]),
+                          D(a[8]));
 }
 HANDLER(DrawSpriteStretchedFn) {
-  int t;
-  if (const CSprite* s = DrawSprite(self, a, t))
-    Stretched(t, D(a[2]), D(a[3]), D(a[4]), D(a[5]), SpriteWidth(*s), SpriteHeight(*s), kWhite, 1);
+  if (const CSprite* s = DrawnSprite(a[0]))
+    SpriteDrawStretched(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), kWhite, 1);
 }
 HANDLER(DrawSpriteStretchedExtFn) {
-  int t;
-  if (const CSprite* s = DrawSprite(self, a, t))
-    Stretched(t, D(a[2]), D(a[3]), D(a[4]), D(a[5]), SpriteWidth(*s), SpriteHeight(*s), Int64(a[6]), D(a[7]));
+  if (const CSprite* s = DrawnSprite(a[0]))
+    SpriteDrawStretched(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), Int64(a[6]), D(a[7]));
 }
 HANDLER(DrawSpritePartFn) {
-  int t;
-  if (DrawSprite(self, a, t))
-    TextureDrawPart(t, kWhite, D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), 1, 1, 0, 1);
+  if (const CSprite* s = DrawnSprite(a[0]))
+    SpriteDrawPart(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), 1, 1, kWhite, 1);
 }
 HANDLER(DrawSpritePartExtFn) {
-  int t;
-  if (DrawSprite(self, a, t))
-    TextureDrawPart(t, Int64(a[10]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]), D(a[9]), 0,
-                    D(a[11]));
+  if (const CSprite* s = DrawnSprite(a[0]))
+    SpriteDrawPart(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]), D(a[9]),
+                   Int64(a[10]), D(a[11]));
 }
 HANDLER(DrawSpriteGeneralFn) {
-  int t;
-  if (DrawSprite(self, a, t))
-    TextureDrawGeneral(t, Int64(a[11]), Int64(a[12]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]),
-                       D(a[8]), D(a[9]), D(a[10]) * kDegToRad, Int64(a[13]), Int64(a[14]), D(a[15]));
+  if (const CSprite* s = DrawnSprite(a[0]))
+    SpriteDrawGeneral(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]),
+                      D(a[9]), D(a[10]), Int64(a[11]), Int64(a[12]), Int64(a[13]), Int64(a[14]), D(a[15]));
 }
-HANDLER(DrawSpriteTiledFn) {
-  int t;
-  if (const CSprite* s = DrawSprite(self, a, t)) Tiled(t, s->xOrigin, s->yOrigin, D(a[2]), D(a[3]), 1, 1, kWhite, 1);
+// Tiling covers the whole room whatever the view.
+void SpriteTiled(CInstance* self, const RValue* a, double xs, double ys, int64_t c, double alpha) {
+  const CSprite* s = DrawnSprite(a[0]);
+  if (!s) return;
+  double w, h;
+  RoomArea(w, h);
+  SpriteDrawTiled(*s, Frame(self, a[1]), D(a[2]), D(a[3]), xs, ys, c, alpha, 0, 0, w, h);
 }
-HANDLER(DrawSpriteTiledExtFn) {
-  int t;
-  if (const CSprite* s = DrawSprite(self, a, t))
-    Tiled(t, s->xOrigin, s->yOrigin, D(a[2]), D(a[3]), D(a[4]), D(a[5]), Int64(a[6]), D(a[7]));
-}
+HANDLER(DrawSpriteTiledFn) { SpriteTiled(self, a, 1, 1, kWhite, 1); }
+HANDLER(DrawSpriteTiledExtFn) { SpriteTiled(self, a, D(a[4]), D(a[5]), Int64(a[6]), D(a[7])); }
 
 HANDLER(DrawBackgroundFn) {
-  if (const CBackground* b = DrawBackground(a)) TextureDrawPlain(b->texture, D(a[1]), D(a[2]));
+  if (const CBackground* b = DrawnBackground(a[0])) BackgroundDraw(*b, D(a[1]), D(a[2]));
 }
 HANDLER(DrawBackgroundExtFn) {
-  if (const CBackground* b = DrawBackground(a))
-    TextureDrawTransformed(b->texture, Int64(a[6]), 0, 0, D(a[1]), D(a[2]), D(a[3]), D(a[4]),
-                           D(a[5]) * kDegToRad, D(a[7]));
+  if (const CBackground* b = DrawnBackground(a[0]))
+    BackgroundDrawTransformed(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), Int64(a[6]), D(a[7]));
 }
 HANDLER(DrawBackgroundStretchedFn) {
-  if (const CBackground* b = DrawBackground(a))
-    Stretched(b->texture, D(a[1]), D(a[2]), D(a[3]), D(a[4]), b->image.width, b->image.height, kWhite, 1);
+  if (const CBackground* b = DrawnBackground(a[0]))
+    BackgroundDrawStretched(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), kWhite, 1);
 }
 HANDLER(DrawBackgroundStretchedExtFn) {
-  if (const CBackground* b = DrawBackground(a))
-    Stretched(b->texture, D(a[1]), D(a[2]), D(a[3]), D(a[4]), b->image.width, b->image.height, Int64(a[5]),
-              D(a[6]));
+  if (const CBackground* b = DrawnBackground(a[0]))
+    BackgroundDrawStretched(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), Int64(a[5]), D(a[6]));
 }
 HANDLER(DrawBackgroundPartFn) {
-  if (const CBackground* b = DrawBackground(a))
-    TextureDrawPart(b->texture, kWhite, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), 1, 1, 0, 1);
+  if (const CBackground* b = DrawnBackground(a[0]))
+    BackgroundDrawPart(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), 1, 1, kWhite, 1);
 }
 HANDLER(DrawBackgroundPartExtFn) {
-  if (const CBackground* b = DrawBackground(a))
-    TextureDrawPart(b->texture, Int64(a[9]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]),
-                    0, D(a[10]));
+  if (const CBackground* b = DrawnBackground(a[0]))
+    BackgroundDrawPart(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]), Int64(a[9]),
+                       D(a[10]));
 }
 HANDLER(DrawBackgroundGeneralFn) {
-  if (const CBackground* b = DrawBackground(a))
-    TextureDrawGeneral(b->texture, Int64(a[10]), Int64(a[11]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]),
-                       D(a[6]), D(a[7]), D(a[8]), D(a[9]) * kDegToRad, Int64(a[12]), Int64(a[13]), D(a[14]));
+  if (const CBackground* b = DrawnBackground(a[0]))
+    BackgroundDrawGeneral(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]), D(a[9]),
+                          Int64(a[10]), Int64(a[11]), Int64(a[12]), Int64(a[13]), D(a[14]));
 }
-HANDLER(DrawBackgroundTiledFn) {
-  if (const CBackground* b = DrawBackground(a)) Tiled(b->texture, 0, 0, D(a[1]), D(a[2]), 1, 1, kWhite, 1);
+void BackgroundTiled(const RValue* a, double xs, double ys, int64_t c, double alpha) {
+  const CBackground* b = DrawnBackground(a[0]);
+  if (!b) return;
+  double w, h;
+  RoomArea(w, h);
+  BackgroundDrawTiled(*b, true, true, D(a[1]), D(a[2]), xs, ys, c, alpha, 0, 0, w, h);
 }
-HANDLER(DrawBackgroundTiledExtFn) {
-  if (const CBackground* b = DrawBackground(a))
-    Tiled(b->texture, 0, 0, D(a[1]), D(a[2]), D(a[3]), D(a[4]), Int64(a[5]), D(a[6]));
+HANDLER(DrawBackgroundTiledFn) { BackgroundTiled(a, 1, 1, kWhite, 1); }
+HANDLER(DrawBackgroundTiledExtFn) { BackgroundTiled(a, D(a[3]), D(a[4]), Int64(a[5]), D(a[6])); }
+
+// Surfaces tile over the room like backgrounds.
+int TiledSurface(const RValue& v) {
+  const RSurface* s = SurfaceGet(Int(v));
+  if (!s) GameError("Trying to use non-existing surface.");
+  return s ? s->texture : -1;
+}
+HANDLER(DrawSurfaceTiledFn) {
+  int t = TiledSurface(a[0]);
+  if (t >= 0) Tiled(t, D(a[1]), D(a[2]), 1, 1, kWhite, 1);
+}
+HANDLER(DrawSurfaceTiledExtFn) {
+  int t = TiledSurface(a[0]);
+  if (t >= 0) Tiled(t, D(a[1]), D(a[2]), D(a[3]), D(a[4]), Int64(a[5]), D(a[6]));
 }
 
 #undef HANDLER
@@ -529,6 +526,8 @@ const BuiltinEntry kEntries[] = {
     {"draw_background_general", DrawBackgroundGeneralFn},
     {"draw_background_tiled", DrawBackgroundTiledFn},
     {"draw_background_tiled_ext", DrawBackgroundTiledExtFn},
+    {"draw_surface_tiled", DrawSurfaceTiledFn},
+    {"draw_surface_tiled_ext", DrawSurfaceTiledExtFn},
 };
 
 }  // namespace

@@ -99,7 +99,6 @@ bool PrepareGraphics() {
   WindowSetFullScreen(s.FullScreen);
   win.cursorVisible = s.ShowCursor;
   if (!s.ShowCursor) Platform::SetGameCursor(-1);
-  Platform::SetScreenSaverAllowed(!s.NoScreenSaver);
 
   // The back buffer is desktop-sized; the region is drawn in its top-left
   // corner and stretched by presentation.

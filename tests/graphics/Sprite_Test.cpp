@@ -12,6 +12,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Load.h"
 #include "graphics/BM32_PNG.h"
+#include "graphics/Function_Sprite.h"
 #include "graphics/Sprite_Main.h"
 #include "support/BuiltinCall.h"
 
@@ -221,7 +222,7 @@ TEST_F(SpriteTest, TableFunctions) {
   CallFn("sprite_assign", {dup, id});
   EXPECT_EQ(CallFn("sprite_get_number", {dup}).real, 2);
   ClearLastError();
-  CallFn("sprite_assign", {Sprites.Count(), id});
+  CallFn("sprite_assign", {double(Sprites.Count()), id});
   EXPECT_EQ(LastErrorMessage(), "Error assigning a sprite.");
 
   // Alpha from a sprite without frames is ignored.
@@ -271,6 +272,9 @@ TEST_F(SpriteTest, GradientKinds) {
   EXPECT_EQ(g.Pixel(0, 0), 0xFF000000u);
   g = MakeGradient(3, 3, 0x0000FF, c2, 99);
   EXPECT_EQ(g.Pixel(2, 2), 0xFFFF0000u);
+  g = MakeGradient(9, 9, c1, c2, 3);  // ellipses: the centre in the last one
+  EXPECT_EQ(g.Pixel(4, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(g.Pixel(0, 0), 0xFF000000u);
   g = MakeGradient(8, 8, c1, c2, 8);  // colour 2 at the top-left corner
   EXPECT_GT(g.Pixel(0, 0) & 0xFF, 0xC0u);
   EXPECT_EQ(g.Pixel(7, 7), 0xFF000000u);
@@ -305,6 +309,13 @@ TEST_F(SpriteTest, DrawingWithOriginScaleRotationAndAlpha) {
   CallFn("draw_sprite_stretched", {id, 0.0, 100, 100, 8, 2});
   EXPECT_EQ(Pixel(107, 101), 0xFFFF0000u);
   EXPECT_EQ(Pixel(107, 102), 0xFF000000u);
+
+  // A negative frame draws the caller's image_index, rounded down and wrapped.
+  SelfImageIndexHook = [](CInstance*) { return 5.9; };
+  CallFn("draw_sprite", {id, -1, 20, 100});
+  EXPECT_EQ(Pixel(20, 100), 0xFF0000FFu);  // frame 5 of 3 is frame 2
+  EXPECT_EQ(CallFn("sprite_get_texture", {id, -1}).real, Spr(id).textures[2]);
+  SelfImageIndexHook = nullptr;
 
   ClearLastError();
   CallFn("draw_sprite", {-3, 0.0, 0.0, 0.0});
@@ -355,6 +366,16 @@ TEST_F(SpriteTest, BackgroundTilingCoversTheArea) {
   EXPECT_EQ(Pixel(4, 4), 0xFFFFFF00u);
   EXPECT_EQ(Pixel(127, 127), 0xFF0000FFu);
   EXPECT_EQ(Pixel(124, 124), 0xFFFFFF00u);
+
+  // A surface tiles the same way.
+  double surf = CallFn("surface_create", {2, 2}).real;
+  CallFn("surface_set_target", {surf});
+  CallFn("draw_clear", {0x00FF00});
+  CallFn("surface_reset_target");
+  CallFn("draw_surface_tiled", {surf, 0.0, 0.0});
+  EXPECT_EQ(Pixel(127, 0), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(64, 127), 0xFF00FF00u);
+  CallFn("surface_free", {surf});
 }
 
 }  // namespace
