@@ -9,6 +9,7 @@
 
 #include "graphics/Background_Class.h"
 #include "graphics/Sprite_Class.h"
+#include "world/Sprite_Mask.h"  // RBox
 
 class TBitmap32;
 
@@ -17,9 +18,6 @@ RBitmapRecord BitmapToRecord(const TBitmap32& bitmap);
 
 // ---- sprites -----------------------------------------------------------------------------
 
-struct RBox {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
 // Size of the first frame, 1 × 1 without frames.
 int SpriteWidth(const CSprite& s);
 int SpriteHeight(const CSprite& s);

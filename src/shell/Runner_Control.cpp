@@ -28,7 +28,7 @@ void StepGame() {
   if (!GameRunning || !GamePaused) return;
   Platform::PumpEvents();
   DoStep();
-  if (!RequestPending()) PresentFrame();
+  if (!RequestPending() && AutomaticDraw) PresentFrame();
   // A step that ends the game still performs the game's end work (room end
   // and game end events), unlike a bare stop of the loop.
   if (!HonourRequest()) {

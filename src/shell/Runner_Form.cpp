@@ -10,6 +10,7 @@
 #include "code/Support_DLL.h"
 #include "gamefile/DataNew_Main.h"
 #include "gamefile/Game_Load.h"
+#include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "shell/Option_Main.h"
 #include "shell/Runner_Control.h"
@@ -47,6 +48,7 @@ void RequestAbort() {
 // The shell ends the program on a session's quit request; every other event
 // of the game window belongs to the input module.
 void OnEvent(const Platform::Event& e) {
+  if (e.type == Platform::EventType::Resized) WindowResized();
   if (e.type != Platform::EventType::Quit) {
     InputHandleEvent(e);
     return;

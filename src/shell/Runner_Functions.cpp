@@ -12,6 +12,7 @@
 #include "graphics/Function_Sprite.h"
 #include "graphics/Function_Text.h"
 #include "graphics/Room_Tile.h"
+#include "shell/Runner_Connect.h"
 #include "system/Function_File.h"
 #include "world/Event_Main.h"
 #include "world/Input_Events.h"
@@ -46,6 +47,7 @@ void RegisterAllFunctions() {
   RegisterInstanceFunctions();
   RegisterInputFunctions();
   InstallInputStages();
+  ConnectSubsystems();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "shell/Option_Main.h"
 #include "shell/Runner_Control.h"
+#include "graphics/Graphics_Window.h"
 #include "world/Action_Run.h"
 #include "world/Event_Main.h"
 #include "world/Instance_Class.h"
@@ -325,7 +326,7 @@ bool HonourRequest() {
   return true;
 }
 
-void PresentFrame() { Platform::SwapGameWindow(); }
+void PresentFrame() { ScreenPresent(); }
 
 void MainLoop() {
   if (!HonourRequest()) return;
@@ -339,7 +340,7 @@ void MainLoop() {
     try {
       DoStep();
       ++frames;
-      if (!RequestPending()) PresentFrame();
+      if (!RequestPending() && AutomaticDraw) PresentFrame();
       int64_t tNow = Platform::ClockMicros();
       if (tNow < tLast) tLast = tNow;
       const int speed = RoomSpeed > 0 ? RoomSpeed : 1;

@@ -24,7 +24,7 @@
 #include "world/Run_Main.h"
 #include "world/World_Input.h"
 
-bool ShowScore = false, ShowLives = false, ShowHealth = false;
+bool ShowScore = true, ShowLives = false, ShowHealth = false;
 bool ShowScoreWritten = false;
 std::string CaptionScore = "Score: ", CaptionLives = "Lives: ", CaptionHealth = "Health: ";
 int ViewCurrent = 0;

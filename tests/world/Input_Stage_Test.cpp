@@ -52,6 +52,9 @@ TEST_F(InputStages, MouseButtonsOnInstancesUnderTheMouseAndGlobally) {
   On(o, kEventMouse, 3, "global.log += '_';");   // no button on me
   AddRoom("r", {{o, 10, 10}});
   Start();
+  // No window here: window pixels are room pixels.
+  auto mapping = MouseToRoomHook;
+  MouseToRoomHook = [](int wx, int wy, double& rx, double& ry) { rx = wx, ry = wy; };
   ASSERT_TRUE(Run("global.log = '';"));
   InputMouseMoveEvent(12, 12);
   InputButtonDownEvent(1);
@@ -62,6 +65,7 @@ TEST_F(InputStages, MouseButtonsOnInstancesUnderTheMouseAndGlobally) {
   InputMouseMoveEvent(40, 40);
   Steps(1);
   EXPECT_EQ(Text("global.log"), "X");
+  MouseToRoomHook = mapping;
 }
 
 TEST_F(InputStages, EscEndsTheGameThroughTheFunctionKeys) {

@@ -160,12 +160,14 @@ TEST_F(Stepping, FunctionKeysFireWhenTheirSettingAllows) {
   PendingRoom = kRequestNone;
   // A key whose owner is missing does not fire; an installed one does.
   static int shots = 0;
+  auto installed = StepStages.screenshot;
+  StepStages.screenshot = nullptr;
   ASSERT_TRUE(Run("keyboard_lastkey = 120;"));
   DoStep();
   EXPECT_EQ(Real("keyboard_lastkey"), 120);
   StepStages.screenshot = [] { ++shots; };
   DoStep();
-  StepStages.screenshot = nullptr;
+  StepStages.screenshot = installed;
   EXPECT_EQ(shots, 1);
   EXPECT_EQ(Real("keyboard_lastkey"), 0);
 }

@@ -1,0 +1,25 @@
+// Drawing one picture of the current room: per view (or once for the whole
+// room) the background colour, background layers, tiles and instances merged
+// by depth, foregrounds and the cursor sprite; then the window caption.
+#pragma once
+
+#include <string>
+
+// Draws the current room into the current render target.
+void DrawRoom();
+// The caption from the room caption and the score, lives and health.
+std::string ComposeCaption();
+
+// Particle systems drawn automatically, merged by depth (installed by the
+// particle system; null: none).
+struct ParticleDrawHooks {
+  // The greatest depth strictly below `below` of an automatically drawn
+  // system, or a value <= -1e8 for none.
+  double (*nextDepth)(double below) = nullptr;
+  // Draws every automatically drawn system within 0.01 of `depth`.
+  void (*drawAt)(double depth) = nullptr;
+};
+extern ParticleDrawHooks ParticleDrawing;
+
+// Installs the drawing into the main loop, room entry and screen_redraw.
+void InstallRoomDrawing();
