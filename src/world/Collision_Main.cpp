@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "code/Variable_Main.h"
@@ -176,12 +175,14 @@ void TrackedBoundingBox(CInstance& inst) {
 
 bool Alive(const CInstance* i) { return !i->destroyed && !i->deactivated; }
 
-// The second list of a pair in a uniform grid of its boxes, kept up to date
-// as instances move, so each instance of the first list meets only the
-// instances near it. Huge boxes sit in a list of their own.
+// The second list of a pair in a uniform grid of its boxes, so each
+// instance of the first list meets only the instances near it. The grid is
+// packed (one array of entries, cells as ranges); instances whose box
+// changes meanwhile leave it for a short list that is checked by boxes, and
+// the grid is built again when that list grows. Huge boxes are always checked.
 class BoxGrid {
  public:
-  BoxGrid(const std::vector<CInstance*>& list) : list_(list), cells_(list.size()) {
+  explicit BoxGrid(const std::vector<CInstance*>& list) : list_(list) {
     int64_t sum = 0, counted = 0;
     for (CInstance* i : list)
       if (ShapeSprite(*i)) {
@@ -189,90 +190,124 @@ class BoxGrid {
         sum += std::min<int64_t>(int64_t(i->bboxBottom) - i->bboxTop + 1, 4096);
         counted += 2;
       }
-    size_ = counted ? std::max<int64_t>(8, sum / counted) : 64;
-    for (size_t k = 0; k < list.size(); ++k) {
-      index_[list[k]] = int(k);
-      Insert(int(k));
-    }
+    size_ = counted ? std::max<int64_t>(8, 2 * sum / counted) : 64;
+    Build();
   }
 
-  // Re-files instances of the list whose box changed.
+  // Instances of the list whose box changed leave the grid.
   void Refresh(const std::vector<CInstance*>& changed) {
-    for (CInstance* inst : changed) {
-      auto it = index_.find(inst);
-      if (it == index_.end()) continue;
-      Remove(it->second);
-      Insert(it->second);
+    if (index_.empty()) {
+      for (size_t k = 0; k < list_.size(); ++k) index_.push_back({list_[k], int(k)});
+      std::sort(index_.begin(), index_.end());
     }
+    for (CInstance* inst : changed) {
+      auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<CInstance*, int>{inst, -1});
+      if (it == index_.end() || it->first != inst) continue;
+      const int k = it->second;
+      if (place_[size_t(k)] == kLoose) continue;
+      place_[size_t(k)] = kLoose;
+      loose_.push_back(k);
+    }
+    if (loose_.size() > 32 + list_.size() / 16) Build();
   }
 
-  // Indices from `from` on whose cells meet the instance's box, ascending.
+  // Indices from `from` on that may meet the instance's box, ascending.
   void Near(const CInstance& a, int from, std::vector<int>& out) const {
     out.clear();
-    RCells c = CellsOf(a);
+    const RCells c = CellsOf(a);
     if (c.count() > kMaxCells) {
       for (int k = from; k < int(list_.size()); ++k) out.push_back(k);
       return;
     }
-    for (int64_t cy = c.y1; cy <= c.y2; ++cy)
-      for (int64_t cx = c.x1; cx <= c.x2; ++cx) {
-        auto it = grid_.find(Key(cx, cy));
-        if (it == grid_.end()) continue;
-        for (int k : it->second)
-          if (k >= from) out.push_back(k);
+    const int64_t x1 = std::max(c.x1, x0_), x2 = std::min(c.x2, x0_ + w_ - 1);
+    const int64_t y1 = std::max(c.y1, y0_), y2 = std::min(c.y2, y0_ + h_ - 1);
+    for (int64_t cy = y1; cy <= y2; ++cy)
+      for (int64_t cx = x1; cx <= x2; ++cx) {
+        const size_t cell = size_t((cy - y0_) * w_ + (cx - x0_));
+        for (int e = start_[cell]; e < start_[cell + 1]; ++e) {
+          const int k = entries_[size_t(e)];
+          if (k >= from && place_[size_t(k)] == kInGrid) out.push_back(k);
+        }
       }
     for (int k : huge_)
-      if (k >= from) out.push_back(k);
+      if (k >= from && place_[size_t(k)] == kHuge) out.push_back(k);
+    for (int k : loose_)
+      if (k >= from && !BoxesApart(a, *list_[size_t(k)])) out.push_back(k);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
  private:
-  static constexpr int64_t kMaxCells = 64;
+  static constexpr int64_t kMaxCells = 16;
+  enum : uint8_t { kInGrid, kHuge, kLoose };
   struct RCells {
     int64_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
     int64_t count() const { return (x2 - x1 + 1) * (y2 - y1 + 1); }
   };
 
   static int64_t FloorDiv(int64_t v, int64_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
-  static int64_t Key(int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xFFFFFFFF); }
 
   RCells CellsOf(const CInstance& i) const {
     return {FloorDiv(i.bboxLeft, size_), FloorDiv(i.bboxTop, size_), FloorDiv(i.bboxRight, size_),
             FloorDiv(i.bboxBottom, size_)};
   }
 
-  void Insert(int k) {
-    RCells c = CellsOf(*list_[size_t(k)]);
-    if (c.count() > kMaxCells || c.count() <= 0) {
-      huge_.push_back(k);
-      cells_[size_t(k)] = RCells{0, 0, -2, -2};  // marks "in the huge list"
-      return;
+  // Counts per cell, then the entries of each cell in list order.
+  void Build() {
+    const size_t n = list_.size();
+    place_.assign(n, kInGrid);
+    loose_.clear();
+    huge_.clear();
+    std::vector<RCells> cells(n);
+    bool any = false;
+    int64_t xa = 0, ya = 0, xb = 0, yb = 0;
+    for (size_t k = 0; k < n; ++k) {
+      cells[k] = CellsOf(*list_[k]);
+      if (cells[k].count() > kMaxCells || cells[k].count() <= 0) {
+        place_[k] = kHuge;
+        huge_.push_back(int(k));
+        continue;
+      }
+      if (!any) xa = cells[k].x1, ya = cells[k].y1, xb = cells[k].x2, yb = cells[k].y2, any = true;
+      xa = std::min(xa, cells[k].x1), ya = std::min(ya, cells[k].y1);
+      xb = std::max(xb, cells[k].x2), yb = std::max(yb, cells[k].y2);
     }
-    cells_[size_t(k)] = c;
-    for (int64_t cy = c.y1; cy <= c.y2; ++cy)
-      for (int64_t cx = c.x1; cx <= c.x2; ++cx) grid_[Key(cx, cy)].push_back(k);
+    // Far-flung instances would make the grid too large: they join the huge.
+    const int64_t limit = std::max<int64_t>(4096, 16 * int64_t(n));
+    if (any && (xb - xa + 1) * (yb - ya + 1) > limit) {
+      for (size_t k = 0; k < n; ++k) {
+        if (place_[k] == kInGrid) {
+          place_[k] = kHuge;
+          huge_.push_back(int(k));
+        }
+      }
+      any = false;
+    }
+    x0_ = xa, y0_ = ya;
+    w_ = any ? xb - xa + 1 : 0, h_ = any ? yb - ya + 1 : 0;
+    start_.assign(size_t(w_ * h_) + 1, 0);
+    for (size_t k = 0; k < n; ++k)
+      if (place_[k] == kInGrid) ForCells(cells[k], [&](size_t cell) { ++start_[cell + 1]; });
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    entries_.assign(size_t(start_.back()), 0);
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (size_t k = 0; k < n; ++k)
+      if (place_[k] == kInGrid) ForCells(cells[k], [&](size_t cell) { entries_[size_t(fill[cell]++)] = int(k); });
   }
 
-  void Remove(int k) {
-    const RCells c = cells_[size_t(k)];
-    if (c.x2 == -2) {
-      huge_.erase(std::find(huge_.begin(), huge_.end(), k));
-      return;
-    }
+  template <class F>
+  void ForCells(const RCells& c, F f) const {
     for (int64_t cy = c.y1; cy <= c.y2; ++cy)
-      for (int64_t cx = c.x1; cx <= c.x2; ++cx) {
-        auto& v = grid_[Key(cx, cy)];
-        v.erase(std::find(v.begin(), v.end(), k));
-      }
+      for (int64_t cx = c.x1; cx <= c.x2; ++cx) f(size_t((cy - y0_) * w_ + (cx - x0_)));
   }
 
   const std::vector<CInstance*>& list_;
   int64_t size_ = 64;
-  std::vector<RCells> cells_;
-  std::vector<int> huge_;
-  std::unordered_map<int64_t, std::vector<int>> grid_;
-  std::unordered_map<const CInstance*, int> index_;
+  int64_t x0_ = 0, y0_ = 0, w_ = 0, h_ = 0;
+  std::vector<int> start_, entries_;
+  std::vector<uint8_t> place_;
+  std::vector<int> huge_, loose_;
+  std::vector<std::pair<CInstance*, int>> index_;
 };
 
 void ReturnToPrevious(CInstance& i) {
