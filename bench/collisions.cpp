@@ -1,6 +1,7 @@
 // Steps a room of N moving instances that collide with each other and with
 // solid walls, without drawing, and prints steps per second.
-// Usage: bench_collisions [N] [steps]
+// Usage: bench_collisions [N] [steps] [queries]: with queries = 1 every
+// instance also asks place_free ahead of itself in its step event.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,7 @@ int AddObject(const std::string& name, int sprite, bool solid) {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 2000;
   const int steps = argc > 2 ? std::max(std::atoi(argv[2]), 1) : 300;
+  const bool queries = argc > 3 && std::atoi(argv[3]) != 0;
   RegisterAllFunctions();
   ClearGameData();
   Settings.DisplayErrors = false;
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
   const int wall = AddObject("wall", wallSprite, true);
   On(ball, kEventCollision, ball, "global.meetings += 1;");
   On(ball, kEventCollision, wall, "global.bounces += 1; hspeed = -hspeed; vspeed = -vspeed;");
+  if (queries) On(ball, kEventStep, 0, "if (!place_free(x + hspeed, y + vspeed)) global.blocked += 1;");
   On(ball, kEventOther, kOtherOutside, "move_wrap(true, true, 0);");
 
   auto room = std::make_unique<CRoom>();
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
   RoomLastInstanceId = id;
   Rooms.Add(std::move(room), "arena");
   RoomOrder = {0};
-  LibraryInitCode = {"global.meetings = 0; global.bounces = 0;", ""};
+  LibraryInitCode = {"global.meetings = 0; global.bounces = 0; global.blocked = 0;", ""};
   if (!CompileObjectActions()) {
     std::fprintf(stderr, "compilation failed\n");
     return 1;
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
   std::printf("%d instances, %d steps in %.3f s: %.1f steps per second\n", count, steps, seconds,
               steps / seconds);
   // Shows that the room really collided.
-  for (const char* name : {"global.meetings", "global.bounces"}) {
+  for (const char* name : {"global.meetings", "global.bounces", "global.blocked"}) {
     CCode code(name, true);
     CInstance temp(0, 0, 0, 0);
     RValue value;
