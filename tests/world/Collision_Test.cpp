@@ -115,6 +115,31 @@ TEST_F(Collisions, SeparateMasksFollowTheImageAndTransparentFramesOnlyHaveBoxes)
   EXPECT_EQ(Real("global.m"), 0);
 }
 
+// Game code may set any scale: a zero scale never hits precisely and huge
+// ones stay quick and exact.
+TEST_F(Collisions, ZeroAndHugeScales) {
+  const int dots = AddPictureSprite("dots", {{"#.", ".#"}});
+  const int o = AddObject("o");
+  const int d = AddObject("d");
+  AddRoom("r", {{o, 0, 0, Sprite(dots) + "image_xscale = 0;"}, {d, 10, 10, Sprite(AddBlockSprite("one", 1, 1))}});
+  Start();
+  EXPECT_EQ(Real("collision_point(0, 0, o, true, false)"), -4);
+  EXPECT_EQ(Real("collision_point(0, 0, o, false, false)"), 100001);
+  ASSERT_TRUE(Run("with (o) { image_xscale = 1000000; image_yscale = 1000000; }"
+                  "with (d) { image_xscale = 1000000; image_yscale = 1000000; }"));
+  // Each cell now covers a million pixels square: overlaps this large always
+  // meet a set cell, a single pixel in an empty cell does not.
+  ASSERT_TRUE(Run("with (d) { global.a = place_meeting(999999, 999999, o);"
+                  "global.b = place_meeting(1000001, 1000001, o); global.c = place_meeting(999999, 1000001, o); }"));
+  EXPECT_EQ(Real("global.a"), 1);
+  EXPECT_EQ(Real("global.b"), 1);
+  EXPECT_EQ(Real("global.c"), 1);
+  ASSERT_TRUE(Run("with (d) { image_xscale = 1; image_yscale = 1; global.e = place_meeting(1500000, 500000, o); }"));
+  EXPECT_EQ(Real("global.e"), 0);
+  EXPECT_EQ(Real("collision_point(1500000, 1500000, o, true, false)"), 100001);
+  EXPECT_EQ(Real("collision_rectangle(1200000, 100, 1900000, 900000, o, true, false)"), -4);
+}
+
 TEST_F(Collisions, InstancesWithoutShapeAndSelfOrOtherMatchNothing) {
   const int block = AddBlockSprite("block", 4, 4);
   const int o = AddObject("o");
