@@ -4,6 +4,7 @@
 
 #include "Mask_Sprites.h"
 #include "World_Fixture.h"
+#include "code/Code_Function.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
 
@@ -20,6 +21,21 @@ class Movement : public WorldTest {
 };
 
 std::string Sprite(int s) { return "sprite_index = " + std::to_string(s) + "; image_speed = 0;"; }
+
+TEST_F(Movement, EveryFunctionOfTheFamilyIsRegistered) {
+  for (const char* name :
+       {"move_random", "place_free", "place_empty", "place_meeting", "place_snapped", "move_snap",
+        "move_towards_point", "move_contact", "move_contact_solid", "move_contact_all", "move_outside_solid",
+        "move_outside_all", "move_bounce", "move_bounce_solid", "move_bounce_all", "move_wrap", "motion_set",
+        "motion_add", "distance_to_point", "distance_to_object", "collision_point", "collision_rectangle",
+        "collision_circle", "collision_ellipse", "collision_line", "instance_position", "instance_nearest",
+        "instance_furthest", "instance_place", "instance_sprite", "position_empty", "position_meeting",
+        "position_destroy", "position_change", "instance_deactivate_region", "instance_activate_region"}) {
+    const int index = FindBuiltin(name);
+    ASSERT_GE(index, 0) << name;
+    EXPECT_TRUE(BuiltinIsBuilt(index)) << name;
+  }
+}
 
 TEST_F(Movement, ContactAndOutsideMovesAgainstASolidFloor) {
   const int block = AddBlockSprite("block", 8, 8);
