@@ -397,7 +397,7 @@ void FnDeactivateRegion(CInstance* self, CInstance*, int, RValue* a, RValue&) {
   if (!room) return;
   const bool inside = IsTrue(a[4]), notme = IsTrue(a[5]);
   for (CInstance* i : RoomAllInstances())
-    if (!(notme && i == self) && InRegion(*i, a[0].real, a[1].real, a[2].real, a[3].real) == inside)
+    if (!i->destroyed && !(notme && i == self) && InRegion(*i, a[0].real, a[1].real, a[2].real, a[3].real) == inside)
       SetDeactivated(i, true);
   room->UpdateDeactivated();
 }
