@@ -14,7 +14,9 @@
 #include "graphics/Room_Tile.h"
 #include "shell/Runner_Connect.h"
 #include "system/Function_File.h"
+#include "world/Collision_Main.h"
 #include "world/Event_Main.h"
+#include "world/Function_Interaction.h"
 #include "world/Input_Events.h"
 #include "world/Instance_Main.h"
 #include "world/Room_Main.h"
@@ -45,8 +47,10 @@ void RegisterAllFunctions() {
   RegisterObjectFunctions();
   RegisterRoomFunctions();
   RegisterInstanceFunctions();
+  RegisterInteractionFunctions();
   RegisterInputFunctions();
   InstallInputStages();
+  InstallCollisions();
   ConnectSubsystems();
   // Shuffles draw from the game's one generator.
   DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
