@@ -1,6 +1,7 @@
 #include "world/Instance_Mask.h"
 
 #include "graphics/Sprite_Class.h"
+#include "graphics/Sprite_Main.h"
 #include "world/Instance_Class.h"
 
 namespace {
@@ -25,8 +26,8 @@ RPlacedMask PlaceInstance(const CInstance& inst) {
   p.xscale = inst.imageXScale;
   p.yscale = inst.imageYScale;
   p.angle = inst.imageAngle;
-  p.box = ComputeBoundingBox(SpriteBoxOf(s->masks), p.ox, p.oy, p.xscale, p.yscale, p.angle, p.x,
-                             p.y);
+  // The sprite's box covers the whole frame when it has no masks.
+  p.box = ComputeBoundingBox(SpriteBBox(*s), p.ox, p.oy, p.xscale, p.yscale, p.angle, p.x, p.y);
   return p;
 }
 
