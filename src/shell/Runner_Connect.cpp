@@ -1,6 +1,9 @@
 #include "shell/Runner_Connect.h"
 
+#include <algorithm>
+
 #include "graphics/Font_Main.h"
+#include "graphics/Graphics_D3D.h"
 #include "graphics/Function_Sprite.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
@@ -60,5 +63,10 @@ void ConnectSubsystems() {
   };
   StepStages.toggleFullScreen = KeyToggleFullScreen;
   StepStages.screenshot = [] { KeySaveScreenshot(); };
+  RoomEvents.fitRegion = [](int width, int height) {
+    WindowSetRegionSize(width, height, true);
+    Graphics::SetUsedSize(std::min(width, Graphics::BackBufferWidth()),
+                          std::min(height, Graphics::BackBufferHeight()));
+  };
   InstallRoomDrawing();
 }

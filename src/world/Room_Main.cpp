@@ -387,6 +387,10 @@ void FitWindowToRoom() {
   }
   // Game-set sizes can be anything; the display layer caps what it can show.
   const int ww = int(std::clamp<int64_t>(w, 1, 32767)), wh = int(std::clamp<int64_t>(h, 1, 32767));
+  if (RoomEvents.fitRegion) {
+    RoomEvents.fitRegion(ww, wh);
+    return;
+  }
   int cw = 0, ch = 0;
   Platform::GetGameWindowSize(cw, ch);
   if (cw != ww || ch != wh) Platform::SetGameWindowSize(ww, wh);

@@ -104,6 +104,9 @@ struct RoomHooks {
   // Draws the new room (views have followed, depth is sorted) and runs the
   // transition into it.
   void (*drawAndTransition)() = nullptr;
+  // Sizes the drawing region (and so the window) for the room: its size, or
+  // the ports' extent with views (null: the window is sized directly).
+  void (*fitRegion)(int width, int height) = nullptr;
 };
 extern RoomHooks RoomEvents;
 
