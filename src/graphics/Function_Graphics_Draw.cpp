@@ -7,6 +7,10 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
+#include "graphics/Graphics_Window.h"
+#include "system/System_Path.h"
+#include "system/System_Secure.h"
+#include "world/Variable_World.h"
 
 namespace {
 
@@ -119,6 +123,29 @@ HANDLER(SurfaceGetTextureFn) {
 }
 HANDLER(SurfaceSetTargetFn) { r.SetReal(BoolReal(SurfaceSetTarget(Int(a[0])))); }
 HANDLER(SurfaceResetTargetFn) { r.SetReal(BoolReal(SurfaceResetTarget())); }
+// The room point through the view being drawn, read from the back buffer.
+HANDLER(DrawGetPixelFn) {
+  int x = 0, y = 0;
+  if (!MouseView(ViewCurrent).active || !RoomToRegion(ViewCurrent, a[0].real, a[1].real, x, y)) {
+    x = RoundToInt32(a[0].real);
+    y = RoundToInt32(a[1].real);
+  }
+  r.SetReal(DrawGetPixel(x, y));
+}
+
+void SaveSurface(RValue* a, int64_t x, int64_t y, int64_t w, int64_t h) {
+  const std::string name = a[1].str.str();
+  if (name.empty()) {
+    GameError("Trying to save surface to empty image file name.");
+    return;
+  }
+  if (!SecureAllows(SecureAction::WriteFile, name)) return;
+  SurfaceSave(Int(a[0]), HostPath(name), x, y, w, h);
+}
+
+HANDLER(SurfaceSaveFn) { SaveSurface(a, 0, 0, INT32_MAX, INT32_MAX); }
+HANDLER(SurfaceSavePartFn) { SaveSurface(a, Int64(a[2]), Int64(a[3]), Int64(a[4]), Int64(a[5])); }
+
 HANDLER(SurfaceGetPixelFn) { r.SetReal(SurfaceGetPixel(Int(a[0]), Int64(a[1]), Int64(a[2]))); }
 HANDLER(SurfaceCopyFn) { SurfaceCopy(Int(a[0]), Int64(a[1]), Int64(a[2]), Int(a[3])); }
 HANDLER(SurfaceCopyPartFn) {
@@ -221,6 +248,9 @@ const BuiltinEntry kEntries[] = {
     {"surface_set_target", SurfaceSetTargetFn},
     {"surface_reset_target", SurfaceResetTargetFn},
     {"surface_getpixel", SurfaceGetPixelFn},
+    {"surface_save", SurfaceSaveFn},
+    {"surface_save_part", SurfaceSavePartFn},
+    {"draw_getpixel", DrawGetPixelFn},
     {"surface_copy", SurfaceCopyFn},
     {"surface_copy_part", SurfaceCopyPartFn},
     {"draw_surface", DrawSurfaceFn},
