@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -187,10 +188,19 @@ struct Texture {
 
 constexpr int kBatchLimit = 65536;
 
+// One program per combination of the switches that change what a fragment
+// does: the software rasteriser runs branch-free code much faster than code
+// that tests uniforms per pixel.
+struct Program {
+  GLuint id = 0;
+  Uniforms u{};
+};
+
 struct Backend {
   bool ready = false;
-  GLuint program = 0, vao = 0, vbo = 0, sampler = 0;
-  Uniforms u{};
+  GLuint vao = 0, vbo = 0, sampler = 0;
+  std::unordered_map<uint32_t, Program> programs;
+  Program* current = nullptr;
   GLuint backFbo = 0, backColor = 0, backDepth = 0;
   int backWidth = 0, backHeight = 0;
   bool backHasDepth = false;
@@ -257,49 +267,73 @@ GLuint Compile(GLenum kind, const char* source) {
   return sh;
 }
 
-bool BuildProgram() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return false;
-  g.program = glCreateProgram();
-  glAttachShader(g.program, vs);
-  glAttachShader(g.program, fs);
-  glLinkProgram(g.program);
+// The shader text with the switches of `key` as constants.
+std::string Specialise(const char* source, uint32_t key) {
+  std::string text(source);
+  auto constant = [&](const char* name, int value) {
+    const std::string decl = std::string("uniform int ") + name + ";";
+    size_t at = text.find(decl);
+    if (at != std::string::npos)
+      text.replace(at, decl.size(), std::string("const int ") + name + " = " + std::to_string(value) + ";");
+  };
+  constant("uFlat", key & 1);
+  constant("uTextured", (key >> 1) & 1);
+  constant("uModulate", (key >> 2) & 1);
+  constant("uFog", (key >> 3) & 1);
+  constant("uLighting", (key >> 4) & 1);
+  constant("uAlphaFunc", int(key >> 5));
+  return text;
+}
+
+Program* BuildProgram(uint32_t key) {
+  auto found = g.programs.find(key);
+  if (found != g.programs.end()) return &found->second;
+  const std::string vsText = Specialise(kVertexShader, key), fsText = Specialise(kFragmentShader, key);
+  GLuint vs = Compile(GL_VERTEX_SHADER, vsText.c_str());
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fsText.c_str());
+  if (!vs || !fs) return nullptr;
+  Program p;
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
-  glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
   if (!ok) {
     char log[1024] = {};
-    glGetProgramInfoLog(g.program, sizeof log, nullptr, log);
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
     std::fprintf(stderr, "Shader link failed: %s\n", log);
-    return false;
+    glDeleteProgram(p.id);
+    return nullptr;
   }
-  Uniforms& u = g.u;
-  u.worldView = glGetUniformLocation(g.program, "uWorldView");
-  u.proj = glGetUniformLocation(g.program, "uProj");
-  u.halfPixel = glGetUniformLocation(g.program, "uHalfPixel");
-  u.tex = glGetUniformLocation(g.program, "uTex");
-  u.textured = glGetUniformLocation(g.program, "uTextured");
-  u.modulate = glGetUniformLocation(g.program, "uModulate");
-  u.alphaFunc = glGetUniformLocation(g.program, "uAlphaFunc");
-  u.alphaRef = glGetUniformLocation(g.program, "uAlphaRef");
-  u.fog = glGetUniformLocation(g.program, "uFog");
-  u.fogColor = glGetUniformLocation(g.program, "uFogColor");
-  u.fogRange = glGetUniformLocation(g.program, "uFogRange");
-  u.flat = glGetUniformLocation(g.program, "uFlat");
-  u.lighting = glGetUniformLocation(g.program, "uLighting");
-  u.normalMatrix = glGetUniformLocation(g.program, "uNormalMatrix");
-  u.lightCount = glGetUniformLocation(g.program, "uLightCount");
-  u.lightDirectional = glGetUniformLocation(g.program, "uLightDirectional");
-  u.lightColor = glGetUniformLocation(g.program, "uLightColor");
-  u.lightPos = glGetUniformLocation(g.program, "uLightPos");
-  u.lightDir = glGetUniformLocation(g.program, "uLightDir");
-  u.lightRange = glGetUniformLocation(g.program, "uLightRange");
-  u.lightAtt = glGetUniformLocation(g.program, "uLightAtt");
-  glUseProgram(g.program);
+  Uniforms& u = p.u;
+  const GLuint id = p.id;
+  u.worldView = glGetUniformLocation(id, "uWorldView");
+  u.proj = glGetUniformLocation(id, "uProj");
+  u.halfPixel = glGetUniformLocation(id, "uHalfPixel");
+  u.tex = glGetUniformLocation(id, "uTex");
+  u.textured = glGetUniformLocation(id, "uTextured");
+  u.modulate = glGetUniformLocation(id, "uModulate");
+  u.alphaFunc = glGetUniformLocation(id, "uAlphaFunc");
+  u.alphaRef = glGetUniformLocation(id, "uAlphaRef");
+  u.fog = glGetUniformLocation(id, "uFog");
+  u.fogColor = glGetUniformLocation(id, "uFogColor");
+  u.fogRange = glGetUniformLocation(id, "uFogRange");
+  u.flat = glGetUniformLocation(id, "uFlat");
+  u.lighting = glGetUniformLocation(id, "uLighting");
+  u.normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
+  u.lightCount = glGetUniformLocation(id, "uLightCount");
+  u.lightDirectional = glGetUniformLocation(id, "uLightDirectional");
+  u.lightColor = glGetUniformLocation(id, "uLightColor");
+  u.lightPos = glGetUniformLocation(id, "uLightPos");
+  u.lightDir = glGetUniformLocation(id, "uLightDir");
+  u.lightRange = glGetUniformLocation(id, "uLightRange");
+  u.lightAtt = glGetUniformLocation(id, "uLightAtt");
+  glUseProgram(id);
   glUniform1i(u.tex, 0);
-  return true;
+  return &g.programs.emplace(key, p).first->second;
 }
 
 // Inverse of the upper-left 3 × 3 of a row-major 4 × 4 (identity when singular).
@@ -358,18 +392,25 @@ bool MakeBackBuffer(int width, int height, bool depth) {
 // Applies the whole requested state; called once per batch.
 void ApplyState() {
   const State& s = g.state;
+  auto it = g.textures.find(g.texture);
+  const bool textured = it != g.textures.end();
+  const uint32_t alphaFunc = s.alphaTest ? (s.alphaFunc >= 1 && s.alphaFunc <= 8 ? s.alphaFunc : 8) : 0;
+  const uint32_t key = (s.flatShading ? 1u : 0u) | (textured ? 2u : 0u) | (s.modulate ? 4u : 0u) |
+                       (s.fogEnable ? 8u : 0u) | (s.lighting ? 16u : 0u) | (alphaFunc << 5);
+  if (Program* p = BuildProgram(key)) g.current = p;
+  const Uniforms& u = g.current->u;
   // Everything is bound again: the runner's own windows draw with GL in the
   // same context between frames.
-  glUseProgram(g.program);
+  glUseProgram(g.current->id);
   glBindVertexArray(g.vao);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, g.sampler);
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
   glViewport(g.vp[0], g.vp[1], g.vp[2], g.vp[3]);
-  glUniformMatrix4fv(g.u.worldView, 1, GL_FALSE, g.worldView);
-  glUniformMatrix4fv(g.u.proj, 1, GL_FALSE, g.proj);
-  glUniform2f(g.u.halfPixel, 1.0f / static_cast<float>(g.vp[2] > 0 ? g.vp[2] : 1),
+  glUniformMatrix4fv(u.worldView, 1, GL_FALSE, g.worldView);
+  glUniformMatrix4fv(u.proj, 1, GL_FALSE, g.proj);
+  glUniform2f(u.halfPixel, 1.0f / static_cast<float>(g.vp[2] > 0 ? g.vp[2] : 1),
               1.0f / static_cast<float>(g.vp[3] > 0 ? g.vp[3] : 1));
   if (s.blendEnable) {
     GLenum src, dst;
@@ -379,8 +420,8 @@ void ApplyState() {
   } else {
     glDisable(GL_BLEND);
   }
-  glUniform1i(g.u.alphaFunc, s.alphaTest ? (s.alphaFunc >= 1 && s.alphaFunc <= 8 ? s.alphaFunc : 8) : 0);
-  glUniform1f(g.u.alphaRef, static_cast<float>(s.alphaRef));
+  glUniform1i(u.alphaFunc, s.alphaTest ? (s.alphaFunc >= 1 && s.alphaFunc <= 8 ? s.alphaFunc : 8) : 0);
+  glUniform1f(u.alphaRef, static_cast<float>(s.alphaRef));
   // D3D judges winding on a y-down screen; our rows are flipped for GL, so
   // clockwise there is counter-clockwise here.
   if (s.cullMode == 2 || s.cullMode == 3) {
@@ -397,18 +438,18 @@ void ApplyState() {
     glDisable(GL_DEPTH_TEST);
   }
   glDepthMask(s.zWrite ? GL_TRUE : GL_FALSE);
-  glUniform1i(g.u.fog, s.fogEnable ? 1 : 0);
-  glUniform3f(g.u.fogColor, ((s.fogColor >> 16) & 255) / 255.0f, ((s.fogColor >> 8) & 255) / 255.0f,
+  glUniform1i(u.fog, s.fogEnable ? 1 : 0);
+  glUniform3f(u.fogColor, ((s.fogColor >> 16) & 255) / 255.0f, ((s.fogColor >> 8) & 255) / 255.0f,
               (s.fogColor & 255) / 255.0f);
-  glUniform2f(g.u.fogRange, s.fogStart, s.fogEnd);
+  glUniform2f(u.fogRange, s.fogStart, s.fogEnd);
   glColorMask((s.colorWriteMask & 1) != 0, (s.colorWriteMask & 2) != 0, (s.colorWriteMask & 4) != 0,
               (s.colorWriteMask & 8) != 0);
-  glUniform1i(g.u.modulate, s.modulate ? 1 : 0);
-  glUniform1i(g.u.flat, s.flatShading ? 1 : 0);
-  glUniform1i(g.u.lighting, s.lighting ? 1 : 0);
+  glUniform1i(u.modulate, s.modulate ? 1 : 0);
+  glUniform1i(u.flat, s.flatShading ? 1 : 0);
+  glUniform1i(u.lighting, s.lighting ? 1 : 0);
   if (s.lighting) {
     // The inverse of the upper 3 × 3 of world × view, read row-major.
-    glUniformMatrix3fv(g.u.normalMatrix, 1, GL_TRUE, g.normalMatrix);
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_TRUE, g.normalMatrix);
     int n = static_cast<int>(g.lights.size());
     GLint directional[kMaxLights];
     float color[kMaxLights * 3], pos[kMaxLights * 3], dir[kMaxLights * 3], range[kMaxLights],
@@ -424,19 +465,17 @@ void ApplyState() {
       std::memcpy(att + 3 * i, a, sizeof a);
       range[i] = l.range;
     }
-    glUniform1i(g.u.lightCount, n);
+    glUniform1i(u.lightCount, n);
     if (n > 0) {
-      glUniform1iv(g.u.lightDirectional, n, directional);
-      glUniform3fv(g.u.lightColor, n, color);
-      glUniform3fv(g.u.lightPos, n, pos);
-      glUniform3fv(g.u.lightDir, n, dir);
-      glUniform1fv(g.u.lightRange, n, range);
-      glUniform3fv(g.u.lightAtt, n, att);
+      glUniform1iv(u.lightDirectional, n, directional);
+      glUniform3fv(u.lightColor, n, color);
+      glUniform3fv(u.lightPos, n, pos);
+      glUniform3fv(u.lightDir, n, dir);
+      glUniform1fv(u.lightRange, n, range);
+      glUniform3fv(u.lightAtt, n, att);
     }
   }
-  auto it = g.textures.find(g.texture);
-  bool textured = it != g.textures.end();
-  glUniform1i(g.u.textured, textured ? 1 : 0);
+  glUniform1i(u.textured, textured ? 1 : 0);
   glBindTexture(GL_TEXTURE_2D, textured ? it->second.id : 0);
   GLint filter = s.linearFilter ? GL_LINEAR : GL_NEAREST;
   GLint wrap = s.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -454,7 +493,11 @@ bool Init(int backWidth, int backHeight, bool depth) {
   if (g.ready) return true;
   if (!Platform::HasGameWindow()) return false;
   Platform::MakeGameContextCurrent();
-  if (!LoadEntryPoints() || !BuildProgram()) return false;
+  if (!LoadEntryPoints()) return false;
+  // The common 2D program (textured, modulated) is made at once, so a broken
+  // shader fails here.
+  g.current = BuildProgram(0b110);
+  if (!g.current) return false;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g.maxTexture);
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
@@ -499,7 +542,7 @@ void Shutdown() {
   glDeleteBuffers(1, &g.vbo);
   glDeleteVertexArrays(1, &g.vao);
   glDeleteSamplers(1, &g.sampler);
-  glDeleteProgram(g.program);
+  for (auto& [key, program] : g.programs) glDeleteProgram(program.id);
   int64_t calls = g.drawCalls;
   g = Backend{};
   g.drawCalls = calls;
