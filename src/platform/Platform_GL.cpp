@@ -787,14 +787,20 @@ void Present(int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int 
   glDrawBuffer(GL_BACK);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(((bandColor >> 16) & 255) / 255.0f, ((bandColor >> 8) & 255) / 255.0f,
-               (bandColor & 255) / 255.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (srcWidth > 0 && srcHeight > 0 && dstWidth > 0 && dstHeight > 0) {
+  const bool drawn = srcWidth > 0 && srcHeight > 0 && dstWidth > 0 && dstHeight > 0;
+  // The bands only show where the picture does not cover the window.
+  if (!drawn || dstX > 0 || dstY > 0 || dstX + dstWidth < winW || dstY + dstHeight < winH) {
+    glClearColor(((bandColor >> 16) & 255) / 255.0f, ((bandColor >> 8) & 255) / 255.0f,
+                 (bandColor & 255) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (drawn) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.backFbo);
-    // Our rows run top-down, the window's bottom-up: the copy flips.
+    // Our rows run top-down, the window's bottom-up: the copy flips. An
+    // unscaled picture is copied pixel for pixel.
+    const GLenum filter = srcWidth == dstWidth && srcHeight == dstHeight ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, srcWidth, srcHeight, dstX, winH - dstY, dstX + dstWidth,
-                      winH - dstY - dstHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      winH - dstY - dstHeight, GL_COLOR_BUFFER_BIT, filter);
   }
   Platform::SwapGameWindow();
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
