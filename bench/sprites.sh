@@ -28,26 +28,31 @@ love_fps() {
   love bench/love_sprites "$1" "$SECONDS_PER_RUN" 2>/dev/null | sed -n 's/.*fps=\([0-9.]*\).*/\1/p'
 }
 
-# The largest count (to 50 sprites) whose frames per second stay at 60 or more.
-search() {
-  local measure="$1" lo=50 hi=100 fps
-  while :; do
-    fps="$($measure "$hi")"
-    echo "  $measure $hi: $fps fps" >&2
-    if awk "BEGIN{exit !($fps >= 60)}"; then lo=$hi; hi=$((hi * 2)); else break; fi
-  done
-  while [ $((hi - lo)) -gt 50 ]; do
-    local mid=$(((lo + hi) / 2))
-    fps="$($measure "$mid")"
-    echo "  $measure $mid: $fps fps" >&2
-    if awk "BEGIN{exit !($fps >= 60)}"; then lo=$mid; else hi=$mid; fi
-  done
-  echo "$lo"
-}
+median() { sort -n | awk '{v[NR]=$1} END{print v[int((NR+1)/2)]}'; }
 
-echo "runner: $(search runner_fps) sprites at 60 fps"
+# For each count of a ladder, both programs alternately, three times; the
+# median of each side. The figure is the largest count whose median stays at
+# 60 frames per second or more (the display server and the software
+# rasteriser make single runs noisy).
+LADDER="${LADDER:-1000 1400 1800 2000 2200 2400 2600 2800 3000 3400}"
+best_runner=0
+best_love=0
+for n in $LADDER; do
+  r=""
+  l=""
+  for rep in 1 2 3; do
+    r="$r $(runner_fps "$n")"
+    if command -v love >/dev/null; then l="$l $(love_fps "$n")"; fi
+  done
+  rm="$(echo $r | tr ' ' '\n' | median)"
+  lm="$( [ -n "$l" ] && echo $l | tr ' ' '\n' | median || echo 0)"
+  echo "  $n sprites: runner$r -> $rm fps; love$l -> $lm fps" >&2
+  awk "BEGIN{exit !($rm >= 60)}" && best_runner=$n
+  awk "BEGIN{exit !($lm >= 60)}" && best_love=$n
+done
+echo "runner: $best_runner sprites at 60 fps"
 if command -v love >/dev/null; then
-  echo "love:   $(search love_fps) sprites at 60 fps"
+  echo "love:   $best_love sprites at 60 fps"
 else
   echo "love:   not installed (apt-get install love)"
 fi
