@@ -16,29 +16,11 @@
 
 namespace {
 
-const CSprite* ShapeSprite(const CInstance& inst) {
-  return Sprites.Get(inst.maskIndex >= 0 ? inst.maskIndex : inst.spriteIndex);
-}
-
 RBox BoxOf(const CInstance& i) { return RBox{i.bboxLeft, i.bboxTop, i.bboxRight, i.bboxBottom}; }
 
 // The instance's mask where it stands, with the box the instance keeps (the
 // box is recomputed whenever what it depends on changes).
-bool Placed(const CInstance& inst, RPlacedMask& p) {
-  if (inst.destroyed) return false;
-  const CSprite* s = ShapeSprite(inst);
-  if (!s) return false;
-  p.mask = MaskOfImage(s->masks, s->separateMasks, inst.imageIndex);
-  p.box = BoxOf(inst);
-  p.x = inst.x;
-  p.y = inst.y;
-  p.ox = s->xOrigin;
-  p.oy = s->yOrigin;
-  p.xscale = inst.imageXScale;
-  p.yscale = inst.imageYScale;
-  p.angle = inst.imageAngle;
-  return true;
-}
+bool Placed(const CInstance& inst, RPlacedMask& p) { return PlaceInstanceKept(inst, p); }
 
 bool BoxesApart(const CInstance& a, const CInstance& b) {
   return a.bboxLeft >= b.bboxRight + 1LL || b.bboxLeft >= a.bboxRight + 1LL || a.bboxTop >= b.bboxBottom + 1LL ||
@@ -185,7 +167,7 @@ class BoxGrid {
   explicit BoxGrid(const std::vector<CInstance*>& list) : list_(list) {
     int64_t sum = 0, counted = 0;
     for (CInstance* i : list)
-      if (ShapeSprite(*i)) {
+      if (InstanceHasShape(*i)) {
         sum += std::min<int64_t>(int64_t(i->bboxRight) - i->bboxLeft + 1, 4096);
         sum += std::min<int64_t>(int64_t(i->bboxBottom) - i->bboxTop + 1, 4096);
         counted += 2;

@@ -11,6 +11,9 @@ struct CInstance;
 bool InstanceHasShape(const CInstance& inst);
 // The placed mask of the instance's current image, with its bounding box.
 RPlacedMask PlaceInstance(const CInstance& inst);
+// The same with the box the instance keeps (kept current by its setters);
+// false for a destroyed instance or one without a shape.
+bool PlaceInstanceKept(const CInstance& inst, RPlacedMask& out);
 // The bounding box rule for instances: the sprite box through the
 // instance's transform (installed as the instance's bounding box hook).
 void InstanceBoundingBox(CInstance& inst);
