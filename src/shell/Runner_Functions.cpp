@@ -19,6 +19,7 @@
 #include "world/Function_Interaction.h"
 #include "world/Input_Events.h"
 #include "world/Instance_Main.h"
+#include "world/Path_Main.h"
 #include "world/Room_Main.h"
 #include "world/Variable_World.h"
 #include "world/World_Input.h"
@@ -48,6 +49,7 @@ void RegisterAllFunctions() {
   RegisterRoomFunctions();
   RegisterInstanceFunctions();
   RegisterInteractionFunctions();
+  RegisterPathFunctions();
   RegisterInputFunctions();
   InstallInputStages();
   InstallCollisions();
