@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/BM32_Load.h"
 #include "support/RunProcess.h"
 #include "system/System_Registry.h"
 
@@ -72,6 +74,30 @@ TEST(Games, SecureModeRefusesLibraries) {
   // to the (now real) result of the string function.
   EXPECT_EQ(ReadFile(g.dir + "/calls.txt"), "0\r\n0\r\n0\r\n");
   EXPECT_NE(log.find("Wrong type of arguments to +."), std::string::npos) << log;
+}
+
+TEST(Games, ViewsTilesSurfacesBlendingAndFontsDraw) {
+  PackedGame g = Pack("drawing");
+  ProcessResult r = Play(g, {"LUDORA_DATA_HOME=" + g.dir + "/data"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
+  TBitmap32 shot;
+  ASSERT_TRUE(LoadBitmapFile(g.dir + "/shot.png", shot));
+  ASSERT_EQ(shot.Width(), 160);  // the port's extent
+  ASSERT_EQ(shot.Height(), 120);
+  auto rgb = [&](int x, int y) { return shot.Pixel(x, y) & 0xFFFFFF; };
+  // Room points through the view, twice as large.
+  EXPECT_EQ(rgb(16, 16), 0xFF0000u);   // the tile
+  EXPECT_EQ(rgb(48, 16), 0x00FF00u);   // a rectangle
+  EXPECT_EQ(rgb(96, 24), 0xFFFF00u);   // the surface
+  EXPECT_EQ(rgb(96, 76), 0xFF00FFu);   // red added to the blue room colour
+  EXPECT_EQ(rgb(150, 10), 0x0000FFu);  // the room colour
+  int white = 0;
+  for (int y = 56; y < 120; ++y)
+    for (int x = 0; x < 80; ++x) white += rgb(x, y) == 0xFFFFFF;
+  EXPECT_GT(white, 30);  // the text
+  // The small font measures narrower than the big one.
+  EXPECT_EQ(ReadFile(g.dir + "/fonts.txt"), "1 1");
 }
 
 }  // namespace
