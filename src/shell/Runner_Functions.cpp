@@ -17,6 +17,7 @@
 #include "world/Collision_Main.h"
 #include "world/Event_Main.h"
 #include "world/Function_Interaction.h"
+#include "world/Game_Save.h"
 #include "world/Input_Events.h"
 #include "world/Instance_Main.h"
 #include "world/Path_Main.h"
@@ -50,6 +51,7 @@ void RegisterAllFunctions() {
   RegisterInstanceFunctions();
   RegisterInteractionFunctions();
   RegisterPathFunctions();
+  RegisterSaveFunctions();
   RegisterInputFunctions();
   InstallInputStages();
   InstallCollisions();

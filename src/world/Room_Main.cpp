@@ -214,6 +214,18 @@ CLiveRoom* LiveRoom(int r) {
 
 CLiveRoom* CurrentRoom() { return LiveRoom(CurrentRoomIndex); }
 
+int LiveRoomCount() { return int(g_live.size()); }
+
+void ReplaceLiveRooms(std::vector<std::unique_ptr<CLiveRoom>> rooms, int current) {
+  for (auto& room : g_live) {
+    if (!room) continue;
+    Park(room->instances);
+    Park(room->deactivated);
+  }
+  g_live = std::move(rooms);
+  CurrentRoomIndex = current;
+}
+
 std::vector<CInstance*> RoomObjectInstances(int object) {
   CLiveRoom* room = CurrentRoom();
   return room ? room->ByObject(object) : std::vector<CInstance*>();

@@ -67,6 +67,10 @@ extern int CurrentRoomIndex;  // -1 before the first room
 CLiveRoom* CurrentRoom();
 // The live copy of room r, or null.
 CLiveRoom* LiveRoom(int r);
+int LiveRoomCount();
+// Replaces every live room (a loaded game); the old rooms' instances are
+// parked until no game code can hold them. No events are performed.
+void ReplaceLiveRooms(std::vector<std::unique_ptr<CLiveRoom>> rooms, int current);
 
 // Snapshots of the current room's lists (empty without a room).
 std::vector<CInstance*> RoomObjectInstances(int object);
