@@ -44,29 +44,24 @@ void ShowInfoByKey() {
   IoClear();
 }
 
-struct RFunctionKey {
-  int key;
-  bool GameSettings::*setting;
-  void (*action)();  // null: not available yet
-};
-
-// At most one fires per step, in this order; a key whose owner is missing
-// does not fire (and stays the last key).
-void FunctionKeys() {
-  const RFunctionKey keys[] = {
-      {112, &GameSettings::KeyF1Info, StepStages.showGameInfo ? ShowInfoByKey : nullptr},
-      {27, &GameSettings::KeyEscEnds, EndByKey},
-      {115, &GameSettings::KeyF4FullScreen, StepStages.toggleFullScreen},
-      {116, &GameSettings::KeyF5SaveF6Load, StepStages.saveGameKey},
-      {117, &GameSettings::KeyF5SaveF6Load, StepStages.loadGameKey},
-      {120, &GameSettings::KeyF9Screenshot, StepStages.screenshot},
-  };
-  for (const RFunctionKey& k : keys) {
-    if (!(Settings.*k.setting) || KeyboardLastKey() != k.key || !k.action) continue;
-    SetKeyboardLastKey(0);
-    k.action();
-    return;
+// What a function key does; null while its owner is missing.
+void (*FunctionKeyAction(int key))() {
+  switch (key) {
+    case 112: return StepStages.showGameInfo ? ShowInfoByKey : nullptr;
+    case 27: return EndByKey;
+    case 115: return StepStages.toggleFullScreen;
+    case 116: return StepStages.saveGameKey;
+    case 117: return StepStages.loadGameKey;
+    case 120: return StepStages.screenshot;
+    default: return nullptr;
   }
+}
+
+// At most one fires per step; the input module tests the keys in their order
+// against their settings.
+void FunctionKeys() {
+  const int key = TakeFunctionKey([](int k) { return FunctionKeyAction(k) != nullptr; });
+  if (void (*action)() = FunctionKeyAction(key)) action();
 }
 
 // Alarms of the objects that have an alarm i event (with inheritance).

@@ -297,7 +297,7 @@ void InputEndStep() {
 
 bool InputWindowActive() { return g_active; }
 
-int TakeFunctionKey() {
+int TakeFunctionKey(bool (*available)(int key)) {
   struct FunctionKey {
     int key;
     bool GameSettings::*setting;
@@ -309,7 +309,7 @@ int TakeFunctionKey() {
   };
   KeyboardState& k = Keys();
   for (const FunctionKey& f : kKeys) {
-    if (Settings.*f.setting && k.last == f.key) {
+    if (Settings.*f.setting && k.last == f.key && (!available || available(f.key))) {
       k.last = 0;
       return f.key;
     }

@@ -65,7 +65,9 @@ bool InputWindowActive();
 // The function key that fires this step (112 F1, 27 Esc, 115 F4, 116 F5,
 // 117 F6, 120 F9) or 0: tested in that order against keyboard_lastkey,
 // each only when its setting is on; the one that fires resets the last key.
-int TakeFunctionKey();
+// `available` (null: all) says which keys have an owner; a key without one
+// does not fire and stays the last key.
+int TakeFunctionKey(bool (*available)(int key) = nullptr);
 
 // Keys 8..255 in ascending order with the given table set (the keyboard
 // stage walks these).
