@@ -242,6 +242,18 @@ struct Mapper {
   }
 };
 
+// Pixel walks over rotated masks cost the area they cover, which a huge
+// scale makes unbounded. Past this many room pixels the walk samples a
+// regular grid instead, so a test always ends in bounded time; the pixels
+// of a mask that large span many grid steps each.
+constexpr int64_t kMaxWalk = int64_t{1} << 24;
+
+int64_t WalkStride(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  const double area = (double(x2) - double(x1) + 1) * (double(y2) - double(y1) + 1);
+  if (!(area > double(kMaxWalk))) return 1;
+  return static_cast<int64_t>(std::ceil(std::sqrt(area / double(kMaxWalk))));
+}
+
 bool InBox(const RBox& b, double x, double y) {
   return b.left <= x && x < b.right + 1.0 && b.top <= y && y < b.bottom + 1.0;
 }
@@ -257,8 +269,9 @@ bool AnyPixel(const Mapper& m, const RBox& b, int64_t x1, int64_t y1, int64_t x2
   y1 = std::max<int64_t>(y1, b.top), y2 = std::min<int64_t>(y2, b.bottom);
   if (x1 > x2 || y1 > y2 || !m.usable) return false;
   if (m.CellwiseExact()) return m.AnyInCells(x1, y1, x2, y2);
-  for (int64_t y = y1; y <= y2; ++y)
-    for (int64_t x = x1; x <= x2; ++x)
+  const int64_t step = WalkStride(x1, y1, x2, y2);
+  for (int64_t y = y1; y <= y2; y += step)
+    for (int64_t x = x1; x <= x2; x += step)
       if (m.Hit(static_cast<double>(x), static_cast<double>(y))) return true;
   return false;
 }
@@ -329,8 +342,9 @@ bool PlacedInEllipse(const RPlacedMask& p, double x1, double y1, double x2, doub
   if (!m.usable) return false;
   const int64_t xa = std::max<int64_t>(rx1, b.left), xb = std::min<int64_t>(rx2, b.right);
   const int64_t ya = std::max<int64_t>(ry1, b.top), yb = std::min<int64_t>(ry2, b.bottom);
-  for (int64_t y = ya; y <= yb; ++y)
-    for (int64_t x = xa; x <= xb; ++x)
+  const int64_t step = WalkStride(xa, ya, xb, yb);
+  for (int64_t y = ya; y <= yb; y += step)
+    for (int64_t x = xa; x <= xb; x += step)
       if (inside(static_cast<double>(x), static_cast<double>(y)) &&
           m.Hit(static_cast<double>(x), static_cast<double>(y)))
         return true;
@@ -407,8 +421,9 @@ bool PlacedCollide(const RPlacedMask& a, const RPlacedMask& b) {
       }
     return false;
   }
-  for (int64_t y = y1; y <= y2; ++y)
-    for (int64_t x = x1; x <= x2; ++x) {
+  const int64_t step = WalkStride(x1, y1, x2, y2);
+  for (int64_t y = y1; y <= y2; y += step)
+    for (int64_t x = x1; x <= x2; x += step) {
       const double px = static_cast<double>(x), py = static_cast<double>(y);
       if (ma.Hit(px, py) && mb.Hit(px, py)) return true;
     }

@@ -274,3 +274,26 @@ TEST(Mask, ScaledRectangleTestMatchesThePixelWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rotated masks scaled beyond any screen end in bounded work: the walk over
+// their overlap samples a grid once it is too large to visit pixel by pixel.
+TEST(Mask, HugeRotatedMasksEndAndStillMeet) {
+  const TMask solid = MakeMask(Picture({"##", "##"}), Kind(kMaskPrecise));
+  const TMask ring = MakeMask(Picture({"###", "#.#", "###"}), Kind(kMaskPrecise));
+  const RPlacedMask a = Place(solid, 0, 0, 1e5, 1e5, 30);
+  const RPlacedMask b = Place(solid, 50000, 50000, 1e5, 1e5, 45);
+  EXPECT_TRUE(PlacedCollide(a, b));
+  EXPECT_TRUE(PlacedInRectangle(a, -1e6, -1e6, 1e6, 1e6, true));
+  EXPECT_TRUE(PlacedInEllipse(a, -1e6, -1e6, 1e6, 1e6, true));
+  // Two huge diamonds whose boxes overlap in a corner but whose shapes do not.
+  const RPlacedMask d1 = Place(solid, 0, 0, 1e5, 1e5, 45, 1, 1);
+  const RPlacedMask d2 = Place(solid, 2.6e5, 2.6e5, 1e5, 1e5, 45, 1, 1);
+  EXPECT_FALSE(PlacedCollide(d1, d2));
+  // The hole in the middle of a huge ring is still empty.
+  const RPlacedMask r = Place(ring, 0, 0, 1e5, 1e5, 15, 1.5, 1.5);
+  EXPECT_FALSE(PlacedInRectangle(r, -1000, -1000, 1000, 1000, true));
+}
+
+}  // namespace
