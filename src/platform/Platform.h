@@ -111,6 +111,7 @@ struct Event {
   int virtualKey = 0;  // the key as the game sees it (0..255; 0 when it has none)
   int scancode = 0;
   int modifiers = 0;
+  bool control = false;  // a Ctrl key was held (key events)
   bool repeat = false;
   int button = 0;    // 1 left, 2 middle, 3 right
   int x = 0, y = 0;  // mouse position in window pixels, or new size

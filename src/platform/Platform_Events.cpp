@@ -96,6 +96,7 @@ void DispatchEvent(const SDL_Event& s) {
       e.key = s.key.keysym.sym;
       e.scancode = s.key.keysym.scancode;
       e.modifiers = s.key.keysym.mod;
+      e.control = (s.key.keysym.mod & KMOD_CTRL) != 0;
       e.repeat = s.key.repeat != 0;
       e.virtualKey = VirtualKeyOf(e.key, e.scancode, e.modifiers);
       break;

@@ -66,9 +66,12 @@ const std::array<bool, 4>& ButtonTable(InputTable t) {
 }
 
 // The characters a key types by itself (the platform sends text only for
-// printable characters).
-unsigned char ControlCharOf(int vk) {
-  return (vk == 8 || vk == 9 || vk == 13 || vk == kEsc) ? static_cast<unsigned char>(vk) : 0;
+// printable characters): Backspace, Tab, Enter, Esc, and Ctrl with a letter
+// (characters 1 to 26).
+unsigned char ControlCharOf(int vk, bool control) {
+  if (vk == 8 || vk == 9 || vk == 13 || vk == kEsc) return static_cast<unsigned char>(vk);
+  if (control && vk >= 'A' && vk <= 'Z') return static_cast<unsigned char>(vk - 'A' + 1);
+  return 0;
 }
 
 // One UTF-8 sequence at a time into the 8-bit set; characters it lacks are dropped.
@@ -196,7 +199,7 @@ void InputHandleEvent(const Platform::Event& e) {
       if (e.virtualKey <= 0) return;
       // Auto-repeat goes through the same handler: pressed is set only once.
       InputKeyDownEvent(e.virtualKey);
-      if (unsigned char c = ControlCharOf(e.virtualKey)) InputCharEvent(c);
+      if (unsigned char c = ControlCharOf(e.virtualKey, e.control)) InputCharEvent(c);
       break;
     case EventType::KeyUp:
       if (e.virtualKey > 0) InputKeyUpEvent(e.virtualKey);

@@ -31,14 +31,15 @@ class Input : public ::testing::Test {
     IoClear();
   }
 
-  static void PushKey(SDL_Keycode sym, SDL_Scancode sc, bool down, bool repeat = false) {
+  static void PushKey(SDL_Keycode sym, SDL_Scancode sc, bool down, bool repeat = false,
+                      Uint16 mod = KMOD_NUM) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat;
     e.key.keysym.sym = sym;
     e.key.keysym.scancode = sc;
-    e.key.keysym.mod = KMOD_NUM;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
   }
   static void PushButton(int sdlButton, bool down) {
@@ -161,6 +162,11 @@ TEST_F(Input, TypedTextWithBackspaceTabAndForeignCharacters) {
   Pump();
   EXPECT_EQ(KeyboardString(), "ab");
   EXPECT_EQ(KeyboardLastChar(), "\b");
+  // Ctrl with a letter types a control character, which the string keeps out.
+  PushKey(SDLK_c, SDL_SCANCODE_C, true, false, KMOD_NUM | KMOD_LCTRL);
+  Pump();
+  EXPECT_EQ(KeyboardLastChar(), "\x03");
+  EXPECT_EQ(KeyboardString(), "ab");
   // The string is trimmed to 1024 before a character is added.
   SetKeyboardString(std::string(1030, 'x'));
   InputCharEvent('y');
