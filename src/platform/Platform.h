@@ -189,6 +189,9 @@ struct Picture {
 struct LoadingView {
   int width = 332, height = 92, left = -1, top = -1;  // centred when negative
   int alpha = 255;  // below 255: translucent, where the window system can
+  // Transparent where the picture has the colour of its bottom-left pixel,
+  // where the window system can shape windows.
+  bool colorKey = false;
   const Picture* image = nullptr;
   const Picture* back = nullptr;
   const Picture* front = nullptr;

@@ -5,6 +5,9 @@
 #include <imgui.h>
 
 #include <SDL_opengl.h>
+#include <SDL_shape.h>
+
+#include <string>
 
 #include "platform/Platform.h"
 #include "platform/Platform_Internal.h"
@@ -12,13 +15,23 @@
 namespace Platform::Internal {
 
 bool GuiWindow::Open(std::string_view title, int width, int height, Uint32 extraFlags, int left,
-                     int top) {
+                     int top, bool shaped) {
   Close();
   SetGLAttributes();
   int x = left < 0 ? SDL_WINDOWPOS_CENTERED : left;
   int y = top < 0 ? SDL_WINDOWPOS_CENTERED : top;
-  window_ = SDL_CreateWindow(Text8ToUtf8(title).c_str(), x, y, width, height,
-                             SDL_WINDOW_OPENGL | extraFlags);
+  const std::string utf8 = Text8ToUtf8(title);
+  shaped_ = false;
+  if (shaped) {
+    // Shaped windows cannot be placed at creation; they are moved after.
+    window_ = SDL_CreateShapedWindow(utf8.c_str(), 0, 0, width, height, SDL_WINDOW_OPENGL | extraFlags);
+    if (window_) {
+      shaped_ = true;
+      SDL_SetWindowPosition(window_, x, y);
+    }
+  }
+  if (!window_)
+    window_ = SDL_CreateWindow(utf8.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | extraFlags);
   if (!window_) return false;
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
@@ -91,6 +104,20 @@ void GuiWindow::EndFrame(float r, float g, float b) {
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   SDL_GL_SwapWindow(window_);
+}
+
+bool GuiWindow::SetShape(const unsigned char* bgra, int width, int height,
+                         const unsigned char key[4]) {
+  if (!window_ || !shaped_ || width <= 0 || height <= 0) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(bgra), width, height, 32, width * 4, SDL_PIXELFORMAT_BGRA32);
+  if (!surface) return false;
+  SDL_WindowShapeMode mode;
+  mode.mode = ShapeModeColorKey;
+  mode.parameters.colorKey = SDL_Color{key[2], key[1], key[0], 255};
+  const bool ok = SDL_SetWindowShape(window_, surface, &mode) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
 }
 
 unsigned GuiWindow::UploadTexture(const unsigned char* bgra, int width, int height) {

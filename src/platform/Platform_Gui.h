@@ -18,8 +18,12 @@ class GuiWindow {
   ~GuiWindow() { Close(); }
 
   // Centred when left/top are negative.
+  // `shaped`: made as a shaped window (SetShape may then cut it).
   bool Open(std::string_view title8bit, int width, int height, Uint32 extraFlags, int left = -1,
-            int top = -1);
+            int top = -1, bool shaped = false);
+  // Cuts the window to the pixels that differ from the key colour (BGRA
+  // pixels of the window's size); false where the window system cannot.
+  bool SetShape(const unsigned char* bgra, int width, int height, const unsigned char keyBgra[4]);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
   SDL_Window* Window() const { return window_; }
@@ -47,6 +51,7 @@ class GuiWindow {
   int width_ = 0, height_ = 0;
   unsigned textures_[8] = {};
   int textureCount_ = 0;
+  bool shaped_ = false;
 };
 
 }  // namespace Platform::Internal

@@ -52,11 +52,19 @@ bool OpenLoadingWindow(const LoadingView& view) {
   if (IsHeadless() || !IsInitialised()) return false;
   CloseLoadingWindow();
   g_window = new Internal::GuiWindow();
+  const bool keyed = view.colorKey && view.image && !view.image->Empty() &&
+                     view.image->width == view.width && view.image->height == view.height;
   if (!g_window->Open("", view.width, view.height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR,
-                      view.left, view.top)) {
+                      view.left, view.top, keyed)) {
     delete g_window;
     g_window = nullptr;
     return false;
+  }
+  if (keyed) {
+    // The key is the picture's bottom-left pixel.
+    const Picture& p = *view.image;
+    const unsigned char* key = p.bgra.data() + size_t(p.height - 1) * size_t(p.width) * 4;
+    g_window->SetShape(p.bgra.data(), p.width, p.height, key);
   }
   if (view.alpha < 255) SDL_SetWindowOpacity(g_window->Window(), view.alpha / 255.0f);
   SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT));

@@ -27,6 +27,7 @@ Platform::LoadingView ViewOf(const RLoadWindow& w) {
   v.left = w.left;
   v.top = w.top;
   v.alpha = w.alphaBlended ? w.alpha : 255;
+  v.colorKey = w.transparent;
   v.image = &g_image;
   v.back = &g_back;
   v.front = &g_front;
