@@ -776,10 +776,17 @@ bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
   return glGetError() == GL_NO_ERROR;
 }
 
-void Present(int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight,
-             uint32_t bandColor) {
-  if (!g.ready) return;
-  Flush();
+namespace {
+
+struct RPresented {
+  bool valid = false;
+  int srcWidth = 0, srcHeight = 0, dstX = 0, dstY = 0, dstWidth = 0, dstHeight = 0;
+  uint32_t bandColor = 0;
+};
+RPresented g_lastPresent;
+
+// Copies the back buffer into the window's framebuffer (no swap).
+void DrawIntoWindow(const RPresented& p) {
   SDL_Window* window = Platform::Internal::GameWindow();
   int winW = 0, winH = 0;
   if (window) SDL_GL_GetDrawableSize(window, &winW, &winH);
@@ -787,23 +794,48 @@ void Present(int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int 
   glDrawBuffer(GL_BACK);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const bool drawn = srcWidth > 0 && srcHeight > 0 && dstWidth > 0 && dstHeight > 0;
+  const bool drawn = p.srcWidth > 0 && p.srcHeight > 0 && p.dstWidth > 0 && p.dstHeight > 0;
   // The bands only show where the picture does not cover the window.
-  if (!drawn || dstX > 0 || dstY > 0 || dstX + dstWidth < winW || dstY + dstHeight < winH) {
-    glClearColor(((bandColor >> 16) & 255) / 255.0f, ((bandColor >> 8) & 255) / 255.0f,
-                 (bandColor & 255) / 255.0f, 1.0f);
+  if (!drawn || p.dstX > 0 || p.dstY > 0 || p.dstX + p.dstWidth < winW || p.dstY + p.dstHeight < winH) {
+    glClearColor(((p.bandColor >> 16) & 255) / 255.0f, ((p.bandColor >> 8) & 255) / 255.0f,
+                 (p.bandColor & 255) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (drawn) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.backFbo);
     // Our rows run top-down, the window's bottom-up: the copy flips. An
     // unscaled picture is copied pixel for pixel.
-    const GLenum filter = srcWidth == dstWidth && srcHeight == dstHeight ? GL_NEAREST : GL_LINEAR;
-    glBlitFramebuffer(0, 0, srcWidth, srcHeight, dstX, winH - dstY, dstX + dstWidth,
-                      winH - dstY - dstHeight, GL_COLOR_BUFFER_BIT, filter);
+    const GLenum filter = p.srcWidth == p.dstWidth && p.srcHeight == p.dstHeight ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, p.srcWidth, p.srcHeight, p.dstX, winH - p.dstY, p.dstX + p.dstWidth,
+                      winH - p.dstY - p.dstHeight, GL_COLOR_BUFFER_BIT, filter);
   }
+}
+
+}  // namespace
+
+void Present(int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight,
+             uint32_t bandColor) {
+  if (!g.ready) return;
+  Flush();
+  g_lastPresent = {true, srcWidth, srcHeight, dstX, dstY, dstWidth, dstHeight, bandColor};
+  DrawIntoWindow(g_lastPresent);
   Platform::SwapGameWindow();
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
+}
+
+bool RepaintLastFrame() {
+  if (!g.ready || !g_lastPresent.valid) return false;
+  Flush();
+  DrawIntoWindow(g_lastPresent);
+  return true;
+}
+
+void BindWindowFramebuffer() {
+  if (g.ready) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RestoreTarget() {
+  if (g.ready) glBindFramebuffer(GL_FRAMEBUFFER, TargetFbo(g.target));
 }
 
 bool ReadWindowPixel(int x, int y, uint32_t& argb) {

@@ -127,4 +127,12 @@ bool ReadWindowPixel(int x, int y, uint32_t& argb);
 // Draw calls issued since start (for tests and measurements).
 int64_t DrawCallCount();
 
+// Draws the last presented frame into the window again (no swap), for the
+// runner's own windows drawn over the game; false before any frame.
+bool RepaintLastFrame();
+// Makes the window's own framebuffer the drawing target (for drawing over it).
+void BindWindowFramebuffer();
+// Binds the current render target again after other drawing in the window.
+void RestoreTarget();
+
 }  // namespace RenderGL

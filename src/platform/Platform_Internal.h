@@ -19,6 +19,8 @@ void RunDueTimers();
 int64_t MicrosToNextTimer(int64_t cap);
 // Turns a pending termination signal into a Quit event.
 void CheckSignals();
+// Frees the ImGui context of the game window (before its GL context goes).
+void ReleaseGameGui();
 // Turns an event pushed by InjectKey back into a key event; false for others.
 bool InjectedKeyEvent(const SDL_Event& s, Event& e);
 // Opens the joystick and game-controller subsystems (failure leaves every

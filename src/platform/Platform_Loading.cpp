@@ -74,6 +74,7 @@ bool OpenLoadingWindow(const LoadingView& view) {
 
 void DrawLoadingWindow(const LoadingView& view) {
   if (!g_window) return;
+  Internal::CheckSignals();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     // Input while loading goes nowhere; a quit request is kept for the game.

@@ -1,21 +1,134 @@
-// Modal windows: the game does not advance while one is open.
+// Modal windows: drawn over the game's last frame in the game window when it
+// is shown and large enough, otherwise in a small window of their own. The
+// game does not advance while one is open.
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <SDL_opengl.h>
+
 #include "platform/Platform.h"
+#include "platform/Platform_GL.h"
 #include "platform/Platform_Gui.h"
 #include "platform/Platform_Internal.h"
 
 namespace Platform {
 
+namespace {
+
+ImGuiContext* g_gameGui = nullptr;  // ImGui on the game window, made on first use
+
+bool GameWindowFits(int width, int height) {
+  SDL_Window* w = Internal::GameWindow();
+  if (!w || !(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) return false;
+  int cw = 0, ch = 0;
+  SDL_GL_GetDrawableSize(w, &cw, &ch);
+  return cw >= width && ch >= height;
+}
+
+void EnsureGameGui() {
+  if (g_gameGui) {
+    ImGui::SetCurrentContext(g_gameGui);
+    return;
+  }
+  g_gameGui = ImGui::CreateContext();
+  ImGui::SetCurrentContext(g_gameGui);
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::StyleColorsLight();
+  ImGui_ImplSDL2_InitForOpenGL(Internal::GameWindow(), Internal::GameContext());
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+// The panel of the modal, centred in the game window over its last frame.
+bool RunInGameWindow(int width, int height, bool (*frame)(void*), void* context, bool& closedByTitle) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  MakeGameContextCurrent();
+  EnsureGameGui();
+  SDL_Window* window = Internal::GameWindow();
+  const Uint32 windowId = SDL_GetWindowID(window);
+  bool open = true;
+  closedByTitle = false;
+  while (open) {
+    Internal::CheckSignals();  // a termination signal closes the modal too
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) {
+        SDL_PushEvent(&e);  // kept for the game
+        open = false;
+        closedByTitle = true;
+        break;
+      }
+      if (e.type == SDL_WINDOWEVENT && e.window.windowID == windowId &&
+          e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        open = false;
+        closedByTitle = true;
+      }
+      ImGui_ImplSDL2_ProcessEvent(&e);
+    }
+    if (!open) break;
+    int cw = 0, ch = 0;
+    SDL_GL_GetDrawableSize(window, &cw, &ch);
+    if (!RenderGL::RepaintLastFrame()) {
+      RenderGL::BindWindowFramebuffer();
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2((cw - width) / 2.0f, (ch - height) / 2.0f));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    ImGui::Begin("##modal", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings);
+    open = frame(context);
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::Render();
+    RenderGL::BindWindowFramebuffer();
+    glViewport(0, 0, cw, ch);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(window);
+  }
+  RenderGL::RestoreTarget();
+  ImGui::SetCurrentContext(previous);
+  return true;
+}
+
+}  // namespace
+
+namespace Internal {
+
+void ReleaseGameGui() {
+  if (!g_gameGui) return;
+  MakeGameContextCurrent();
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(g_gameGui);
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext(g_gameGui);
+  ImGui::SetCurrentContext(previous == g_gameGui ? nullptr : previous);
+  g_gameGui = nullptr;
+}
+
+}  // namespace Internal
+
 bool ModalAvailable() { return IsInitialised() && !IsHeadless(); }
 
 bool RunModal(std::string_view title, int width, int height, bool (*frame)(void*), void* context) {
   if (!ModalAvailable()) return false;
+  bool closedByTitle = false;
+  if (GameWindowFits(width, height)) {
+    RunInGameWindow(width, height, frame, context, closedByTitle);
+    return !closedByTitle;
+  }
   Internal::GuiWindow gui;
   if (!gui.Open(title, width, height, SDL_WINDOW_ALWAYS_ON_TOP)) return false;
   SDL_GL_SetSwapInterval(1);
-  bool open = true, closedByTitle = false;
+  bool open = true;
   while (open) {
+    Internal::CheckSignals();  // a termination signal closes the modal too
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) {

@@ -52,6 +52,7 @@ bool CreateGameWindow(const std::string& title, int width, int height) {
 }
 
 void DestroyGameWindow() {
+  Internal::ReleaseGameGui();
   if (g_context) SDL_GL_DeleteContext(g_context);
   if (g_window) SDL_DestroyWindow(g_window);
   g_context = nullptr;
@@ -62,10 +63,19 @@ bool HasGameWindow() { return g_window != nullptr; }
 
 void ShowGameWindow(bool visible) {
   if (!g_window) return;
-  if (visible)
+  if (visible) {
+    // A window placed while hidden may be mapped where it was made: place it
+    // again once it is shown.
+    const bool wasHidden = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN) == 0;
     SDL_ShowWindow(g_window);
-  else
+    if (wasHidden) {
+      int x = 0, y = 0;
+      GetGameWindowPosition(x, y);
+      SDL_SetWindowPosition(g_window, x, y);
+    }
+  } else {
     SDL_HideWindow(g_window);
+  }
 }
 
 void SetGameWindowTitle(std::string_view title) {

@@ -64,7 +64,10 @@ void ConnectSubsystems() {
   StepStages.toggleFullScreen = KeyToggleFullScreen;
   StepStages.screenshot = [] { KeySaveScreenshot(); };
   RoomEvents.fitRegion = [](int width, int height) {
+    const bool changed = WindowState.regionWidth != width || WindowState.regionHeight != height;
     WindowSetRegionSize(width, height, true);
+    // A window that changes size for a room is centred again on the screen.
+    if (changed && !WindowState.fullScreen) WindowCenter();
     Graphics::SetUsedSize(std::min(width, Graphics::BackBufferWidth()),
                           std::min(height, Graphics::BackBufferHeight()));
   };
