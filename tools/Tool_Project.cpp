@@ -22,6 +22,7 @@
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"
 #include "world/Room_Class.h"
+#include "world/Sprite_Mask.h"
 #include "world/TimeLine_Class.h"
 
 namespace fs = std::filesystem;
@@ -475,28 +476,9 @@ RBitmapRecord ReadBitmap(Reader& r, const json& j, const std::string& where) {
   return b;
 }
 
-// A mask made from a frame: opaque pixels collide.
-TMask MaskFromFrame(const RBitmapRecord& f) {
-  TMask m;
-  m.width = f.width;
-  m.height = f.height;
-  m.left = f.width;
-  m.top = f.height;
-  m.right = m.bottom = -1;
-  m.bits.resize(size_t(f.width) * size_t(f.height));
-  for (int y = 0; y < f.height; ++y)
-    for (int x = 0; x < f.width; ++x) {
-      size_t i = size_t(y) * size_t(f.width) + size_t(x);
-      if (f.pixels[i * 4 + 3] == 0) continue;
-      m.bits[i] = 1;
-      m.left = std::min(m.left, x);
-      m.right = std::max(m.right, x);
-      m.top = std::min(m.top, y);
-      m.bottom = std::max(m.bottom, y);
-    }
-  if (m.right < 0) m.left = m.right = m.top = m.bottom = 0;
-  return m;
-}
+// A mask made from a frame as the runtime makes them: precise, opaque
+// pixels collide, the box around them.
+TMask MaskFromFrame(const RBitmapRecord& f) { return MakeMask(f, RMaskSettings{}); }
 
 TMask ReadMask(Reader& r, const json& j, const std::string& where) {
   TMask m;
