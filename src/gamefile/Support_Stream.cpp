@@ -268,3 +268,20 @@ bool IsBmpFile(const std::vector<uint8_t>& bytes) {
   return bytes.size() >= 18 && bytes[0] == 'B' && bytes[1] == 'M' &&
          LoadLE32(bytes.data() + 14) >= 12;
 }
+
+bool ReadStandAloneFile(const std::string& path, const std::function<bool(CStream&)>& parse) {
+  CStream file;
+  if (!file.LoadFromFile(path)) return false;
+  try {
+    if (file.ReadInteger() != kStandAloneMagic) return false;
+    auto block = file.ReadCompressedBlock();
+    return parse(*block);
+  } catch (const StreamError&) {
+    return false;
+  }
+}
+
+void WriteStandAloneFile(CStream& s, const CStream& body) {
+  s.WriteInteger(kStandAloneMagic);
+  s.WriteCompressedBlock(body.Bytes());
+}

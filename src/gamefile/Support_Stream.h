@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -96,3 +97,12 @@ void HexToStream(CStream& stream, const std::string& text);
 
 // True when the bytes look like a BMP file (the only image form stored).
 bool IsBmpFile(const std::vector<uint8_t>& bytes);
+
+// The product's own stand-alone files (sprites, backgrounds): the magic
+// number, then one compressed block. Reading gives the block to `parse`;
+// false when the file is missing, not such a file, damaged, or refused by
+// `parse`.
+constexpr int32_t kStandAloneMagic = 1234321;
+bool ReadStandAloneFile(const std::string& path, const std::function<bool(CStream&)>& parse);
+// Appends the magic number and `body` as a compressed block to `s`.
+void WriteStandAloneFile(CStream& s, const CStream& body);

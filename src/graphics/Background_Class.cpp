@@ -14,12 +14,7 @@ void CBackground::SaveToStream(CStream& s) const {
 }
 
 bool LoadBackgroundFile(const std::string& path, RBitmapRecord& out) {
-  CStream file;
-  if (!file.LoadFromFile(path)) return false;
-  try {
-    if (file.ReadInteger() != 1234321) return false;
-    auto block = file.ReadCompressedBlock();
-    CStream& s = *block;
+  return ReadStandAloneFile(path, [&](CStream& s) {
     if (s.ReadInteger() != 710) return false;
     s.ReadBoolean();
     s.Skip(6 * 4);
@@ -27,9 +22,7 @@ bool LoadBackgroundFile(const std::string& path, RBitmapRecord& out) {
     if (!image.LoadFromStream(s)) return false;
     out = std::move(image);
     return true;
-  } catch (const StreamError&) {
-    return false;
-  }
+  });
 }
 
 void SaveBackgroundFile(CStream& s, const RBitmapRecord& image) {
@@ -38,6 +31,5 @@ void SaveBackgroundFile(CStream& s, const RBitmapRecord& image) {
   b.WriteBoolean(false);
   for (int i = 0; i < 6; ++i) b.WriteInteger(0);
   image.SaveToStream(b);
-  s.WriteInteger(1234321);
-  s.WriteCompressedBlock(b.Bytes());
+  WriteStandAloneFile(s, b);
 }

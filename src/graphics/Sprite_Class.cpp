@@ -34,12 +34,7 @@ void CSprite::SaveToStream(CStream& s) const {
 }
 
 bool LoadSpriteFile(const std::string& path, RSpriteFile& out) {
-  CStream file;
-  if (!file.LoadFromFile(path)) return false;
-  try {
-    if (file.ReadInteger() != 1234321) return false;
-    auto block = file.ReadCompressedBlock();
-    CStream& s = *block;
+  return ReadStandAloneFile(path, [&](CStream& s) {
     RSpriteFile f;
     if (s.ReadInteger() != 800) return false;
     f.xOrigin = s.ReadInteger();
@@ -57,9 +52,7 @@ bool LoadSpriteFile(const std::string& path, RSpriteFile& out) {
     f.top = s.ReadInteger();
     out = std::move(f);
     return true;
-  } catch (const StreamError&) {
-    return false;
-  }
+  });
 }
 
 void SaveSpriteFile(CStream& s, const RSpriteFile& f) {
@@ -73,6 +66,5 @@ void SaveSpriteFile(CStream& s, const RSpriteFile& f) {
   b.WriteInteger(f.alphaTolerance);
   b.WriteBoolean(f.separateMasks);
   for (int32_t v : {f.boundingBoxKind, f.left, f.right, f.bottom, f.top}) b.WriteInteger(v);
-  s.WriteInteger(1234321);
-  s.WriteCompressedBlock(b.Bytes());
+  WriteStandAloneFile(s, b);
 }
