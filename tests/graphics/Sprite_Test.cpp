@@ -13,6 +13,7 @@
 #include "graphics/BM32_Load.h"
 #include "graphics/BM32_PNG.h"
 #include "graphics/Function_Sprite.h"
+#include "graphics/Gif_Maker.h"
 #include "graphics/Sprite_Main.h"
 #include "support/BuiltinCall.h"
 
@@ -43,33 +44,7 @@ std::string ReadHead(const std::string& path, size_t n) {
 
 // Two 2×2 frames; frame f paints pixel (f, 0), the rest transparent.
 std::string WriteGif(const std::string& name, int disposal) {
-  std::vector<uint8_t> out;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* p, int n) {
-    auto* v = static_cast<std::vector<uint8_t>*>(g->UserData);
-    v->insert(v->end(), p, p + n);
-    return n;
-  }, &error);
-  GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colors);
-  EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, 2, 2, 2, 0, map);
-  for (int f = 0; f < 2; ++f) {
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = disposal;
-    gcb.TransparentColor = 0;
-    GifByteType ext[4];
-    size_t len = EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext);
-    EGifPutImageDesc(gif, 0, 0, 2, 2, false, nullptr);
-    for (int y = 0; y < 2; ++y) {
-      GifPixelType line[2] = {0, 0};
-      if (y == 0) line[f] = GifPixelType(f + 1);
-      EGifPutLine(gif, line, 2);
-    }
-  }
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
+  const std::vector<uint8_t> out = MakeGif(2, disposal);
   std::string path = Temp(name);
   WriteBytes(path, std::string(out.begin(), out.end()));
   return path;
