@@ -63,20 +63,8 @@ int SpriteHeight(const CSprite& s) { return s.frames.empty() ? 1 : s.frames[0].h
 
 RBox SpriteBBox(const CSprite& s) {
   if (s.frames.empty()) return {};
-  int w = SpriteWidth(s), h = SpriteHeight(s);
-  if (s.masks.empty()) return {0, 0, w - 1, h - 1};
-  if (!s.separateMasks) {
-    const TMask& m = s.masks[0];
-    return {m.left, m.top, m.right, m.bottom};
-  }
-  RBox b{w - 1, h - 1, 0, 0};
-  for (const TMask& m : s.masks) {
-    b.left = std::min(b.left, m.left);
-    b.top = std::min(b.top, m.top);
-    b.right = std::max(b.right, m.right);
-    b.bottom = std::max(b.bottom, m.bottom);
-  }
-  return b;
+  if (s.masks.empty()) return {0, 0, SpriteWidth(s) - 1, SpriteHeight(s) - 1};
+  return SpriteBoxOf(s.masks);
 }
 
 int SpriteWrapFrame(const CSprite& s, int64_t frame) {
