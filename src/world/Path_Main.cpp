@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
 #include "code/Code_Error.h"
@@ -16,14 +15,6 @@
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-
-// Polylines by path index with the path they were made from: a path
-// changed in any way (functions, a new game loaded) is computed again.
-struct RCached {
-  CPath source;
-  RComputedPath polyline;
-};
-std::map<int, RCached> g_polylines;
 
 void Emit(RComputedPath& c, double x, double y, double speed) {
   c.x.push_back(x);
@@ -84,13 +75,13 @@ const RComputedPath& PathPolyline(int path) {
   static const RComputedPath kEmpty;
   const CPath* p = Paths.Get(path);
   if (!p) return kEmpty;
-  auto it = g_polylines.find(path);
-  if (it == g_polylines.end() || !(it->second.source == *p))
-    it = g_polylines.insert_or_assign(path, RCached{*p, Compute(*p)}).first;
-  return it->second.polyline;
+  if (!p->polyline) p->polyline = std::make_shared<const RComputedPath>(Compute(*p));
+  return *p->polyline;
 }
 
-void PathChanged(int path) { g_polylines.erase(path); }
+void PathChanged(int path) {
+  if (const CPath* p = Paths.Get(path)) p->polyline.reset();
+}
 
 double PathLength(int path) { return PathPolyline(path).length; }
 

@@ -13,14 +13,9 @@ struct RPathSample {
   double x = 0, y = 0, speed = 100;
 };
 
-struct RComputedPath {
-  std::vector<double> x, y, speed, distance;
-  double length = 0;
-};
-
-// The polyline of a path (cached per path and recomputed after changes).
+// The polyline of a path (made on first use after a change).
 const RComputedPath& PathPolyline(int path);
-// Forgets the cached polyline of a path after its points or settings change.
+// Drops the polyline of a path after its points or settings change.
 void PathChanged(int path);
 RPathSample SamplePath(int path, double position);
 double PathLength(int path);
