@@ -41,6 +41,14 @@ bool Contains(const std::vector<int>& ids, int id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// Whether any object has a mouse event aimed at the instances under the
+// mouse (numbers 0 to 11); without one the room need not be searched.
+bool AnyInstanceMouseEvent() {
+  for (int number = 0; number <= 11; ++number)
+    if (!DispatchList(kEventMouse, number).empty()) return true;
+  return false;
+}
+
 }  // namespace
 
 void KeyboardStage() {
@@ -62,7 +70,8 @@ void MouseStage() {
   const double px = g_previousX, py = g_previousY;
   g_previousX = mx;
   g_previousY = my;
-  const std::vector<int> under = InstancesAt(mx, my);
+  const bool search = AnyInstanceMouseEvent();
+  const std::vector<int> under = search ? InstancesAt(mx, my) : std::vector<int>();
 
   bool anyButton = false;
   for (int button = 1; button <= 3; ++button) {
@@ -84,7 +93,7 @@ void MouseStage() {
     PerformEventForList(kEventMouse, 13);
     PerformEventForList(kEventMouse, 55 + button);
   }
-  const std::vector<int> before = InstancesAt(px, py);
+  const std::vector<int> before = search ? InstancesAt(px, py) : std::vector<int>();
   std::vector<int> entered, left;
   for (int id : under)
     if (!Contains(before, id)) entered.push_back(id);
