@@ -19,6 +19,7 @@
 #include "graphics/Sprite_Class.h"
 #include "shell/Option_Main.h"
 #include "sound/Sound_Class.h"
+#include "world/Event_Main.h"
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"
 #include "world/Room_Class.h"
@@ -499,7 +500,24 @@ TMask ReadMask(Reader& r, const json& j, const std::string& where) {
   return m;
 }
 
+// A code action whose code is a file of the project: what an author writes
+// for almost every event.
+CAction ReadCodeFileAction(Reader& r, const json& j, const std::string& where) {
+  CAction a;
+  a.libraryId = 1;
+  a.actionId = 603;
+  a.kind = 7;
+  a.executionType = 2;
+  a.code = r.FileText(j, "codeFile", where);
+  a.args = {a.code};
+  a.argKinds = {1};
+  a.argCount = 1;
+  a.appliesTo = r.Int(j, "appliesTo", where, -1);
+  return a;
+}
+
 CAction ReadAction(Reader& r, const json& j, const std::string& where) {
+  if (r.Field(j, "codeFile", where)) return ReadCodeFileAction(r, j, where);
   CAction a;
   a.libraryId = r.Int(j, "library", where, 1);
   a.actionId = r.Int(j, "action", where, 0);
@@ -864,12 +882,26 @@ void LoadProject(const std::string& dir) {
     for (size_t i = 0; i < events.size(); ++i) {
       std::string at = At(where + ".events", i);
       int32_t type = r.Int(events[i], "type", at, -1);
-      int32_t number = r.Int(events[i], "number", at, 0);
       if (type < 0 || type >= kEventTypeCount) r.Fail(at + ".type", "event types are 0 to 11");
-      if (number < 0) r.Fail(at + ".number", "event numbers are not negative");
       last = std::max(last, type);
       if (o.events.size() <= size_t(last)) o.events.resize(size_t(last) + 1);
-      o.events[size_t(type)][number] = ReadEvent(r, r.Array(events[i], "actions", at), at + ".actions");
+      CEvent event = ReadEvent(r, r.Array(events[i], "actions", at), at + ".actions");
+      const json* named = r.Field(events[i], "number", at);
+      if (named && named->is_string()) {
+        // A collision event may name the other object; objects are all known
+        // only at the end.
+        if (type != kEventCollision) r.Fail(at + ".number", "only collision events name an object");
+        std::string name = Utf8ToText(named->get<std::string>(), at + ".number");
+        r.late.push_back([&r, &o, name, at, event] {
+          int32_t other = Objects.Find(name);
+          if (other < 0) r.Fail(at + ".number", "no object is named \"" + name + "\"");
+          o.events[kEventCollision][other] = event;
+        });
+        continue;
+      }
+      int32_t number = r.Int(events[i], "number", at, 0);
+      if (number < 0) r.Fail(at + ".number", "event numbers are not negative");
+      o.events[size_t(type)][number] = std::move(event);
     }
     if (last >= kEventTypeCount) r.Fail(where + ".lastEventType", "event types are 0 to 11");
     if (last >= 0 && o.events.size() <= size_t(last)) o.events.resize(size_t(last) + 1);

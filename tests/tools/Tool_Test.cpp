@@ -137,6 +137,12 @@ TEST_F(ToolTest, BadProjectsNameTheFileAndField) {
       {R"({"rooms": [{"name": "r"}], "objects": [{"name": "o", "events": [{"type": 12}]}]})",
        "objects[0].events[0].type: event types are 0 to 11"},
       {R"({"rooms": [{"name": "r", "caption": "€"}]})", "rooms[0].caption: character outside"},
+      {R"({"rooms": [{"name": "r"}], "objects": [{"name": "o", "events": [{"type": 3, "number": "o"}]}]})",
+       "objects[0].events[0].number: only collision events name an object"},
+      {R"({"rooms": [{"name": "r"}], "objects": [{"name": "o", "events": [{"type": 4, "number": "wall"}]}]})",
+       "objects[0].events[0].number: no object is named \"wall\""},
+      {R"({"rooms": [{"name": "r"}], "objects": [{"name": "o", "events": [{"type": 0, "actions": [{"codeFile": "c.txt"}]}]}]})",
+       "c.txt: cannot read the file"},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir_ + "/bad");
@@ -148,6 +154,27 @@ TEST_F(ToolTest, BadProjectsNameTheFileAndField) {
     EXPECT_NE(err.find(c.message), std::string::npos) << c.manifest << "\n" << err;
     EXPECT_FALSE(fs::exists(dir_ + "/g"));
   }
+}
+
+TEST_F(ToolTest, CodeFilesAndNamedCollisionsBecomeFullRecords) {
+  fs::create_directories(dir_ + "/p");
+  std::ofstream(dir_ + "/p/hit.txt") << "hp -= 1;";
+  std::ofstream(dir_ + "/p/game.json") << R"({"rooms": [{"name": "r"}], "objects": [
+      {"name": "player", "events": [{"type": 4, "number": "wall", "actions": [{"codeFile": "hit.txt"}]}]},
+      {"name": "wall"}]})";
+  std::string err;
+  ASSERT_EQ(Ludora("pack " + dir_ + "/p -o " + dir_ + "/g --runner " + runner_, &err), 0) << err;
+  ASSERT_TRUE(LoadGameData(dir_ + "/g"));
+  const CObject* player = Objects.Get(0);
+  ASSERT_EQ(player->events.size(), 5u);
+  ASSERT_EQ(player->events[4].count(1), 1u);  // the collision with object 1, "wall"
+  const CAction& a = player->events[4].at(1).actions.at(0);
+  EXPECT_EQ(a.kind, 7);
+  EXPECT_EQ(a.executionType, 2);
+  EXPECT_EQ(a.args, std::vector<std::string>{"hp -= 1;"});
+  // Unpacked, it is written out in full.
+  ASSERT_EQ(Ludora("unpack " + dir_ + "/g -o " + dir_ + "/u", &err), 0) << err;
+  EXPECT_NE(ReadAll(dir_ + "/u/game.json").find("\"code\": \"hp -= 1;\""), std::string::npos);
 }
 
 TEST_F(ToolTest, NamesFromTheGameStayInsideTheProject) {
