@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Load.h"
@@ -18,12 +19,13 @@ struct PackedGame {
   std::string path;  // the packed game
 };
 
-PackedGame Pack(const std::string& project) {
+// Packs a project of tests/games (or, with a folder, another one of the tree).
+PackedGame Pack(const std::string& project, const std::string& folder = "tests/games") {
   PackedGame g;
   g.dir = MakeTempDir(project);
   g.path = g.dir + "/game";
   ProcessResult r = RunProcess({BinPath("ludora"), "pack",
-                                std::string(LUDORA_SOURCE_DIR) + "/tests/games/" + project, "-o",
+                                std::string(LUDORA_SOURCE_DIR) + "/" + folder + "/" + project, "-o",
                                 g.path});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   return g;
@@ -98,6 +100,34 @@ TEST(Games, ViewsTilesSurfacesBlendingAndFontsDraw) {
   EXPECT_GT(white, 30);  // the text
   // The small font measures narrower than the big one.
   EXPECT_EQ(ReadFile(g.dir + "/fonts.txt"), "1 1");
+}
+
+// Headless, the bundled demo plays itself, saves a screenshot of the arena
+// and ends by itself, long before the step limit.
+TEST(Games, DemoPlaysItselfAndSavesAScreenshot) {
+  PackedGame g = Pack("demo", "examples");
+  ProcessResult r = RunProcess({g.path}, {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=3000"},
+                               g.dir, 120);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
+  TBitmap32 shot;
+  ASSERT_TRUE(LoadBitmapFile(g.dir + "/demo-screenshot.png", shot));
+  ASSERT_EQ(shot.Width(), 640);
+  ASSERT_EQ(shot.Height(), 480);
+  auto count = [&](int x0, int y0, int x1, int y1, auto&& wanted) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += wanted(shot.Pixel(x, y) & 0xFFFFFF);
+    return n;
+  };
+  // The score in white at the top left, the minimap's frame of walls at the
+  // top right, and a floor that is not one flat colour.
+  EXPECT_GT(count(0, 0, 200, 44, [](uint32_t c) { return c == 0xFFFFFF; }), 100);
+  EXPECT_GT(count(440, 0, 640, 140, [](uint32_t c) { return c == 0x5A6EAA; }), 200);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < 480; y += 3)
+    for (int x = 0; x < 640; x += 3) colours.insert(shot.Pixel(x, y) & 0xFFFFFF);
+  EXPECT_GT(colours.size(), 100u);
 }
 
 }  // namespace
