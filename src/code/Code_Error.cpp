@@ -27,13 +27,12 @@ std::string FormatCodeError(std::string_view s, CodeKind kind, int position,
   int p = std::max(position, 1);
   p = std::min(p, len);  // an empty text gives 0
 
-  // Lines and columns over characters 1..p: CR breaks a line; LF breaks only
-  // when it is first or does not follow a CR (then it counts as a column).
+  // CR breaks a line; LF breaks only when it is first or does not follow a
+  // CR (then it counts as a column).
+  auto isBreak = [&](int i) { return s[i] == '\r' || (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')); };
   int line = 1, col = 0;
   for (int i = 0; i < p; ++i) {
-    char c = s[i];
-    bool isBreak = c == '\r' || (c == '\n' && (i == 0 || s[i - 1] != '\r'));
-    if (isBreak) {
+    if (isBreak(i)) {
       ++line;
       col = 0;
     } else {
@@ -46,12 +45,13 @@ std::string FormatCodeError(std::string_view s, CodeKind kind, int position,
            ": " + std::string(message);
   }
 
-  // The line text: back from p to just after the previous CR, forward to the
-  // next CR or the end.
+  // The line text: back from p to just after the previous break, forward to
+  // the next break or the end. Breaks are the same as for counting, so a
+  // text with LF line ends shows its one line, not the rest of the text.
   int start = std::max(p, 1);
-  while (start > 1 && s[start - 2] != '\r') --start;
+  while (start > 1 && !isBreak(start - 2)) --start;
   int end = start - 1;
-  while (end < len && s[end] != '\r') ++end;
+  while (end < len && !isBreak(end)) ++end;
   std::string lineText = len == 0 ? std::string() : std::string(s.substr(start - 1, end - (start - 1)));
 
   return "Error in code at line " + std::to_string(line) + ":" + "\r" + "   " + lineText + "\r" +

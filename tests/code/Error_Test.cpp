@@ -30,9 +30,11 @@ TEST(CodeErrorText, CaretAndLineCases) {
        "Error in code at line 1:\r   \r ^\rat position 0: Assignment operator expected."},
       {"ab+;", CodeKind::Program, 0,
        "Error in code at line 1:\r   ab+;\r  ^\rat position 1: Assignment operator expected."},
-      // A lone LF breaks a line; LF first in the text too.
+      // A lone LF breaks a line, and the line text is that line alone.
       {"a\nb", CodeKind::Program, 3,
-       "Error in code at line 2:\r   a\nb\r  ^\rat position 1: Assignment operator expected."},
+       "Error in code at line 2:\r   b\r  ^\rat position 1: Assignment operator expected."},
+      {"a=1;\nab+;\nc=2;", CodeKind::Program, 8,
+       "Error in code at line 2:\r   ab+;\r    ^\rat position 3: Assignment operator expected."},
       {"1+", CodeKind::Expression, 2,
        "Error in expression:1+\r position 2: Assignment operator expected."},
   };
