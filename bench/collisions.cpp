@@ -96,7 +96,12 @@ int main(int argc, char** argv) {
     b.x = next(1600);
     b.y = next(1200);
     b.id = ++id;
-    b.creationCode = "motion_set(" + std::to_string(next(360)) + ", " + std::to_string(1 + next(3)) + ");";
+    // Drawn in this order, speed first, so the Lua peer (which draws in the
+    // same order) builds the same room; one expression would leave the
+    // order to the compiler.
+    int speed = 1 + next(3);
+    int direction = next(360);
+    b.creationCode = "motion_set(" + std::to_string(direction) + ", " + std::to_string(speed) + ");";
     room->instances.push_back(b);
   }
   RoomLastInstanceId = id;

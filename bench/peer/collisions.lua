@@ -56,7 +56,7 @@ end
 for i = 1, count do
   local bx = next(1600)
   local by = next(1200)
-  -- bench_collisions as built draws the speed before the direction.
+  -- The speed is drawn before the direction, as in bench_collisions.
   local speed = 1 + next(3)
   local dir = next(360)
   place(i, bx, by)
