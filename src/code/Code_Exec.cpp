@@ -338,8 +338,8 @@ bool CallScript(int s, CInstance* self, CInstance* other, int argc, RValue* args
     if (CodeErrorPending) CodeErrorText = "In script " + ScriptName(s) + ":\r" + CodeErrorText;
     return false;
   }
-  ArgumentSaver saver;
-  for (int i = 0; i < 16; ++i) Arguments[i] = i < argc ? args[i] : RValue();
+  ArgumentFrame frame;
+  for (int i = 0; i < argc && i < 16; ++i) Arguments[i] = args[i];
   result = RValue();
   if (EvaluateCode(self, other, *code, result)) return true;
   CodeErrorText = "In script " + ScriptName(s) + ":\r" + CodeErrorText;

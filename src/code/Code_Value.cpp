@@ -25,27 +25,6 @@ RString::RString(std::string_view s) {
   rep_->text[s.size()] = '\0';
 }
 
-RString& RString::operator=(const RString& o) noexcept {
-  o.Retain();
-  Release();
-  rep_ = o.rep_;
-  return *this;
-}
-
-RString& RString::operator=(RString&& o) noexcept {
-  if (this != &o) {
-    Release();
-    rep_ = o.rep_;
-    o.rep_ = nullptr;
-  }
-  return *this;
-}
-
-void RString::Release() {
-  if (rep_ && --rep_->refs == 0) std::free(rep_);
-  rep_ = nullptr;
-}
-
 // ---- numbers ------------------------------------------------------------
 
 int64_t RoundToInt64(double r) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,21 @@ class RString {
   RString(const std::string& s) : RString(std::string_view(s)) {}
   RString(const RString& o) noexcept : rep_(o.rep_) { Retain(); }
   RString(RString&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
-  RString& operator=(const RString& o) noexcept;
-  RString& operator=(RString&& o) noexcept;
+  // Inline: every value copied or dropped passes through these.
+  RString& operator=(const RString& o) noexcept {
+    o.Retain();
+    Release();
+    rep_ = o.rep_;
+    return *this;
+  }
+  RString& operator=(RString&& o) noexcept {
+    if (this != &o) {
+      Release();
+      rep_ = o.rep_;
+      o.rep_ = nullptr;
+    }
+    return *this;
+  }
   ~RString() { Release(); }
 
   const char* data() const { return rep_ ? rep_->text : ""; }
@@ -44,7 +58,10 @@ class RString {
   void Retain() const {
     if (rep_) ++rep_->refs;
   }
-  void Release();
+  void Release() {
+    if (rep_ && --rep_->refs == 0) std::free(rep_);
+    rep_ = nullptr;
+  }
   Rep* rep_ = nullptr;
 };
 

@@ -5,7 +5,15 @@
 #include <utility>
 #include <vector>
 
-RValue Arguments[16];
+namespace {
+RValue g_baseArguments[16];
+}
+RValue* Arguments = g_baseArguments;
+
+void ResetArguments() {
+  Arguments = g_baseArguments;
+  for (RValue& a : g_baseArguments) a = RValue();
+}
 
 namespace {
 
@@ -74,10 +82,3 @@ bool BuiltinVariableSet(int id, CInstance* self, int flat, const RValue& value) 
   return g_table[id].set(self, flat, value);
 }
 
-ArgumentSaver::ArgumentSaver() {
-  for (int i = 0; i < 16; ++i) saved_[i] = Arguments[i];
-}
-
-ArgumentSaver::~ArgumentSaver() {
-  for (int i = 0; i < 16; ++i) Arguments[i] = std::move(saved_[i]);
-}

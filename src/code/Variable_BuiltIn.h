@@ -21,8 +21,11 @@ struct RBuiltinVariable {
   BuiltinSetter set = nullptr;  // null for read-only variables
 };
 
-// The 16 argument values of the running script or dynamic code.
-extern RValue Arguments[16];
+// The 16 argument values of the running script or dynamic code: the
+// innermost ArgumentFrame's, or a base set outside any.
+extern RValue* Arguments;
+// Back to the base set, all real 0 (outside any script call).
+void ResetArguments();
 
 // Appends an entry; its id is its position. A 501st entry is refused.
 int RegisterBuiltinVariable(std::string_view name, BuiltinGetter get, BuiltinSetter set);
@@ -39,15 +42,18 @@ bool BuiltinVariableGet(int id, CInstance* self, int flat, RValue& out);
 // Writes it; false when there is no such id or it cannot be set.
 bool BuiltinVariableSet(int id, CInstance* self, int flat, const RValue& value);
 
-// Saves the 16 argument values and restores them when it goes out of scope,
-// also when the code in between fails.
-class ArgumentSaver {
+// A script call's own 16 argument values, all real 0 at first. While it
+// lives `Arguments` points at them; the caller's come back when it goes out
+// of scope, also when the code in between fails. Same effect as saving and
+// restoring the 16 values, without copying them.
+class ArgumentFrame {
  public:
-  ArgumentSaver();
-  ~ArgumentSaver();
-  ArgumentSaver(const ArgumentSaver&) = delete;
-  ArgumentSaver& operator=(const ArgumentSaver&) = delete;
+  ArgumentFrame() : previous_(Arguments) { Arguments = values_; }
+  ~ArgumentFrame() { Arguments = previous_; }
+  ArgumentFrame(const ArgumentFrame&) = delete;
+  ArgumentFrame& operator=(const ArgumentFrame&) = delete;
 
  private:
-  RValue saved_[16];
+  RValue values_[16];
+  RValue* previous_;
 };

@@ -31,7 +31,7 @@ class CodeTest : public ::testing::Test {
     ResetGlobals();
     ResetConstants();
     ScriptsClear();
-    for (RValue& a : Arguments) a = RValue();
+    ResetArguments();
     reports().clear();
     messages().clear();
     ErrorReportHooks.showWindow = [](const std::string& text, bool) {
