@@ -295,15 +295,56 @@ RValue CDS_List::FindValue(int64_t pos) const {
   return items[static_cast<size_t>(pos)];
 }
 
+namespace {
+
 // An insertion sort: stable ascending; descending also swaps equal
 // neighbours, so runs of equal elements come out reversed.
-void CDS_List::Sort(bool ascending) {
+void InsertionSort(std::vector<RValue>& items, bool ascending) {
   for (size_t i = 1; i < items.size(); ++i) {
     for (size_t k = i; k >= 1; --k) {
       int d = Compare(items[k - 1], items[k]);
       if (ascending ? d <= 0 : d > 0) break;
       std::swap(items[k - 1], items[k]);
     }
+  }
+}
+
+// Whether Compare is a plain order on these values: finite reals, no two
+// different reals within the precision of each other (nor 0 and -0), a
+// precision that makes a value equal to itself. Then any stable sort gives
+// exactly the insertion sort's result.
+bool OrdersPlainly(const std::vector<RValue>& items) {
+  if (DSPrecision < 0) return false;
+  std::vector<double> reals;
+  for (const RValue& v : items) {
+    if (!v.IsReal()) continue;
+    if (!std::isfinite(v.real)) return false;
+    reals.push_back(v.real);
+  }
+  std::sort(reals.begin(), reals.end());
+  for (size_t i = 1; i < reals.size(); ++i) {
+    const double a = reals[i - 1], b = reals[i];
+    if (a == b ? std::signbit(a) != std::signbit(b) : Compare(RValue(a), RValue(b)) == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The insertion sort's result, in n log n time whenever the values allow.
+void CDS_List::Sort(bool ascending) {
+  if (items.size() < 2) return;
+  if (!OrdersPlainly(items)) {
+    InsertionSort(items, ascending);
+    return;
+  }
+  if (ascending) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const RValue& a, const RValue& b) { return Compare(a, b) < 0; });
+  } else {
+    // Equal elements are identical here, so their order cannot show.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const RValue& a, const RValue& b) { return Compare(a, b) > 0; });
   }
 }
 

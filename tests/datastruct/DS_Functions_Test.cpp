@@ -1,6 +1,9 @@
 // Ids, errors, comparisons and the stack, queue, list, map and priority
 // functions as the game calls them.
 
+#include <cstring>
+#include <random>
+
 #include "DS_Test_Support.h"
 
 namespace {
@@ -233,6 +236,50 @@ TEST_F(DataStructures, ListSort) {
     for (const RValue& v : c.in) Call("ds_list_add", {l, v});
     Call("ds_list_sort", {l, c.ascend});
     EXPECT_EQ(ShowAll(ListTable.Find(l)->items), c.out) << c.ascend;
+  }
+}
+
+// The list sort must give exactly what the one-by-one insertion sort gives
+// (stable ascending, equal runs reversed descending), including where the
+// precision makes near values equal, for any precision.
+TEST_F(DataStructures, ListSortMatchesTheInsertionSortOnRandomLists) {
+  auto insertionSort = [](std::vector<RValue> v, bool ascending) {
+    for (size_t i = 1; i < v.size(); ++i)
+      for (size_t k = i; k >= 1; --k) {
+        int d = Compare(v[k - 1], v[k]);
+        if (ascending ? d <= 0 : d > 0) break;
+        std::swap(v[k - 1], v[k]);
+      }
+    return v;
+  };
+  auto same = [](const std::vector<RValue>& a, const std::vector<RValue>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].kind != b[i].kind || std::memcmp(&a[i].real, &b[i].real, sizeof(double)) != 0 ||
+          a[i].str.view() != b[i].str.view())
+        return false;
+    return true;
+  };
+  std::mt19937 random(7);
+  const std::vector<RValue> pool = {1.0, 2.0, 2.0, 3.5, -4.0, 0.0, -0.0, 1 + 1e-10, 2 + 3e-9,
+                                    1e300, -1e300, "a", "b", "", "a"};
+  for (double precision : {1e-8, 0.0, 0.5, -1.0}) {
+    DSPrecision = precision;
+    for (int round = 0; round < 300; ++round) {
+      std::vector<RValue> in;
+      const int size = int(random() % 40);
+      const bool plain = round % 2 == 0;  // only whole numbers, the common case
+      for (int i = 0; i < size; ++i)
+        in.push_back(plain ? RValue(double(random() % 10)) : pool[random() % pool.size()]);
+      for (bool ascending : {true, false}) {
+        double l = Real("ds_list_create");
+        for (const RValue& v : in) Call("ds_list_add", {l, v});
+        Call("ds_list_sort", {l, ascending ? 1.0 : 0.0});
+        EXPECT_TRUE(same(ListTable.Find(l)->items, insertionSort(in, ascending)))
+            << "precision " << precision << ", round " << round << ", ascending " << ascending;
+        Call("ds_list_destroy", {l});
+      }
+    }
   }
 }
 
