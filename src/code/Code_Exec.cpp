@@ -191,6 +191,33 @@ int ExecLoop(RRun& run, const RToken& node, RValue& result) {
   return kCompleted;
 }
 
+// Operators live apart from EvalNode so that its frame, entered for every
+// node, holds no temporaries.
+[[gnu::noinline]] int EvalUnary(RRun& run, const RToken& node, RValue& out) {
+  const int operand = run.code->Child(node, 0);
+  RValue a;
+  if (EvalNode(run, operand, a) != kCompleted) return kFailed;
+  if (const char* error = ApplyUnary(node.index, a, out))
+    return RunError(run, run.code->Node(operand).position, error);
+  return kCompleted;
+}
+
+[[gnu::noinline]] int EvalBinary(RRun& run, const RToken& node, RValue& out) {
+  const CCode& code = *run.code;
+  const int right = code.Child(node, 1);
+  RValue a, b;
+  if (EvalNode(run, code.Child(node, 0), a) != kCompleted) return kFailed;
+  if (EvalNode(run, right, b) != kCompleted) return kFailed;
+  double v;
+  if (a.IsReal() && b.IsReal() && ApplyRealBinary(node.index, a.real, b.real, v)) {
+    out.SetReal(v);
+    return kCompleted;
+  }
+  if (const char* error = ApplyBinary(node.index, a, b, out))
+    return RunError(run, code.Node(right).position, error);
+  return kCompleted;
+}
+
 }  // namespace
 
 int RunError(RRun& run, int position, const char* message) {
@@ -266,23 +293,10 @@ int EvalNode(RRun& run, int n, RValue& out) {
       return ReadVariable(run, node, out);
     case kNodeCall:
       return CallNode(run, node, out);
-    case kNodeUnary: {
-      const int operand = code.Child(node, 0);
-      RValue a;
-      if (EvalNode(run, operand, a) != kCompleted) return kFailed;
-      if (const char* error = ApplyUnary(node.index, a, out))
-        return RunError(run, code.Node(operand).position, error);
-      return kCompleted;
-    }
-    case kNodeBinary: {
-      const int right = code.Child(node, 1);
-      RValue a, b;
-      if (EvalNode(run, code.Child(node, 0), a) != kCompleted) return kFailed;
-      if (EvalNode(run, right, b) != kCompleted) return kFailed;
-      if (const char* error = ApplyBinary(node.index, a, b, out))
-        return RunError(run, code.Node(right).position, error);
-      return kCompleted;
-    }
+    case kNodeUnary:
+      return EvalUnary(run, node, out);
+    case kNodeBinary:
+      return EvalBinary(run, node, out);
     default:
       return RunError(run, node.position, "(Sub-)expression expected.");
   }

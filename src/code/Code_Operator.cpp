@@ -15,18 +15,7 @@ bool Compare(int op, const RValue& l, const RValue& r, RValue& out) {
     d = CompareText(l.str.view(), r.str.view());
   else
     d = l.real - r.real;
-  constexpr double e = kCompareEpsilon;
-  bool result = false;
-  switch (op) {
-    case kTokAssign:
-    case kOpEqual: result = d > -e && d < e; break;
-    case kOpNotEqual: result = d < -e || d > e; break;
-    case kOpLess: result = d < -e; break;
-    case kOpLessEqual: result = d <= e; break;
-    case kOpGreaterEqual: result = d >= -e; break;
-    case kOpGreater: result = d > e; break;
-  }
-  out.SetReal(BoolReal(result));
+  out.SetReal(BoolReal(CompareResult(op, d)));
   return true;
 }
 

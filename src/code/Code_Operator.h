@@ -17,6 +17,40 @@ constexpr const char* kStringTooLong = "String too long.";
 // Byte-wise ordering of two strings: negative, 0 or positive.
 int CompareText(std::string_view a, std::string_view b);
 
+// A comparison operator (101 is equality) applied to the difference d of
+// its operands, within the tolerance.
+inline bool CompareResult(int op, double d) {
+  constexpr double e = kCompareEpsilon;
+  switch (op) {
+    case kTokAssign:
+    case kOpEqual: return d > -e && d < e;
+    case kOpNotEqual: return d < -e || d > e;
+    case kOpLess: return d < -e;
+    case kOpLessEqual: return d <= e;
+    case kOpGreaterEqual: return d >= -e;
+    case kOpGreater: return d > e;
+  }
+  return false;
+}
+
+// The executor's common case, inline: two reals under an operator that
+// cannot fail. False leaves the operation to ApplyBinary.
+inline bool ApplyRealBinary(int op, double l, double r, double& out) {
+  switch (op) {
+    case kOpPlus: out = l + r; return true;
+    case kOpMinus: out = l - r; return true;
+    case kOpMultiply: out = l * r; return true;
+    case kTokAssign:
+    case kOpEqual:
+    case kOpNotEqual:
+    case kOpLess:
+    case kOpLessEqual:
+    case kOpGreaterEqual:
+    case kOpGreater: out = BoolReal(CompareResult(op, l - r)); return true;
+  }
+  return false;
+}
+
 // Applies a one-operand operator; returns null or the error text.
 const char* ApplyUnary(int op, const RValue& a, RValue& out);
 // Applies a two-operand operator (101 is equality); returns null or the error text.

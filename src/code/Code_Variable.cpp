@@ -14,12 +14,8 @@ struct RTarget {
   int flat = 0;
 };
 
-int Resolve(RRun& run, const RToken& node, RTarget& t) {
-  if (node.kind == kNodeFastVariable) {
-    t.designator = node.target;
-    t.flat = 0;
-    return kCompleted;
-  }
+// A variable with a computed designator or array indices.
+int ResolveComputed(RRun& run, const RToken& node, RTarget& t) {
   const CCode& code = *run.code;
   RValue d;
   if (EvalNode(run, code.Child(node, 0), d) != kCompleted) return kFailed;
@@ -39,6 +35,17 @@ int Resolve(RRun& run, const RToken& node, RTarget& t) {
   }
   t.flat = flat;
   return kCompleted;
+}
+
+// Most variables have a designator fixed by the compiler and no index: no
+// call for those.
+inline int Resolve(RRun& run, const RToken& node, RTarget& t) {
+  if (node.kind == kNodeFastVariable) {
+    t.designator = node.target;
+    t.flat = 0;
+    return kCompleted;
+  }
+  return ResolveComputed(run, node, t);
 }
 
 bool ReadTarget(RRun& run, int id, const RTarget& t, RValue& out) {
@@ -131,6 +138,10 @@ int CompoundOperator(int assign) {
 }  // namespace
 
 int ReadVariable(RRun& run, const RToken& node, RValue& out) {
+  // A local ("var") name: straight to the run's table.
+  if (node.kind == kNodeFastVariable && node.target == kLocalDesignator && run.locals &&
+      run.locals->Get(node.index, 0, out))
+    return kCompleted;
   RTarget t;
   if (Resolve(run, node, t) != kCompleted) return kFailed;
   if (!ReadTarget(run, node.index, t, out)) return UnknownVariable(run, node, t);

@@ -2,29 +2,13 @@
 
 #include "shell/Option_Main.h"
 
-const RVariable* CVariableList::Find(int id) const {
-  // Newest first: recently added variables are the ones most often used.
-  for (size_t i = items_.size(); i-- > 0;)
-    if (items_[i].id == id) return &items_[i];
-  return nullptr;
-}
-
-RVariable* CVariableList::Find(int id) {
-  return const_cast<RVariable*>(static_cast<const CVariableList*>(this)->Find(id));
-}
-
-bool CVariableList::Get(int id, int flat, RValue& out) const {
-  const RVariable* v = Find(id);
-  const RValue* found = nullptr;
-  if (v && flat == 0) {
-    found = &v->value;
-  } else if (v && flat > 0) {
+bool CVariableList::GetElement(const RVariable* v, int flat, RValue& out) const {
+  if (v && flat > 0) {
     size_t r = static_cast<size_t>(flat / kArrayDimension), c = static_cast<size_t>(flat % kArrayDimension);
-    if (r < v->rows.size() && c < v->rows[r].size()) found = &v->rows[r][c];
-  }
-  if (found) {
-    out = *found;
-    return true;
+    if (r < v->rows.size() && c < v->rows[r].size()) {
+      out = v->rows[r][c];
+      return true;
+    }
   }
   if (Settings.UninitializedZero) {
     out = RValue();

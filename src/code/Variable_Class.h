@@ -22,7 +22,14 @@ class CVariableList {
  public:
   // Finds element f of variable id. With the uninitialised-as-zero setting a
   // missing one reads real 0 and counts as found.
-  bool Get(int id, int flat, RValue& out) const;
+  bool Get(int id, int flat, RValue& out) const {
+    const RVariable* v = Find(id);
+    if (v && flat == 0) {
+      out = v->value;
+      return true;
+    }
+    return GetElement(v, flat, out);
+  }
   // Stores element f, adding the variable and growing its array as needed.
   // A negative flat index changes nothing.
   void Set(int id, int flat, const RValue& value);
@@ -35,8 +42,15 @@ class CVariableList {
   std::vector<RVariable>& Items() { return items_; }
 
  private:
-  const RVariable* Find(int id) const;
-  RVariable* Find(int id);
+  // Newest first: recently added variables are the ones most often used.
+  const RVariable* Find(int id) const {
+    for (size_t i = items_.size(); i-- > 0;)
+      if (items_[i].id == id) return &items_[i];
+    return nullptr;
+  }
+  RVariable* Find(int id) { return const_cast<RVariable*>(static_cast<const CVariableList*>(this)->Find(id)); }
+  // The rest of Get: array elements and missing variables.
+  bool GetElement(const RVariable* v, int flat, RValue& out) const;
   std::vector<RVariable> items_;
 };
 
