@@ -88,12 +88,19 @@ const std::vector<CInstance*>& CLiveRoom::ByAncestry(int o) const {
   return o >= 0 && size_t(o) < byAncestry_.size() ? byAncestry_[size_t(o)] : kNone;
 }
 
+void CLiveRoom::EnterId(CInstance* inst) {
+  if (!byId_.emplace(inst->id, inst).second) sharedIds_ = true;
+}
+
 void CLiveRoom::RebuildLists() {
   const size_t n = size_t(std::max(Objects.Count(), 0));
   byObject_.assign(n, {});
   byAncestry_.assign(n, {});
+  byId_.clear();
+  sharedIds_ = false;
   for (auto& p : instances) {
     CInstance* inst = p.get();
+    EnterId(inst);
     const int o = inst->objectIndex;
     if (o < 0 || size_t(o) >= n) continue;
     byObject_[size_t(o)].push_back(inst);
@@ -111,6 +118,7 @@ CInstance* CLiveRoom::Adopt(std::unique_ptr<CInstance> inst) {
   instances.push_back(std::move(inst));
   const int o = raw->objectIndex;
   if (o >= 0 && size_t(o) < byObject_.size() && byObject_.size() == size_t(Objects.Count())) {
+    EnterId(raw);
     byObject_[size_t(o)].push_back(raw);
     int a = o;
     for (size_t steps = 0; steps <= byAncestry_.size() && Objects.Exists(a); ++steps) {
@@ -201,6 +209,10 @@ void CLiveRoom::FollowViews() {
 }
 
 CInstance* CLiveRoom::FindById(int id) const {
+  if (!sharedIds_) {
+    auto it = byId_.find(id);
+    return it != byId_.end() && !it->second->destroyed ? it->second : nullptr;
+  }
   for (const auto& p : instances)
     if (p->id == id && !p->destroyed) return p.get();
   return nullptr;

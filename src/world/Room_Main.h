@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/Instance_Class.h"
@@ -51,11 +52,17 @@ class CLiveRoom {
   void SortByDepth();
   void ScrollBackgrounds();
   void FollowViews();
+  // The active instance with that id (not destroyed), or null.
   CInstance* FindById(int id) const;
 
  private:
+  void EnterId(CInstance* inst);
   std::vector<std::vector<CInstance*>> byObject_;
   std::vector<std::vector<CInstance*>> byAncestry_;
+  // Kept with the lists above; ids are unique in practice, and when two
+  // instances share one FindById falls back to walking the list in order.
+  std::unordered_map<int32_t, CInstance*> byId_;
+  bool sharedIds_ = false;
 };
 
 // ---- game-wide room state ----

@@ -24,6 +24,32 @@ TEST_F(RoomsTest, EnteringANewRoomRunsCodeThenCreateOneByOneThenGameAndRoomStart
   EXPECT_EQ(Text("global.log"), "cC12C22GGRSS");
 }
 
+// Ids are looked up through an index kept with the object lists; two
+// instances sharing an id are found in list order, destroyed ones never.
+TEST_F(RoomsTest, InstancesAreFoundByIdThroughEveryChangeOfTheList) {
+  const int o = AddObject("o");
+  CLiveRoom room;
+  room.RebuildLists();
+  CInstance* a = room.AddInstance(o, 0, 0);
+  CInstance* b = room.AddInstance(o, 0, 0);
+  EXPECT_EQ(room.FindById(a->id), a);
+  EXPECT_EQ(room.FindById(b->id), b);
+  EXPECT_EQ(room.FindById(b->id + 1), nullptr);
+  a->destroyed = true;
+  EXPECT_EQ(room.FindById(a->id), nullptr);
+  room.RemoveDestroyed();
+  EXPECT_EQ(room.FindById(a->id), nullptr);
+  EXPECT_EQ(room.FindById(b->id), b);
+  // A second instance with b's id, deeper, so the depth sort puts it first.
+  CInstance* twin = room.Adopt(std::make_unique<CInstance>(b->id, o, 0, 0));
+  twin->depth = 10;
+  EXPECT_EQ(room.FindById(b->id), b);
+  room.SortByDepth();
+  EXPECT_EQ(room.FindById(b->id), twin);
+  twin->destroyed = true;
+  EXPECT_EQ(room.FindById(b->id), b);
+}
+
 TEST_F(RoomsTest, NonPersistentRoomsAreMadeAgainAndPersistentOnesKept) {
   const int o = AddObject("o");
   On(o, kEventCreate, 0, "global.log += 'C';");
