@@ -40,6 +40,9 @@ inline bool ApplyRealBinary(int op, double l, double r, double& out) {
     case kOpPlus: out = l + r; return true;
     case kOpMinus: out = l - r; return true;
     case kOpMultiply: out = l * r; return true;
+    case kOpAnd: out = BoolReal(IsTrue(l) && IsTrue(r)); return true;
+    case kOpOr: out = BoolReal(IsTrue(l) || IsTrue(r)); return true;
+    case kOpXor: out = BoolReal(IsTrue(l) != IsTrue(r)); return true;
     case kTokAssign:
     case kOpEqual:
     case kOpNotEqual:

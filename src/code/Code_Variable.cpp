@@ -138,10 +138,15 @@ int CompoundOperator(int assign) {
 }  // namespace
 
 int ReadVariable(RRun& run, const RToken& node, RValue& out) {
-  // A local ("var") name: straight to the run's table.
-  if (node.kind == kNodeFastVariable && node.target == kLocalDesignator && run.locals &&
-      run.locals->Get(node.index, 0, out))
-    return kCompleted;
+  // The two commonest forms, a local ("var") name and a plain name, go
+  // straight to their table; anything unusual takes the general road.
+  if (node.kind == kNodeFastVariable) {
+    const int id = node.index;
+    if (node.target == kLocalDesignator && run.locals && run.locals->Get(id, 0, out)) return kCompleted;
+    if (node.target == kUnqualifiedDesignator &&
+        (IsGlobal(id) ? GlobalVariables.Get(id, 0, out) : ReadInstanceVariable(run.self, id, 0, out)))
+      return kCompleted;
+  }
   RTarget t;
   if (Resolve(run, node, t) != kCompleted) return kFailed;
   if (!ReadTarget(run, node.index, t, out)) return UnknownVariable(run, node, t);
