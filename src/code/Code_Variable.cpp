@@ -162,11 +162,18 @@ int AssignVariable(RRun& run, const RToken& node) {
   RValue value;
   if (EvalNode(run, valueNode, value) != kCompleted) return kFailed;
   if (node.index != kTokAssign) {
-    RValue current, combined;
+    RValue current;
     if (!ReadTarget(run, var.index, t, current)) return UnknownVariable(run, var, t);
-    if (const char* error = ApplyBinary(CompoundOperator(node.index), current, value, combined))
-      return RunError(run, code.Node(valueNode).position, error);
-    value = std::move(combined);
+    const int op = CompoundOperator(node.index);
+    double v;
+    if (current.IsReal() && value.IsReal() && ApplyRealBinary(op, current.real, value.real, v)) {
+      value = RValue(v);
+    } else {
+      RValue combined;
+      if (const char* error = ApplyBinary(op, current, value, combined))
+        return RunError(run, code.Node(valueNode).position, error);
+      value = std::move(combined);
+    }
   }
   if (!StoreTarget(run, var.index, t, value))
     return RunError(run, var.position, "Cannot assign to the variable");
