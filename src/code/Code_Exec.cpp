@@ -43,7 +43,7 @@ int CallNode(RRun& run, const RToken& node, RValue& dest) {
   const CCode& code = *run.code;
   RValue args[kMaxFunctionArgs];
   for (int k = 0; k < node.count; ++k)
-    if (EvalNode(run, code.Child(node, k), args[k]) != kCompleted) return kFailed;
+    if (EvalOperand(run, code.Child(node, k), args[k]) != kCompleted) return kFailed;
   dest = RValue();
   if (!CallFunction(node.index, run.self, run.other, node.count, args, dest)) {
     // A failing script or extension function has left its own message.
@@ -60,7 +60,7 @@ int ConditionError(RRun& run, const RToken& node, const char* message) {
 // Evaluates a loop or branch condition; -1 on error, else 0 or 1 in truth.
 int Condition(RRun& run, const RToken& node, int child, const char* stringMessage, bool& truth) {
   RValue v;
-  if (EvalNode(run, run.code->Child(node, child), v) != kCompleted) return kFailed;
+  if (EvalOperand(run, run.code->Child(node, child), v) != kCompleted) return kFailed;
   if (v.IsString()) return ConditionError(run, node, stringMessage);
   truth = IsTrue(v.real);
   return kCompleted;
@@ -196,7 +196,7 @@ int ExecLoop(RRun& run, const RToken& node, RValue& result) {
 [[gnu::noinline]] int EvalUnary(RRun& run, const RToken& node, RValue& out) {
   const int operand = run.code->Child(node, 0);
   RValue a;
-  if (EvalNode(run, operand, a) != kCompleted) return kFailed;
+  if (EvalOperand(run, operand, a) != kCompleted) return kFailed;
   if (const char* error = ApplyUnary(node.index, a, out))
     return RunError(run, run.code->Node(operand).position, error);
   return kCompleted;
@@ -206,8 +206,8 @@ int ExecLoop(RRun& run, const RToken& node, RValue& result) {
   const CCode& code = *run.code;
   const int right = code.Child(node, 1);
   RValue a, b;
-  if (EvalNode(run, code.Child(node, 0), a) != kCompleted) return kFailed;
-  if (EvalNode(run, right, b) != kCompleted) return kFailed;
+  if (EvalOperand(run, code.Child(node, 0), a) != kCompleted) return kFailed;
+  if (EvalOperand(run, right, b) != kCompleted) return kFailed;
   double v;
   if (a.IsReal() && b.IsReal() && ApplyRealBinary(node.index, a.real, b.real, v)) {
     out.SetReal(v);

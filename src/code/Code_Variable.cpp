@@ -160,7 +160,7 @@ int AssignVariable(RRun& run, const RToken& node) {
   RTarget t;
   if (Resolve(run, var, t) != kCompleted) return kFailed;
   RValue value;
-  if (EvalNode(run, valueNode, value) != kCompleted) return kFailed;
+  if (EvalOperand(run, valueNode, value) != kCompleted) return kFailed;
   if (node.index != kTokAssign) {
     RValue current;
     if (!ReadTarget(run, var.index, t, current)) return UnknownVariable(run, var, t);

@@ -5,3 +5,15 @@
 
 int ReadVariable(RRun& run, const RToken& node, RValue& out);
 int AssignVariable(RRun& run, const RToken& node);
+
+// EvalNode with the commonest operands, constants and variables, handled
+// without entering the general evaluator (same results, fewer calls).
+inline int EvalOperand(RRun& run, int n, RValue& out) {
+  const RToken& node = run.code->Node(n);
+  if (node.kind == kNodeConstant) {
+    out = node.value;
+    return kCompleted;
+  }
+  if (node.kind == kNodeFastVariable) return ReadVariable(run, node, out);
+  return EvalNode(run, n, out);
+}
