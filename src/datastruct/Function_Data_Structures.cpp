@@ -172,10 +172,10 @@ HANDLER(ds_map_find_next) {
   if (auto* m = Lookup(MapTable, args[0])) result = m->FindNext(args[1]);
 }
 HANDLER(ds_map_find_first) {
-  if (auto* m = Lookup(MapTable, args[0]); m && m->Count() > 0) result = m->keys.front();
+  if (auto* m = Lookup(MapTable, args[0]); m && m->Count() > 0) result = m->Key(0);
 }
 HANDLER(ds_map_find_last) {
-  if (auto* m = Lookup(MapTable, args[0]); m && m->Count() > 0) result = m->keys.back();
+  if (auto* m = Lookup(MapTable, args[0]); m && m->Count() > 0) result = m->Key(m->Count() - 1);
 }
 
 // ---- priority queue ----

@@ -384,13 +384,13 @@ int64_t CDS_Map::FirstNotLess(const RValue& key) const {
   int64_t lo = 0, hi = Count() - 1;
   while (hi - lo > 7) {
     int64_t mid = (lo + hi) / 2;
-    if (Compare(keys[static_cast<size_t>(mid)], key) < 0)
+    if (Compare(Key(mid), key) < 0)
       lo = mid + 1;
     else
       hi = mid;
   }
   for (int64_t i = lo; i <= hi; ++i)
-    if (Compare(keys[static_cast<size_t>(i)], key) >= 0) return i;
+    if (Compare(Key(i), key) >= 0) return i;
   return -1;
 }
 
@@ -398,66 +398,89 @@ int64_t CDS_Map::LastNotGreater(const RValue& key) const {
   int64_t lo = 0, hi = Count() - 1;
   while (hi - lo > 7) {
     int64_t mid = (lo + hi) / 2;
-    if (Compare(keys[static_cast<size_t>(mid)], key) > 0)
+    if (Compare(Key(mid), key) > 0)
       hi = mid - 1;
     else
       lo = mid;
   }
   for (int64_t i = hi; i >= lo; --i)
-    if (Compare(keys[static_cast<size_t>(i)], key) <= 0) return i;
+    if (Compare(Key(i), key) <= 0) return i;
   return -1;
 }
 
 int64_t CDS_Map::FindEqual(const RValue& key) const {
   int64_t i = FirstNotLess(key);
-  return i >= 0 && Compare(keys[static_cast<size_t>(i)], key) == 0 ? i : -1;
+  return i >= 0 && Compare(Key(i), key) == 0 ? i : -1;
+}
+
+std::vector<RValue> CDS_Map::Keys() const {
+  std::vector<RValue> out;
+  for (int64_t i = 0; i < Count(); ++i) out.push_back(Key(i));
+  return out;
+}
+
+std::vector<RValue> CDS_Map::Values() const {
+  std::vector<RValue> out;
+  for (int64_t i = 0; i < Count(); ++i) out.push_back(Value(i));
+  return out;
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
   int64_t at = LastNotGreater(key) + 1;
-  keys.insert(keys.begin() + at, key);
-  values.insert(values.begin() + at, value);
+  uint32_t slot;
+  if (free_.empty()) {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({key, value});
+  } else {
+    slot = free_.back();
+    free_.pop_back();
+    slots_[slot] = {key, value};
+  }
+  order_.insert(order_.begin() + at, slot);
 }
 
 void CDS_Map::Replace(const RValue& key, const RValue& value) {
   int64_t i = FindEqual(key);
-  if (i >= 0) values[static_cast<size_t>(i)] = value;
+  if (i >= 0) slots_[order_[static_cast<size_t>(i)]].value = value;
 }
 
 void CDS_Map::Delete(const RValue& key) {
   int64_t i = FindEqual(key);
   if (i < 0) return;
-  keys.erase(keys.begin() + i);
-  values.erase(values.begin() + i);
+  const uint32_t slot = order_[static_cast<size_t>(i)];
+  slots_[slot] = Entry();  // lets go of the strings now
+  free_.push_back(slot);
+  order_.erase(order_.begin() + i);
 }
 
 RValue CDS_Map::FindValue(const RValue& key) const {
   int64_t i = FindEqual(key);
-  return i >= 0 ? values[static_cast<size_t>(i)] : RValue();
+  return i >= 0 ? Value(i) : RValue();
 }
 
 RValue CDS_Map::FindPrevious(const RValue& key) const {
   int64_t i = FirstNotLess(key);
   i = i == -1 ? Count() - 1 : i - 1;
-  return i >= 0 ? keys[static_cast<size_t>(i)] : RValue();
+  return i >= 0 ? Key(i) : RValue();
 }
 
 RValue CDS_Map::FindNext(const RValue& key) const {
   int64_t i = LastNotGreater(key) + 1;
-  return i < Count() ? keys[static_cast<size_t>(i)] : RValue();
+  return i < Count() ? Key(i) : RValue();
 }
 
 void CDS_Map::Clear() {
-  keys.clear();
-  values.clear();
+  slots_.clear();
+  free_.clear();
+  order_.clear();
 }
 
 std::string CDS_Map::Write() const {
   ByteWriter w;
   w.Int(kMapTag);
   w.Int(Count());
-  w.Values(keys);
-  w.Values(values);
+  w.Values(Keys());
+  w.Values(Values());
   return w.Hex();
 }
 
@@ -466,8 +489,11 @@ bool CDS_Map::Read(std::string_view text) {
   int32_t n = 0;
   std::vector<RValue> k, v;
   if (!r.Start(text, kMapTag) || !r.Count(n, 2) || !r.Values(k, n) || !r.Values(v, n)) return false;
-  keys = std::move(k);
-  values = std::move(v);
+  Clear();
+  for (size_t i = 0; i < k.size(); ++i) {
+    order_.push_back(static_cast<uint32_t>(i));
+    slots_.push_back({std::move(k[i]), std::move(v[i])});
+  }
   return true;
 }
 

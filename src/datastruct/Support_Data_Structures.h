@@ -71,10 +71,12 @@ class CDS_List {
 
 class CDS_Map {
  public:
-  std::vector<RValue> keys;  // ascending under Compare, duplicates allowed
-  std::vector<RValue> values;
-
-  int64_t Count() const { return static_cast<int64_t>(keys.size()); }
+  // Entry i in key order: keys ascend under Compare, duplicates allowed.
+  int64_t Count() const { return static_cast<int64_t>(order_.size()); }
+  const RValue& Key(int64_t i) const { return slots_[order_[static_cast<size_t>(i)]].key; }
+  const RValue& Value(int64_t i) const { return slots_[order_[static_cast<size_t>(i)]].value; }
+  std::vector<RValue> Keys() const;
+  std::vector<RValue> Values() const;
   int64_t FirstNotLess(const RValue& key) const;
   int64_t LastNotGreater(const RValue& key) const;
   int64_t FindEqual(const RValue& key) const;  // first equal key, or -1
@@ -87,6 +89,16 @@ class CDS_Map {
   void Clear();
   std::string Write() const;
   bool Read(std::string_view text);
+
+ private:
+  struct Entry {
+    RValue key, value;
+  };
+  // Entries stay in the slot they were made in and the key order is a list
+  // of slot numbers, so adding or deleting moves 4-byte numbers, not values.
+  std::vector<Entry> slots_;
+  std::vector<uint32_t> free_;   // slots of deleted entries, reused first
+  std::vector<uint32_t> order_;  // slot numbers in key order
 };
 
 class CDS_Priority {

@@ -343,8 +343,8 @@ TEST_F(DataStructures, MapWithDuplicateKeys) {
   for (double k : {3.0, 1.0, 2.0, 2.0}) Call("ds_map_add", {m, k, k * 10});
   Call("ds_map_add", {m, 2.0, "third"});
   CDS_Map* map = MapTable.Find(m);
-  EXPECT_EQ(ShowAll(map->keys), "1 2 2 2 3");
-  EXPECT_EQ(ShowAll(map->values), "10 20 20 'third' 30");
+  EXPECT_EQ(ShowAll(map->Keys()), "1 2 2 2 3");
+  EXPECT_EQ(ShowAll(map->Values()), "10 20 20 'third' 30");
   struct Case {
     const char* fn;
     double key;
@@ -364,10 +364,23 @@ TEST_F(DataStructures, MapWithDuplicateKeys) {
 
   Call("ds_map_replace", {m, 2.0, "first"});
   Call("ds_map_delete", {m, 2.0});
-  EXPECT_EQ(ShowAll(map->values), "10 20 'third' 30");
+  EXPECT_EQ(ShowAll(map->Values()), "10 20 'third' 30");
   Call("ds_map_replace", {m, 7.0, 1.0});
   Call("ds_map_delete", {m, 7.0});
   EXPECT_EQ(Real("ds_map_size", {m}), 4);
+  // A key added after deletions takes its place in key order.
+  Call("ds_map_add", {m, 2.0, "again"});
+  Call("ds_map_add", {m, 0.5, "half"});
+  EXPECT_EQ(ShowAll(map->Keys()), "0.5 1 2 2 2 3");
+  EXPECT_EQ(ShowAll(map->Values()), "'half' 10 20 'third' 'again' 30");
+  Call("ds_map_delete", {m, 2.0});
+  Call("ds_map_delete", {m, 2.0});
+  Call("ds_map_delete", {m, 2.0});
+  Call("ds_map_delete", {m, 0.5});
+  Call("ds_map_add", {m, 2.0, 22.0});
+  Call("ds_map_add", {m, 5.0, 50.0});
+  EXPECT_EQ(ShowAll(map->Keys()), "1 2 3 5");
+  EXPECT_EQ(ShowAll(map->Values()), "10 22 30 50");
   Call("ds_map_clear", {m});
   EXPECT_EQ(Real("ds_map_find_first", {m}), 0);
   EXPECT_EQ(Real("ds_map_find_last", {m}), 0);
@@ -383,8 +396,8 @@ TEST_F(DataStructures, MapSearchesOnLargeMaps) {
       for (double key : {probe - 0.5, static_cast<double>(probe)}) {
         int64_t first = -1, last = -1;
         for (int64_t i = 0; i < map.Count(); ++i) {
-          if (first < 0 && map.keys[i].real >= key) first = i;
-          if (map.keys[i].real <= key) last = i;
+          if (first < 0 && map.Key(i).real >= key) first = i;
+          if (map.Key(i).real <= key) last = i;
         }
         ASSERT_EQ(map.FirstNotLess(key), first) << n << " " << key;
         ASSERT_EQ(map.LastNotGreater(key), last) << n << " " << key;
