@@ -208,11 +208,6 @@ int ExecLoop(RRun& run, const RToken& node, RValue& result) {
   RValue a, b;
   if (EvalOperand(run, code.Child(node, 0), a) != kCompleted) return kFailed;
   if (EvalOperand(run, right, b) != kCompleted) return kFailed;
-  double v;
-  if (a.IsReal() && b.IsReal() && ApplyRealBinary(node.index, a.real, b.real, v)) {
-    out.SetReal(v);
-    return kCompleted;
-  }
   if (const char* error = ApplyBinary(node.index, a, b, out))
     return RunError(run, code.Node(right).position, error);
   return kCompleted;
@@ -352,8 +347,7 @@ bool CallScript(int s, CInstance* self, CInstance* other, int argc, RValue* args
     if (CodeErrorPending) CodeErrorText = "In script " + ScriptName(s) + ":\r" + CodeErrorText;
     return false;
   }
-  ArgumentFrame frame;
-  for (int i = 0; i < argc && i < 16; ++i) Arguments[i] = args[i];
+  ArgumentFrame frame(args, argc);
   result = RValue();
   if (EvaluateCode(self, other, *code, result)) return true;
   CodeErrorText = "In script " + ScriptName(s) + ":\r" + CodeErrorText;

@@ -50,7 +50,7 @@ const char* ApplyUnary(int op, const RValue& a, RValue& out) {
   return "Internal error: unknown unary operator.";
 }
 
-const char* ApplyBinary(int op, const RValue& l, const RValue& r, RValue& out) {
+const char* ApplyBinaryGeneral(int op, const RValue& l, const RValue& r, RValue& out) {
   const bool reals = l.IsReal() && r.IsReal();
   switch (op) {
     case kTokAssign:

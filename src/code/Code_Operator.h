@@ -33,8 +33,8 @@ inline bool CompareResult(int op, double d) {
   return false;
 }
 
-// The executor's common case, inline: two reals under an operator that
-// cannot fail. False leaves the operation to ApplyBinary.
+// The common case, inline: two reals under an operator that cannot fail.
+// False leaves the operation to ApplyBinaryGeneral.
 inline bool ApplyRealBinary(int op, double l, double r, double& out) {
   switch (op) {
     case kOpPlus: out = l + r; return true;
@@ -56,5 +56,15 @@ inline bool ApplyRealBinary(int op, double l, double r, double& out) {
 
 // Applies a one-operand operator; returns null or the error text.
 const char* ApplyUnary(int op, const RValue& a, RValue& out);
-// Applies a two-operand operator (101 is equality); returns null or the error text.
-const char* ApplyBinary(int op, const RValue& left, const RValue& right, RValue& out);
+// Applies a two-operand operator (101 is equality) to any operands; returns
+// null or the error text.
+const char* ApplyBinaryGeneral(int op, const RValue& left, const RValue& right, RValue& out);
+// The same, with two reals under a plain operator handled inline.
+inline const char* ApplyBinary(int op, const RValue& left, const RValue& right, RValue& out) {
+  double v;
+  if (left.IsReal() && right.IsReal() && ApplyRealBinary(op, left.real, right.real, v)) {
+    out.SetReal(v);
+    return nullptr;
+  }
+  return ApplyBinaryGeneral(op, left, right, out);
+}

@@ -48,6 +48,11 @@ inline int Resolve(RRun& run, const RToken& node, RTarget& t) {
   return ResolveComputed(run, node, t);
 }
 
+// A name without designator: a global if declared so, else the self's.
+bool ReadUnqualified(RRun& run, int id, int flat, RValue& out) {
+  return IsGlobal(id) ? GlobalVariables.Get(id, flat, out) : ReadInstanceVariable(run.self, id, flat, out);
+}
+
 bool ReadTarget(RRun& run, int id, const RTarget& t, RValue& out) {
   bool found = false;
   switch (t.designator) {
@@ -57,8 +62,7 @@ bool ReadTarget(RRun& run, int id, const RTarget& t, RValue& out) {
     case kNooneDesignator:
       break;
     case kUnqualifiedDesignator:
-      found = IsGlobal(id) ? GlobalVariables.Get(id, t.flat, out)
-                           : ReadInstanceVariable(run.self, id, t.flat, out);
+      found = ReadUnqualified(run, id, t.flat, out);
       break;
     case kGlobalDesignator:
       found = GlobalVariables.Get(id, t.flat, out);
@@ -143,9 +147,7 @@ int ReadVariable(RRun& run, const RToken& node, RValue& out) {
   if (node.kind == kNodeFastVariable) {
     const int id = node.index;
     if (node.target == kLocalDesignator && run.locals && run.locals->Get(id, 0, out)) return kCompleted;
-    if (node.target == kUnqualifiedDesignator &&
-        (IsGlobal(id) ? GlobalVariables.Get(id, 0, out) : ReadInstanceVariable(run.self, id, 0, out)))
-      return kCompleted;
+    if (node.target == kUnqualifiedDesignator && ReadUnqualified(run, id, 0, out)) return kCompleted;
   }
   RTarget t;
   if (Resolve(run, node, t) != kCompleted) return kFailed;
@@ -162,18 +164,11 @@ int AssignVariable(RRun& run, const RToken& node) {
   RValue value;
   if (EvalOperand(run, valueNode, value) != kCompleted) return kFailed;
   if (node.index != kTokAssign) {
-    RValue current;
+    RValue current, combined;
     if (!ReadTarget(run, var.index, t, current)) return UnknownVariable(run, var, t);
-    const int op = CompoundOperator(node.index);
-    double v;
-    if (current.IsReal() && value.IsReal() && ApplyRealBinary(op, current.real, value.real, v)) {
-      value = RValue(v);
-    } else {
-      RValue combined;
-      if (const char* error = ApplyBinary(op, current, value, combined))
-        return RunError(run, code.Node(valueNode).position, error);
-      value = std::move(combined);
-    }
+    if (const char* error = ApplyBinary(CompoundOperator(node.index), current, value, combined))
+      return RunError(run, code.Node(valueNode).position, error);
+    value = std::move(combined);
   }
   if (!StoreTarget(run, var.index, t, value))
     return RunError(run, var.position, "Cannot assign to the variable");

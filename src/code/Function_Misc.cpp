@@ -29,8 +29,7 @@ using Args = RValue*;
 // compile failure with the given prefix; the arguments are restored after.
 void ExecuteText(CInstance* self, CInstance* other, const std::string& text, int argc, Args a,
                  RValue& result, const char* compilePrefix) {
-  ArgumentFrame frame;
-  for (int i = 0; i + 1 < argc && i < 16; ++i) Arguments[i] = a[i + 1];
+  ArgumentFrame frame(a + 1, argc - 1);
   CCode code(text, false);
   if (!code.Compile()) {
     std::string message = CodeErrorText;

@@ -42,13 +42,17 @@ bool BuiltinVariableGet(int id, CInstance* self, int flat, RValue& out);
 // Writes it; false when there is no such id or it cannot be set.
 bool BuiltinVariableSet(int id, CInstance* self, int flat, const RValue& value);
 
-// A script call's own 16 argument values, all real 0 at first. While it
-// lives `Arguments` points at them; the caller's come back when it goes out
-// of scope, also when the code in between fails. Same effect as saving and
-// restoring the 16 values, without copying them.
+// A script call's own 16 argument values: the first count from args (at
+// most 16), the rest real 0. While it lives `Arguments` points at them; the
+// caller's come back when it goes out of scope, also when the code in
+// between fails. Same effect as saving and restoring the 16 values, without
+// copying them.
 class ArgumentFrame {
  public:
-  ArgumentFrame() : previous_(Arguments) { Arguments = values_; }
+  ArgumentFrame(const RValue* args, int count) : previous_(Arguments) {
+    for (int i = 0; i < count && i < 16; ++i) values_[i] = args[i];
+    Arguments = values_;
+  }
   ~ArgumentFrame() { Arguments = previous_; }
   ArgumentFrame(const ArgumentFrame&) = delete;
   ArgumentFrame& operator=(const ArgumentFrame&) = delete;
