@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -891,12 +892,10 @@ void LoadProject(const std::string& dir) {
         // A collision event may name the other object; objects are all known
         // only at the end.
         if (type != kEventCollision) r.Fail(at + ".number", "only collision events name an object");
-        std::string name = Utf8ToText(named->get<std::string>(), at + ".number");
-        r.late.push_back([&r, &o, name, at, event] {
-          int32_t other = Objects.Find(name);
-          if (other < 0) r.Fail(at + ".number", "no object is named \"" + name + "\"");
-          o.events[kEventCollision][other] = event;
-        });
+        auto other = std::make_shared<int32_t>(-1);
+        r.Ref(events[i], "number", at, -1, Objects, *other);
+        // Runs after the reference is resolved: late work runs in order.
+        r.late.push_back([&o, other, event] { o.events[kEventCollision][*other] = event; });
         continue;
       }
       int32_t number = r.Int(events[i], "number", at, 0);
