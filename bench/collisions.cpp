@@ -10,19 +10,19 @@
 
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
-#include "gamefile/Game_Load.h"
+#include "loader/Game_Load.h"
 #include "graphics/Sprite_Class.h"
-#include "shell/Option_Main.h"
-#include "shell/Runner_Control.h"
+#include "gamefile/Option_Main.h"
+#include "world/Runner_Control.h"
 #include "shell/Runner_Functions.h"
 #include "world/Action_Class.h"
 #include "world/Event_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 namespace {
 

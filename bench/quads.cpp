@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/BM32_Bitmap.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Texture.h"
 #include "platform/Platform.h"
 

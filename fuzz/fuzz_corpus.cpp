@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gamefile/Game_Sections.h"
+#include "loader/Game_Sections.h"
 #include "gamefile/Support_Stream.h"
 #include "support/Game_Fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gamefile/Game_Load.h"
+#include "loader/Game_Load.h"
 #include "gamefile/Support_Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,8 +12,8 @@
 #include "shell/Runner_Functions.h"
 #include "code/Function_Misc.h"
 #include "code/Variable_Main.h"
-#include "shell/Option_Main.h"
-#include "world/Instance_Class.h"
+#include "gamefile/Option_Main.h"
+#include "code/Instance_Class.h"
 
 namespace {
 

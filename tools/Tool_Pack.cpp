@@ -8,8 +8,8 @@
 
 #include "Tool_Commands.h"
 #include "Tool_Project.h"
-#include "gamefile/Game_Load.h"
-#include "gamefile/Game_Sections.h"
+#include "loader/Game_Load.h"
+#include "loader/Game_Sections.h"
 #include "gamefile/Support_Stream.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 
 namespace {
 

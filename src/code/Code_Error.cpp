@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/Option_Main.h"
-#include "world/Event_Context.h"
+#include "gamefile/Option_Main.h"
+#include "code/Event_Context.h"
 
 bool CodeErrorPending = false;
 std::string CodeErrorText;
@@ -127,4 +127,12 @@ void ResetErrorState() {
   ErrorLogFirstWrite = true;
   ErrorLastText.clear();
   ErrorOccurred = false;
+}
+
+void ReportException(std::string_view where, const std::exception& e) {
+  static std::string last;
+  std::string text = std::string(where) + ": " + e.what();
+  if (text == last) return;
+  last = text;
+  std::fprintf(stderr, "%s\n", text.c_str());
 }

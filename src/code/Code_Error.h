@@ -3,6 +3,7 @@
 // the running action, and the report that shows, logs and records them.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,11 @@ std::string GameErrorText(std::string_view message, bool fatal);
 
 // Reports an error of the running action or built-in function.
 void GameError(std::string_view message, bool fatal = false);
+
+// Where a failure reaches the player as a fixed message, what the exception
+// behind it said goes to stderr as "<where>: <what>", so it is never lost. A
+// text equal to the previous one is not repeated.
+void ReportException(std::string_view where, const std::exception& e);
 
 // Resets the error state to its start (a new run; tests).
 void ResetErrorState();

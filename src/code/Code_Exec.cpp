@@ -10,7 +10,7 @@
 #include "code/Script_Main.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct WithScope {
   CInstance* other_;
 };
 
-int CallNode(RRun& run, const RToken& node, RValue& dest) {
+int CallNode(RRun& run, const RNode& node, RValue& dest) {
   const CCode& code = *run.code;
   RValue args[kMaxFunctionArgs];
   for (int k = 0; k < node.count; ++k)
@@ -53,12 +53,12 @@ int CallNode(RRun& run, const RToken& node, RValue& dest) {
   return kCompleted;
 }
 
-int ConditionError(RRun& run, const RToken& node, const char* message) {
+int ConditionError(RRun& run, const RNode& node, const char* message) {
   return RunError(run, node.position, message);
 }
 
 // Evaluates a loop or branch condition; -1 on error, else 0 or 1 in truth.
-int Condition(RRun& run, const RToken& node, int child, const char* stringMessage, bool& truth) {
+int Condition(RRun& run, const RNode& node, int child, const char* stringMessage, bool& truth) {
   RValue v;
   if (EvalOperand(run, run.code->Child(node, child), v) != kCompleted) return kFailed;
   if (v.IsString()) return ConditionError(run, node, stringMessage);
@@ -71,7 +71,7 @@ int ExecWithBody(RRun& run, int body, CInstance* inst, RValue& result) {
   return ExecNode(run, body, result);
 }
 
-int ExecWith(RRun& run, const RToken& node, RValue& result) {
+int ExecWith(RRun& run, const RNode& node, RValue& result) {
   const CCode& code = *run.code;
   RValue dv;
   if (EvalNode(run, code.Child(node, 0), dv) != kCompleted) return kFailed;
@@ -116,13 +116,13 @@ bool SameCase(const RValue& a, const RValue& b) {
   return a.IsString() ? a.str == b.str : a.real == b.real;
 }
 
-int ExecSwitch(RRun& run, const RToken& node, RValue& result) {
+int ExecSwitch(RRun& run, const RNode& node, RValue& result) {
   const CCode& code = *run.code;
   RValue value;
   if (EvalNode(run, code.Child(node, 0), value) != kCompleted) return kFailed;
   int start = -1;
   for (int k = 1; k < node.count && start < 0; ++k) {
-    const RToken& label = code.Node(code.Child(node, k));
+    const RNode& label = code.Node(code.Child(node, k));
     if (label.kind == kNodeDefault) start = k;
     if (label.kind != kNodeCase) continue;
     RValue v;
@@ -141,7 +141,7 @@ int ExecSwitch(RRun& run, const RToken& node, RValue& result) {
   return kCompleted;
 }
 
-int ExecLoop(RRun& run, const RToken& node, RValue& result) {
+int ExecLoop(RRun& run, const RNode& node, RValue& result) {
   const CCode& code = *run.code;
   bool truth = false;
   switch (node.kind) {
@@ -193,7 +193,7 @@ int ExecLoop(RRun& run, const RToken& node, RValue& result) {
 
 // Operators live apart from EvalNode so that its frame, entered for every
 // node, holds no temporaries.
-[[gnu::noinline]] int EvalUnary(RRun& run, const RToken& node, RValue& out) {
+[[gnu::noinline]] int EvalUnary(RRun& run, const RNode& node, RValue& out) {
   const int operand = run.code->Child(node, 0);
   RValue a;
   if (EvalOperand(run, operand, a) != kCompleted) return kFailed;
@@ -202,7 +202,7 @@ int ExecLoop(RRun& run, const RToken& node, RValue& result) {
   return kCompleted;
 }
 
-[[gnu::noinline]] int EvalBinary(RRun& run, const RToken& node, RValue& out) {
+[[gnu::noinline]] int EvalBinary(RRun& run, const RNode& node, RValue& out) {
   const CCode& code = *run.code;
   const int right = code.Child(node, 1);
   RValue a, b;
@@ -223,7 +223,7 @@ int RunError(RRun& run, int position, const char* message) {
 int ExecNode(RRun& run, int n, RValue& result) {
   DepthGuard depth;
   const CCode& code = *run.code;
-  const RToken& node = code.Node(n);
+  const RNode& node = code.Node(n);
   if (depth.TooDeep()) return RunError(run, node.position, kRecursionMessage);
   switch (node.kind) {
     case kNodeBlock:
@@ -277,7 +277,7 @@ int ExecNode(RRun& run, int n, RValue& result) {
 int EvalNode(RRun& run, int n, RValue& out) {
   DepthGuard depth;
   const CCode& code = *run.code;
-  const RToken& node = code.Node(n);
+  const RNode& node = code.Node(n);
   if (depth.TooDeep()) return RunError(run, node.position, kRecursionMessage);
   switch (node.kind) {
     case kNodeConstant:
@@ -316,7 +316,7 @@ bool ExecuteCode(CInstance* self, CInstance* other, CCode& code, RValue& result)
   run.other = other;
   run.code = &code;
   if (code.kind() == kCodeExpression) return EvalNode(run, code.root(), result) == kCompleted;
-  const RToken& root = code.Node(code.root());
+  const RNode& root = code.Node(code.root());
   if (root.kind == kNodeEmptyProgram) return true;
   if (root.kind != kNodeBlock) {
     code.Error(0, "This is not a program.");

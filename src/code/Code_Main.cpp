@@ -20,7 +20,7 @@ void CCode::Error(int position, std::string_view message) const {
 }
 
 int CCode::AddNode(int kind, int index, int position, const int* children, int count) {
-  RToken node;
+  RNode node;
   node.kind = kind;
   node.index = index;
   node.position = position;

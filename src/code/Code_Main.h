@@ -40,7 +40,7 @@ enum NodeKind : int32_t {
 };
 
 // One node of the code tree.
-struct RToken {
+struct RNode {
   int32_t kind = 0;
   int32_t index = 0;     // operator code, function index or variable id
   int32_t target = 0;    // kNodeFastVariable: the designator
@@ -73,9 +73,9 @@ class CCode {
   const RValue& constant() const { return constant_; }
   int root() const { return root_; }
 
-  const RToken& Node(int n) const { return nodes_[n]; }
-  RToken& Node(int n) { return nodes_[n]; }
-  int Child(const RToken& node, int k) const { return links_[node.first + k]; }
+  const RNode& Node(int n) const { return nodes_[n]; }
+  RNode& Node(int n) { return nodes_[n]; }
+  int Child(const RNode& node, int k) const { return links_[node.first + k]; }
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
 
   // Appends a node with the given children; returns its number.
@@ -91,7 +91,7 @@ class CCode {
   std::string source_;
   int root_ = -1;
   RValue constant_;
-  std::vector<RToken> nodes_;
+  std::vector<RNode> nodes_;
   std::vector<int32_t> links_;
 };
 

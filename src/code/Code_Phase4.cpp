@@ -25,13 +25,13 @@ bool Pass::Walk(int n) {
   const int count = code_.Node(n).count;
   for (int k = 0; k < count; ++k)
     if (!Walk(code_.Child(code_.Node(n), k))) return false;
-  RToken& node = code_.Node(n);
+  RNode& node = code_.Node(n);
   switch (node.kind) {
     case kNodeVar:
       for (int k = 0; k < node.count; ++k) locals_.push_back(code_.Node(code_.Child(node, k)).index);
       return true;
     case kNodeVariable: {
-      RToken& designator = code_.Node(code_.Child(node, 0));
+      RNode& designator = code_.Node(code_.Child(node, 0));
       if (designator.kind != kNodeConstant) return true;
       if (designator.value.IsReal() && designator.value.real == kUnqualifiedDesignator &&
           std::find(locals_.begin(), locals_.end(), node.index) != locals_.end())
@@ -55,16 +55,16 @@ bool Pass::Walk(int n) {
 }
 
 bool Pass::Fold(int n) {
-  RToken& node = code_.Node(n);
+  RNode& node = code_.Node(n);
   for (int k = 0; k < node.count; ++k)
     if (code_.Node(code_.Child(node, k)).kind != kNodeConstant) return true;
-  const RToken& a = code_.Node(code_.Child(node, 0));
+  const RNode& a = code_.Node(code_.Child(node, 0));
   RValue result;
   const char* error;
   if (node.kind == kNodeUnary) {
     error = ApplyUnary(node.index, a.value, result);
   } else {
-    const RToken& b = code_.Node(code_.Child(node, 1));
+    const RNode& b = code_.Node(code_.Child(node, 1));
     error = ApplyBinary(node.index, a.value, b.value, result);
     if (error) {
       code_.Error(b.position, error);

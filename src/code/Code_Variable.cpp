@@ -4,8 +4,8 @@
 
 #include "code/Code_Operator.h"
 #include "code/Variable_Main.h"
-#include "shell/Option_Main.h"
-#include "world/Instance_Class.h"
+#include "gamefile/Option_Main.h"
+#include "code/Instance_Class.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct RTarget {
 };
 
 // A variable with a computed designator or array indices.
-int ResolveComputed(RRun& run, const RToken& node, RTarget& t) {
+int ResolveComputed(RRun& run, const RNode& node, RTarget& t) {
   const CCode& code = *run.code;
   RValue d;
   if (EvalNode(run, code.Child(node, 0), d) != kCompleted) return kFailed;
@@ -39,7 +39,7 @@ int ResolveComputed(RRun& run, const RToken& node, RTarget& t) {
 
 // Most variables have a designator fixed by the compiler and no index: no
 // call for those.
-inline int Resolve(RRun& run, const RToken& node, RTarget& t) {
+inline int Resolve(RRun& run, const RNode& node, RTarget& t) {
   if (node.kind == kNodeFastVariable) {
     t.designator = node.target;
     t.flat = 0;
@@ -78,7 +78,7 @@ bool ReadTarget(RRun& run, int id, const RTarget& t, RValue& out) {
   return found;
 }
 
-int UnknownVariable(RRun& run, const RToken& node, const RTarget& t) {
+int UnknownVariable(RRun& run, const RNode& node, const RTarget& t) {
   std::string message = "Unknown variable " + VariableName(node.index);
   if (t.flat != 0) message += " or array index out of bounds";
   return RunError(run, node.position, message.c_str());
@@ -141,7 +141,7 @@ int CompoundOperator(int assign) {
 
 }  // namespace
 
-int ReadVariable(RRun& run, const RToken& node, RValue& out) {
+int ReadVariable(RRun& run, const RNode& node, RValue& out) {
   // The two commonest forms, a local ("var") name and a plain name, go
   // straight to their table; anything unusual takes the general road.
   if (node.kind == kNodeFastVariable) {
@@ -155,9 +155,9 @@ int ReadVariable(RRun& run, const RToken& node, RValue& out) {
   return kCompleted;
 }
 
-int AssignVariable(RRun& run, const RToken& node) {
+int AssignVariable(RRun& run, const RNode& node) {
   const CCode& code = *run.code;
-  const RToken& var = code.Node(code.Child(node, 0));
+  const RNode& var = code.Node(code.Child(node, 0));
   const int valueNode = code.Child(node, 1);
   RTarget t;
   if (Resolve(run, var, t) != kCompleted) return kFailed;

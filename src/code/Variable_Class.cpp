@@ -1,6 +1,6 @@
 #include "code/Variable_Class.h"
 
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 
 bool CVariableList::GetElement(const RVariable* v, int flat, RValue& out) const {
   if (v && flat > 0) {

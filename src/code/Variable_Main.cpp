@@ -6,7 +6,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Variable_BuiltIn.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 
 CVariableList GlobalVariables;
 std::vector<bool> GlobalVarMarks(10000, false);

@@ -11,14 +11,14 @@ int Channel(int64_t color, int shift) { return static_cast<int>((color >> shift)
 
 }  // namespace
 
-uint32_t ColorToD3D(int64_t color, double alpha) {
+uint32_t ColorToARGB(int64_t color, double alpha) {
   double a = std::isnan(alpha) ? 0.0 : std::clamp(alpha * 255.0, 0.0, 255.0);
   uint32_t aa = static_cast<uint32_t>(RoundToInt64(a));
   return (aa << 24) | (static_cast<uint32_t>(Channel(color, 0)) << 16) |
          (static_cast<uint32_t>(Channel(color, 8)) << 8) | static_cast<uint32_t>(Channel(color, 16));
 }
 
-int32_t D3DToColor(uint32_t argb) {
+int32_t ARGBToColor(uint32_t argb) {
   return static_cast<int32_t>(((argb >> 16) & 255) | (argb & 0xFF00) | ((argb & 255) << 16));
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 // Device colour of game colour `color` with alpha 0..1 (clamped, rounded).
-uint32_t ColorToD3D(int64_t color, double alpha);
+uint32_t ColorToARGB(int64_t color, double alpha);
 // Game colour of a device colour (alpha dropped).
-int32_t D3DToColor(uint32_t argb);
+int32_t ARGBToColor(uint32_t argb);
 // Hue, saturation and value 0..255 of a game colour.
 void ColorToHSV(int64_t color, int& hue, int& saturation, int& value);
 // Game colour of hue, saturation, value in 0..255.

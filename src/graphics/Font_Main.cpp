@@ -5,7 +5,7 @@
 
 #include "graphics/Font_Class.h"
 #include "graphics/Font_Raster.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Class.h"
 

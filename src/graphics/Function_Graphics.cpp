@@ -4,7 +4,7 @@
 
 #include "code/Code_Function.h"
 #include "code/Code_Value.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"

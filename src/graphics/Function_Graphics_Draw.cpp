@@ -10,7 +10,6 @@
 #include "graphics/Graphics_Window.h"
 #include "system/System_Path.h"
 #include "system/System_Secure.h"
-#include "world/Variable_World.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ int32_t Int(const RValue& v) { return RoundToInt32(v.real); }
 int64_t Int64(const RValue& v) { return RoundToInt64(v.real); }
 double D(const RValue& v) { return v.real; }
 // A game colour argument with the current alpha, or with a given alpha.
-uint32_t Col(const RValue& v) { return ColorToD3D(RoundToInt64(v.real), DrawGetAlpha()); }
-uint32_t Col(const RValue& v, const RValue& alpha) { return ColorToD3D(RoundToInt64(v.real), alpha.real); }
+uint32_t Col(const RValue& v) { return ColorToARGB(RoundToInt64(v.real), DrawGetAlpha()); }
+uint32_t Col(const RValue& v, const RValue& alpha) { return ColorToARGB(RoundToInt64(v.real), alpha.real); }
 
 // ---- state ---------------------------------------------------------------------------
 

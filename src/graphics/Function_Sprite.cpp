@@ -8,7 +8,7 @@
 #include "code/Code_Value.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_PNG.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Draw.h"

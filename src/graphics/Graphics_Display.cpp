@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Sprite_Main.h"
 #include "platform/Platform.h"
-#include "shell/Option_Main.h"
-#include "shell/Runner_Form.h"
+#include "gamefile/Option_Main.h"
 
 namespace {
 
@@ -37,12 +36,13 @@ bool ModeValid(int width, int height, int frequency, int depth) {
   return true;
 }
 
+}  // namespace
+
 void ReleaseGraphics() {
+  if (!Graphics::DeviceReady()) return;
   SurfaceFreeAll();
   Graphics::ReleaseDevice();
 }
-
-}  // namespace
 
 int DisplayWidth() { return g_requested.width > 0 ? g_requested.width : DesktopWidth(); }
 int DisplayHeight() { return g_requested.height > 0 ? g_requested.height : DesktopHeight(); }
@@ -103,14 +103,10 @@ bool PrepareGraphics() {
   // The back buffer is desktop-sized; the region is drawn in its top-left
   // corner and stretched by presentation.
   int bw = std::max(DesktopWidth(), 640), bh = std::max(DesktopHeight(), 480);
-  if (!Graphics::CreateDevice(bw, bh, false)) {
-    if (GameReleaseHooks.sound) GameReleaseHooks.sound();
-    return false;
-  }
+  if (!Graphics::CreateDevice(bw, bh, false)) return false;
   Graphics::SetUsedSize(std::min(640, bw), std::min(480, bh));
   Synchronization = s.VSync;
   Platform::SetSwapInterval(s.VSync ? 1 : 0);
-  GameReleaseHooks.graphics = ReleaseGraphics;
 
   TextureSetInterpolation(s.Interpolate);
   CreateAllBackgroundTextures();

@@ -6,7 +6,7 @@
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Color.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Texture.h"
 
 using Graphics::RVertex;
@@ -77,7 +77,7 @@ void DrawSetAlpha(double alpha) {
 
 int32_t DrawGetColor() { return g_draw.color; }
 double DrawGetAlpha() { return g_draw.alpha; }
-uint32_t DrawColor() { return ColorToD3D(g_draw.color, g_draw.alpha); }
+uint32_t DrawColor() { return ColorToARGB(g_draw.color, g_draw.alpha); }
 
 void DrawSetBlendMode(int mode) {
   static const int kFactors[4][2] = {{5, 6}, {5, 2}, {5, 4}, {1, 4}};
@@ -109,7 +109,7 @@ void DrawResetState() {
 // ---- primitives ---------------------------------------------------------------------------
 
 void DrawClear(int64_t gameColor, double alpha) {
-  Graphics::Clear(true, false, ColorToD3D(gameColor, alpha));
+  Graphics::Clear(true, false, ColorToARGB(gameColor, alpha));
 }
 
 void DrawPoint(double x, double y, uint32_t color) {
@@ -215,7 +215,7 @@ void DrawArrow(double x1, double y1, double x2, double y2, double size) {
 }
 
 void DrawButton(double x1, double y1, double x2, double y2, bool up) {
-  uint32_t white = ColorToD3D(16777215, g_draw.alpha), grey = ColorToD3D(8421504, g_draw.alpha);
+  uint32_t white = ColorToARGB(16777215, g_draw.alpha), grey = ColorToARGB(8421504, g_draw.alpha);
   uint32_t topLeft = up ? white : grey, bottomRight = up ? grey : white;
   DrawTriangle(x1, y1, x2, y1, x1, y2, topLeft, topLeft, topLeft, false);
   DrawTriangle(x2, y1, x2, y2, x1, y2, bottomRight, bottomRight, bottomRight, false);
@@ -228,9 +228,9 @@ void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, in
                    bool showBorder) {
   amount = std::isnan(amount) ? 0 : std::clamp(amount, 0.0, 100.0);
   double a = g_draw.alpha;
-  uint32_t black = ColorToD3D(0, a);
+  uint32_t black = ColorToARGB(0, a);
   if (showBack) {
-    uint32_t b = ColorToD3D(backColor, a);
+    uint32_t b = ColorToARGB(backColor, a);
     DrawRectangle(x1, y1, x2, y2, b, b, b, b, false);
     if (showBorder) DrawRectangle(x1, y1, x2, y2, black, black, black, black, true);
   }
@@ -244,7 +244,7 @@ void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, in
     case 3: y1 = y2 - (y2 - y1) * f; break;
     default: x2 = x1 + (x2 - x1) * f; break;
   }
-  uint32_t c = ColorToD3D(bar, a);
+  uint32_t c = ColorToARGB(bar, a);
   DrawRectangle(x1, y1, x2, y2, c, c, c, c, false);
   if (showBorder) DrawRectangle(x1, y1, x2, y2, black, black, black, black, true);
 }
@@ -293,5 +293,5 @@ void DrawPrimitiveEnd() {
 int32_t DrawGetPixel(int64_t x, int64_t y) {
   TBitmap32 one;
   if (!Graphics::GrabBackBuffer(x, y, 1, 1, one) || one.Width() != 1 || one.Height() != 1) return 0;
-  return D3DToColor(one.Pixel(0, 0));
+  return ARGBToColor(one.Pixel(0, 0));
 }

@@ -5,7 +5,7 @@
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_PNG.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Texture.h"
 
 namespace {

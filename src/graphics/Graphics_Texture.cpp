@@ -7,7 +7,7 @@
 #include "code/Code_Value.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Color.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 
 bool g_texturePowerOfTwo = true;
 
@@ -194,7 +194,7 @@ void TextureDrawTransformed(int id, int64_t color, double xOrigin, double yOrigi
                             double y, double xScale, double yScale, double angle, double alpha) {
   const RTexture* t = Slot(id);
   if (!t) return;
-  uint32_t d3d = ColorToD3D(color, alpha);
+  uint32_t d3d = ColorToARGB(color, alpha);
   double left = -xOrigin * xScale - 0.5, right = left + t->width * xScale;
   double top = -yOrigin * yScale - 0.5, bottom = top + t->height * yScale;
   double px[4], py[4];
@@ -210,8 +210,8 @@ void TextureDrawGeneral(int id, int64_t color1, int64_t color2, double left, dou
   if (!t) return;
   double px[4], py[4];
   Corners(x, y, -0.5, -0.5, width * xScale - 0.5, height * yScale - 0.5, angle, px, py);
-  const uint32_t c[4] = {ColorToD3D(color1, alpha), ColorToD3D(color2, alpha),
-                         ColorToD3D(color3, alpha), ColorToD3D(color4, alpha)};
+  const uint32_t c[4] = {ColorToARGB(color1, alpha), ColorToARGB(color2, alpha),
+                         ColorToARGB(color3, alpha), ColorToARGB(color4, alpha)};
   SendQuad(*t, px, py, c, left / t->textureWidth, top / t->textureHeight,
            (left + width) / t->textureWidth, (top + height) / t->textureHeight);
 }
@@ -245,7 +245,7 @@ void TextureDrawTiled(int id, bool tileHorizontal, bool tileVertical, double xOr
     if (b >= 1) b -= tileH;
     while (b + tileH <= visibleTop) b += tileH;
   }
-  uint32_t d3d = ColorToD3D(color, alpha);
+  uint32_t d3d = ColorToARGB(color, alpha);
   const uint32_t c[4] = {d3d, d3d, d3d, d3d};
   double u1 = TextureWidthRatio(id), v1 = TextureHeightRatio(id);
   // Without tiling in a direction there is exactly one column (or row).

@@ -9,13 +9,14 @@
 #include "code/Code_Value.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_PNG.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Display.h"
 #include "platform/Platform.h"
 #include "system/System_Path.h"
 #include "system/System_Secure.h"
 
 RWindowState WindowState;
+int ViewCurrent = 0;
 // AutomaticDraw lives with the main loop.
 bool Synchronization = false;
 void (*ScreenRedrawHook)() = nullptr;

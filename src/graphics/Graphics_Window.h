@@ -55,6 +55,8 @@ struct RMouseView {
 void SetMouseView(int index, const RMouseView& entry);
 void ClearMouseView(int index);
 void ClearMouseViews();
+// The view being drawn (view_current).
+extern int ViewCurrent;
 const RMouseView& MouseView(int index);  // an inactive entry outside 0..31
 // Region point to room point through entry i; false when the entry cannot map.
 bool RegionToRoom(int index, double x, double y, int& roomX, int& roomY);
@@ -105,6 +107,8 @@ std::string KeySaveScreenshot();
 // settings, the window, the device, interpolation and every texture, the
 // first scene. False when the game must not run.
 bool PrepareGraphics();
+// Frees surfaces and the device; nothing without a device. Safe to repeat.
+void ReleaseGraphics();
 
 // Hooks filled by the parts that own the work: drawing the room now
 // (screen_redraw), the textures of fonts.

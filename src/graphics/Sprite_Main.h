@@ -9,7 +9,7 @@
 
 #include "graphics/Background_Class.h"
 #include "graphics/Sprite_Class.h"
-#include "world/Sprite_Mask.h"  // RBox
+#include "graphics/Sprite_Mask.h"  // RBox
 
 class TBitmap32;
 

@@ -422,7 +422,7 @@ void ApplyState() {
   }
   glUniform1i(u.alphaFunc, s.alphaTest ? (s.alphaFunc >= 1 && s.alphaFunc <= 8 ? s.alphaFunc : 8) : 0);
   glUniform1f(u.alphaRef, static_cast<float>(s.alphaRef));
-  // D3D judges winding on a y-down screen; our rows are flipped for GL, so
+  // The game judges winding on a y-down screen; our rows are flipped for GL, so
   // clockwise there is counter-clockwise here.
   if (s.cullMode == 2 || s.cullMode == 3) {
     glEnable(GL_CULL_FACE);

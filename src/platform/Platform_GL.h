@@ -1,5 +1,5 @@
 // The OpenGL 3.3 backend of the renderer. It speaks in the terms of the
-// renderer façade (D3D-style states, vertices, render targets) and is the one
+// renderer façade (the game's render states, vertices, render targets) and is the one
 // place that converts those conventions to GL: pixel centres on integer
 // coordinates (+0.5 pixel shift), row 0 at the top of every target (a y flip
 // in clip space), clip z in 0..1 (remapped to -1..1), depth test LEQUAL,
@@ -42,11 +42,11 @@ enum class Topology { Points, Lines, Triangles };
 // Everything the pipeline state consists of. Two draws with equal State and
 // texture go out in one draw call.
 struct State {
-  int srcBlend = 5;            // D3D blend factor 1..13
+  int srcBlend = 5;            // the game's blend factor codes 1..13
   int dstBlend = 6;
   bool blendEnable = true;
   bool alphaTest = false;      // pass when alpha `alphaFunc` alphaRef
-  int alphaFunc = 5;           // D3D compare 1..8 (5 = greater)
+  int alphaFunc = 5;           // the game's compare codes 1..8 (5 = greater)
   int alphaRef = 0;            // 0..255
   int cullMode = 1;            // 1 none, 2 clockwise, 3 counter-clockwise
   bool zEnable = false;
@@ -95,7 +95,7 @@ bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst,
 // ---- state and drawing --------------------------------------------------------------
 
 void SetViewport(int x, int y, int width, int height);
-// Row-major matrices in the D3D row-vector convention (v' = v × M).
+// Row-major matrices in the row-vector convention of the game's transforms (v' = v × M).
 void SetMatrices(const float worldView[16], const float projection[16]);
 // At most kMaxLights lights; more are ignored.
 void SetLights(const Light* lights, int count);

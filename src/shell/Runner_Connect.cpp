@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "graphics/Font_Main.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Function_Sprite.h"
 #include "graphics/Graphics_Window.h"
-#include "graphics/Room_Draw.h"
+#include "world/Room_Draw.h"
 #include "graphics/Sprite_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 #include "world/World_Input.h"
 
 namespace {

@@ -7,13 +7,13 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_ErrorForm.h"
-#include "code/Support_DLL.h"
-#include "gamefile/DataNew_Main.h"
-#include "gamefile/Game_Load.h"
+#include "system/Support_DLL.h"
+#include "system/IncludedFile_Main.h"
+#include "loader/Game_Load.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
-#include "shell/Option_Main.h"
-#include "shell/Runner_Control.h"
+#include "gamefile/Option_Main.h"
+#include "world/Runner_Control.h"
 #include "shell/Runner_Forms.h"
 #include "shell/Runner_Functions.h"
 #include "shell/Runner_LoadWindow.h"
@@ -22,8 +22,6 @@
 #include "world/Run_Main.h"
 #include "world/World_Input.h"
 
-ReleaseHooks GameReleaseHooks;
-LoadHooks GameLoadHooks;
 int RunnerExitStatus = 0;
 
 namespace {
@@ -90,14 +88,15 @@ void EndTimerTimer() {
 bool StartSequence() {
   try {
     SetRunnerState(RunnerState::Loading);
-    if (!GameLoadHooks.loadGameData || !GameLoadHooks.loadGameData()) return false;
-  } catch (const std::exception&) {
+    if (!LoadGameData()) return false;
+  } catch (const std::exception& e) {
     Message("Failed to load the game data. File seems corrupted.");
+    ReportException("loading the game data", e);
     return false;
   }
   try {
     SetRunnerState(RunnerState::Preparing);
-    if (GameLoadHooks.prepareGame && !GameLoadHooks.prepareGame()) return false;
+    if (!PrepareGame()) return false;
     ApplyScreenSaverSetting();
     if (DebugMode) {
       DebugForm.visible = true;
@@ -107,8 +106,9 @@ bool StartSequence() {
     RunGame();
     if (GameAbortedByError) RunnerExitStatus = 1;
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     Message("Unexpected error occured when running the game.");
+    ReportException("running the game", e);
     return false;
   }
 }
@@ -116,9 +116,8 @@ bool StartSequence() {
 void FreeGame() {
   if (g_freed) return;
   g_freed = true;
-  if (GameReleaseHooks.graphics) GameReleaseHooks.graphics();
-  if (GameReleaseHooks.sound) GameReleaseHooks.sound();
-  if (GameReleaseHooks.includedFiles) GameReleaseHooks.includedFiles();
+  ReleaseGraphics();
+  RemoveAllIncludedFiles();
   Platform::ShowGameWindow(false);
   SetRunnerState(RunnerState::Released);
 }
@@ -128,7 +127,7 @@ void RunnerCleanup() {
   g_cleanedUp = true;
   FreeGame();
   DllFreeAll();
-  if (GameReleaseHooks.temporaryDirectory) GameReleaseHooks.temporaryDirectory();
+  RemoveTempDirectory();
   Platform::Shutdown();
 }
 
@@ -139,16 +138,12 @@ int RunnerMain(int argc, char** argv) {
   ErrorReportHooks.requestAbort = RequestAbort;
   LoadMessageHook = Message;
   InstallLoadWindow();
-  if (!GameLoadHooks.loadGameData) GameLoadHooks.loadGameData = [] { return LoadGameData(); };
-  if (!GameLoadHooks.prepareGame) GameLoadHooks.prepareGame = PrepareGame;
   RegisterAllFunctions();
   if (!Platform::Init()) return 1;
   CreateForms();
   CreateTempDirectory();
   RunTempDirectory = TempDirectory();
   InitFileSystemState();
-  GameReleaseHooks.includedFiles = RemoveAllIncludedFiles;
-  GameReleaseHooks.temporaryDirectory = RemoveTempDirectory;
   Platform::SetEventListener(OnEvent);
   // The main form is invisible while the game loads: a hidden window.
   Platform::CreateGameWindow("", 1, 1);

@@ -3,7 +3,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Load.h"
 #include "platform/Platform.h"
-#include "shell/Runner_Load.h"
+#include "loader/Runner_Load.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-extern int32_t GameId;  // defined with the loader
+#include "gamefile/Game_Data.h"  // GameId
+
 extern std::vector<std::string> ProgramArguments;  // argv, program first
 extern std::string RunTempDirectory;               // "" until made
 

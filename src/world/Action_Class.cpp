@@ -5,7 +5,7 @@
 #include "code/Code_Function.h"
 #include "code/Extension_Class.h"
 #include "code/Script_Class.h"
-#include "gamefile/Game_Load.h"
+#include "gamefile/Game_Data.h"
 
 int32_t (*ActionFunctionResolver)(const std::string& name) = DefaultActionFunctionResolver;
 

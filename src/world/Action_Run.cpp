@@ -7,12 +7,12 @@
 #include "code/Code_Function.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
-#include "gamefile/Game_Load.h"
+#include "gamefile/Game_Data.h"
 #include "world/Action_Class.h"
 #include "world/Event_Class.h"
-#include "world/Event_Context.h"
+#include "code/Event_Context.h"
 #include "world/Event_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Run_Main.h"
 
 bool ArgumentRelative = false;

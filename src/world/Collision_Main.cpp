@@ -8,11 +8,12 @@
 #include "code/Variable_Main.h"
 #include "graphics/Sprite_Class.h"
 #include "world/Event_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
+#include "world/Instance_Main.h"
 #include "world/Instance_Mask.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 namespace {
 

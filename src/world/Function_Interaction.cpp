@@ -12,7 +12,7 @@
 #include "code/Variable_Main.h"
 #include "graphics/Sprite_Class.h"
 #include "world/Collision_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Instance_Main.h"
 #include "world/Instance_Mask.h"
 #include "world/Object_Class.h"

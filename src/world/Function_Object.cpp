@@ -3,9 +3,9 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "world/Event_Context.h"
+#include "code/Event_Context.h"
 #include "world/Event_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
 

@@ -6,7 +6,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Path_Main.h"
 #include "world/Run_Main.h"
 

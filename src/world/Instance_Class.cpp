@@ -1,4 +1,5 @@
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
+#include "world/Instance_Main.h"
 
 #include <cmath>
 #include <numbers>

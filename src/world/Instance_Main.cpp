@@ -8,7 +8,7 @@
 #include "code/Variable_Main.h"
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"

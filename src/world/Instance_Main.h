@@ -18,3 +18,13 @@ void SetDeactivated(CInstance* inst, bool deactivated);
 
 // Registers the instance, room-request and game-request functions.
 void RegisterInstanceFunctions();
+
+// Fills the bounding box from the sprite or mask. Collision detection
+// installs the exact computation (rotation, precise masks); the default
+// covers unrotated boxes from the sprite's first mask.
+extern void (*BoundingBoxHook)(CInstance& inst);
+void DefaultBoundingBox(CInstance& inst);
+
+// Copies every field (not the id's uniqueness: callers put ids back), then
+// recomputes the bounding box so a copy never keeps a stale one.
+void CopyFields(CInstance& to, const CInstance& from);

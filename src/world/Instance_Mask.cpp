@@ -2,7 +2,7 @@
 
 #include "graphics/Sprite_Class.h"
 #include "graphics/Sprite_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 
 namespace {
 

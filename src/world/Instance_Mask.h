@@ -2,7 +2,7 @@
 // sprite) placed with the instance's origin, scales, angle and position.
 #pragma once
 
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 struct CInstance;
 

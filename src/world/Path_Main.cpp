@@ -7,9 +7,9 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "graphics/BM32_Color.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Draw.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Run_Main.h"
 
 namespace {
@@ -191,7 +191,7 @@ void DrawPath(int path, double x, double y, bool absolute) {
     dx = x - s.x;
     dy = y - s.y;
   }
-  const uint32_t color = ColorToD3D(DrawGetColor(), DrawGetAlpha());
+  const uint32_t color = ColorToARGB(DrawGetColor(), DrawGetAlpha());
   DrawPrimitiveBegin(Graphics::kLineStrip, -1);
   for (int64_t i = 0; i <= n; ++i) {
     const RPathSample s = SamplePath(path, double(i) / double(n));

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Room_Class.h"
 
 class CLiveRoom {

@@ -5,16 +5,17 @@
 #include <algorithm>
 
 #include "code/Code_Error.h"
+#include "gamefile/Game_Data.h"
 #include "code/Function_Math.h"
 #include "code/Variable_Main.h"
 #include "graphics/Sprite_Class.h"
 #include "platform/Platform.h"
-#include "shell/Option_Main.h"
-#include "shell/Runner_Control.h"
+#include "gamefile/Option_Main.h"
+#include "world/Runner_Control.h"
 #include "graphics/Graphics_Window.h"
 #include "world/Action_Run.h"
 #include "world/Event_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Room_Main.h"
 #include "world/World_Input.h"
 
@@ -353,8 +354,9 @@ void MainLoop() {
       }
       if (!HonourRequest()) break;
       Platform::PumpEvents();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // A failing step does not end the game; the next pass goes on.
+      ReportException("a step of the game failed", e);
     }
   }
 }

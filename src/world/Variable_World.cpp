@@ -12,14 +12,15 @@
 
 #include "code/Code_Error.h"
 #include "code/Variable_BuiltIn.h"
-#include "gamefile/DataNew_Main.h"
-#include "gamefile/Game_Load.h"
+#include "system/IncludedFile_Main.h"
+#include "gamefile/Game_Data.h"
 #include "graphics/Background_Class.h"
+#include "graphics/Graphics_Window.h"
 #include "graphics/Sprite_Class.h"
-#include "shell/Runner_Control.h"
+#include "world/Runner_Control.h"
 #include "world/Action_Run.h"
-#include "world/Event_Context.h"
-#include "world/Instance_Class.h"
+#include "code/Event_Context.h"
+#include "code/Instance_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
 #include "world/World_Input.h"
@@ -27,7 +28,6 @@
 bool ShowScore = true, ShowLives = false, ShowHealth = false;
 bool ShowScoreWritten = false;
 std::string CaptionScore = "Score: ", CaptionLives = "Lives: ", CaptionHealth = "Health: ";
-int ViewCurrent = 0;
 
 namespace {
 

@@ -8,8 +8,6 @@ extern bool ShowScore, ShowLives, ShowHealth;
 // Set by any write of show_score: the caption shows the score even at 0.
 extern bool ShowScoreWritten;
 extern std::string CaptionScore, CaptionLives, CaptionHealth;
-// The view being drawn.
-extern int ViewCurrent;
 
 // Registers the 138 variables after the code language's argument ones.
 void RegisterWorldVariables();

@@ -6,7 +6,7 @@
 #include "code/Code_Value.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Input.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 
 InputScreenHooks InputScreens;
 void (*CloseButtonEventHook)() = nullptr;

@@ -16,8 +16,8 @@
 #include "code/Script_Main.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
-#include "shell/Option_Main.h"
-#include "world/Instance_Class.h"
+#include "gamefile/Option_Main.h"
+#include "code/Instance_Class.h"
 
 class CodeTest : public ::testing::Test {
  protected:

@@ -8,9 +8,9 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_ErrorForm.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 #include "support/RunProcess.h"
-#include "world/Event_Context.h"
+#include "code/Event_Context.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "datastruct/Support_Data_Structures.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 
 class DataStructures : public ::testing::Test {
  protected:

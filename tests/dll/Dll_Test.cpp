@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "code/Support_DLL.h"
+#include "system/Support_DLL.h"
 #include "support/BuiltinCall.h"
 #include "support/RunProcess.h"
 #include "system/System_Run.h"

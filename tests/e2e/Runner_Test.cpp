@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "code/Script_Class.h"
-#include "gamefile/Game_Load.h"
-#include "shell/Option_Main.h"
-#include "shell/Runner_Control.h"
+#include "loader/Game_Load.h"
+#include "gamefile/Option_Main.h"
+#include "world/Runner_Control.h"
 #include "support/Game_Fixture.h"
 #include "support/RunProcess.h"
 
@@ -51,7 +51,10 @@ TEST(RunnerShell, TruncatedGameIsReportedAsCorrupted) {
   std::string dir = MakeTempDir("truncated");
   ProcessResult r = RunProcess({RunnableGame(dir, HeaderOnly(800))}, kHeadless, dir, 10);
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(r.err, "Failed to load the game data. File seems corrupted.\n");
+  // The player's message, then the reason for whoever reads stderr.
+  EXPECT_EQ(r.err,
+            "Failed to load the game data. File seems corrupted.\n"
+            "loading the game data: read past the end of the stream\n");
 }
 
 TEST(RunnerShell, GameEndsAfterTheStepLimitAndCleansUp) {

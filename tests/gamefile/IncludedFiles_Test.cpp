@@ -7,9 +7,9 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Extension_Class.h"
-#include "gamefile/DataNew_Class.h"
-#include "gamefile/DataNew_Main.h"
-#include "gamefile/Game_Load.h"
+#include "gamefile/IncludedFile_Class.h"
+#include "system/IncludedFile_Main.h"
+#include "loader/Game_Load.h"
 #include "support/Game_Fixture.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "code/Extension_Class.h"
-#include "gamefile/DataNew_Class.h"
+#include "gamefile/IncludedFile_Class.h"
 #include "gamefile/Resource_Table.h"
 #include "graphics/Sprite_Class.h"
 #include "sound/Sound_Class.h"

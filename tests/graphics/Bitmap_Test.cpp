@@ -137,11 +137,11 @@ TEST(Bitmap, StoredFormReadsAndRejectsDamage) {
 // ---- colours ---------------------------------------------------------------------------
 
 TEST(Color, ConversionsAndMerge) {
-  EXPECT_EQ(ColorToD3D(255, 1.0), 0xFFFF0000u);       // game red
-  EXPECT_EQ(ColorToD3D(0xFF0000, 0.5), 0x800000FFu);  // game blue, alpha rounded
-  EXPECT_EQ(ColorToD3D(0, 2.0) >> 24, 255u);
-  EXPECT_EQ(ColorToD3D(0, -1.0) >> 24, 0u);
-  EXPECT_EQ(D3DToColor(0x80112233), 0x332211);
+  EXPECT_EQ(ColorToARGB(255, 1.0), 0xFFFF0000u);       // game red
+  EXPECT_EQ(ColorToARGB(0xFF0000, 0.5), 0x800000FFu);  // game blue, alpha rounded
+  EXPECT_EQ(ColorToARGB(0, 2.0) >> 24, 255u);
+  EXPECT_EQ(ColorToARGB(0, -1.0) >> 24, 0u);
+  EXPECT_EQ(ARGBToColor(0x80112233), 0x332211);
   EXPECT_EQ(MergeColor(255, 0xFF0000, 0.5), 0x800080);
   int h, s, v;
   ColorToHSV(255, h, s, v);

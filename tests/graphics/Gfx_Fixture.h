@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "platform/Platform.h"
 
 inline bool StartHeadlessDevice() {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graphics/Graphics_D3DX8.h"
+#include "graphics/Graphics_Matrix.h"
 
 namespace {
 

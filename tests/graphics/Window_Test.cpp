@@ -19,7 +19,7 @@
 #include "graphics/Graphics_Window.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Main.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 #include "support/BuiltinCall.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "code/Code_Function.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Input.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 #include "world/World_Input.h"
 
 namespace {

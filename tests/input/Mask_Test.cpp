@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Platform.h"
-#include "shell/Runner_Control.h"
+#include "world/Runner_Control.h"
 #include "world/Run_Main.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 #include "shell/Runner_Functions.h"
 
 RValue CallFn(const char* name, std::initializer_list<RValue> args) {

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gamefile/Game_Load.h"
-#include "gamefile/Game_Sections.h"
+#include "loader/Game_Load.h"
+#include "loader/Game_Sections.h"
 #include "gamefile/Support_Stream.h"
 #include "code/Extension_Class.h"
 #include "code/Script_Class.h"
-#include "gamefile/DataNew_Class.h"
+#include "gamefile/IncludedFile_Class.h"
 #include "graphics/Sprite_Class.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 #include "support/Game_Fixture.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"

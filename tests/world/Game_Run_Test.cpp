@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include "code/Script_Class.h"
-#include "gamefile/Game_Load.h"
-#include "shell/Option_Main.h"
+#include "loader/Game_Load.h"
+#include "gamefile/Option_Main.h"
 #include "support/Game_Fixture.h"
 #include "support/RunProcess.h"
 #include "world/Event_Main.h"

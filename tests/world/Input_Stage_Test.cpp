@@ -2,9 +2,9 @@
 
 #include "graphics/Sprite_Class.h"
 #include "world/Event_Main.h"
-#include "shell/Runner_Control.h"
+#include "world/Runner_Control.h"
 #include "world/Run_Main.h"
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 #include "world/World_Fixture.h"
 #include "world/World_Input.h"
 

@@ -7,7 +7,7 @@
 #include "code/Variable_BuiltIn.h"
 #include "graphics/Sprite_Class.h"
 #include "world/Event_Main.h"
-#include "world/Instance_Class.h"
+#include "code/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"

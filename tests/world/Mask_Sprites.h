@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/Sprite_Class.h"
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 using RPicture = std::vector<std::string>;
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "code/Code_Error.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 #include "world/Event_Main.h"
 #include "world/Path_Main.h"
 #include "world/World_Fixture.h"

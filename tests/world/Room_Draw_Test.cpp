@@ -3,7 +3,7 @@
 #include "graphics/Background_Class.h"
 #include "graphics/Gfx_Fixture.h"
 #include "graphics/Graphics_Window.h"
-#include "graphics/Room_Draw.h"
+#include "world/Room_Draw.h"
 #include "graphics/Sprite_Main.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"

@@ -1,8 +1,8 @@
 #include <filesystem>
 
 #include "code/Code_Error.h"
-#include "gamefile/Game_Load.h"
-#include "shell/Option_Main.h"
+#include "loader/Game_Load.h"
+#include "gamefile/Option_Main.h"
 #include "support/RunProcess.h"
 #include "world/Event_Main.h"
 #include "world/Game_Save.h"

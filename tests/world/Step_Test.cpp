@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "gamefile/Game_Load.h"
-#include "shell/Option_Main.h"
+#include "loader/Game_Load.h"
+#include "gamefile/Option_Main.h"
 #include "graphics/Sprite_Class.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"

@@ -3,7 +3,7 @@
 #include "graphics/Background_Class.h"
 #include "world/Room_Main.h"
 #include "code/Code_Error.h"
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 #include "world/World_Fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 #include <algorithm>
 #include <cmath>

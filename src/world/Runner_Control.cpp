@@ -1,11 +1,10 @@
-#include "shell/Runner_Control.h"
+#include "world/Runner_Control.h"
 
 #include "platform/Platform.h"
 #include "world/Run_Main.h"
 
 bool GameRunning = false;
 bool GamePaused = false;
-bool DebugMode = false;
 
 namespace {
 RunnerState g_state = RunnerState::Created;

@@ -4,11 +4,11 @@
 
 #include "code/Code_Constant.h"
 #include "code/Script_Main.h"
-#include "gamefile/DataNew_Main.h"
-#include "gamefile/Game_Load.h"
+#include "system/IncludedFile_Main.h"
+#include "loader/Game_Load.h"
 #include "graphics/Graphics_Window.h"
-#include "shell/Option_Main.h"
-#include "shell/Runner_Load.h"
+#include "gamefile/Option_Main.h"
+#include "loader/Runner_Load.h"
 #include "world/Event_Main.h"
 
 namespace {

@@ -1,29 +1,17 @@
-#include "gamefile/Game_Load.h"
+#include "loader/Game_Load.h"
 
 #include <cstdio>
 #include <exception>
 
 #include <unistd.h>
 
+#include "code/Code_Error.h"
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
-#include "shell/Option_Main.h"
-#include "shell/Runner_Load.h"
+#include "gamefile/Option_Main.h"
+#include "loader/Runner_Load.h"
 
 
-int32_t GameId = 0;
-std::array<uint8_t, 16> GameGuid{};
-std::string ApplicationTitle;
-std::string D3DXLibraryName;
-
-void (*LoadMessageHook)(const std::string& text) = nullptr;
-
-void ShowLoadMessage(const std::string& text) {
-  if (LoadMessageHook)
-    LoadMessageHook(text);
-  else
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
 
 namespace {
 
@@ -77,34 +65,34 @@ bool LoadFrom(const std::string& path, const std::string& titlePath) {
   return LoadFromStream(file);
 }
 
+// A load that throws (read past the end, damaged or oversized block, out of
+// memory) shows the one corrupted-file message; the reason goes to stderr.
+template <class Load>
+bool Guarded(Load load) {
+  try {
+    return load();
+  } catch (const std::exception& e) {
+    Fail("Failed to load the game data. File seems corrupted.");
+    ReportException("loading the game data", e);
+    return false;
+  }
+}
+
 }  // namespace
 
 bool LoadGameDataFromStream(CStream& file) {
   CloseLoadWindow();
   ClearGameData();
-  try {
-    return LoadFromStream(file);
-  } catch (const std::exception&) {
-    return Fail("Failed to load the game data. File seems corrupted.");
-  }
+  return Guarded([&] { return LoadFromStream(file); });
 }
 
 bool LoadGameData(const std::string& path) {
-  try {
-    return LoadFrom(path, path);
-  } catch (const std::exception&) {
-    // Read past the end, damaged or oversized block, out of memory.
-    return Fail("Failed to load the game data. File seems corrupted.");
-  }
+  return Guarded([&] { return LoadFrom(path, path); });
 }
 
 bool LoadGameData() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   std::string title = n > 0 ? std::string(buf, size_t(n)) : "runner";
-  try {
-    return LoadFrom("/proc/self/exe", title);
-  } catch (const std::exception&) {
-    return Fail("Failed to load the game data. File seems corrupted.");
-  }
+  return Guarded([&] { return LoadFrom("/proc/self/exe", title); });
 }

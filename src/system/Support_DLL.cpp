@@ -1,4 +1,4 @@
-#include "code/Support_DLL.h"
+#include "system/Support_DLL.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "shell/Runner_Load.h"
+#include "loader/Runner_Load.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "code/Code_Value.h"
 
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 
 RLoadWindow LoadWindow;
 LoadWindowHooks LoadWindowCallbacks;

@@ -7,7 +7,6 @@ enum class RunnerState { Created, Loading, Preparing, Running, Paused, Ended, Re
 
 extern bool GameRunning;  // a game is in progress and not stopped
 extern bool GamePaused;   // the debug window holds the game paused
-extern bool DebugMode;    // the game data's debug flag
 
 RunnerState RunnerStateNow();
 void SetRunnerState(RunnerState state);

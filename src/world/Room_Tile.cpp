@@ -1,4 +1,4 @@
-#include "graphics/Room_Tile.h"
+#include "world/Room_Tile.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "graphics/Room_Draw.h"
+#include "world/Room_Draw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "graphics/BM32_Color.h"
-#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Sprite_Draw.h"
 #include "platform/Platform.h"
@@ -126,7 +126,7 @@ void DrawCursor() {
 
 void DrawContents(const CLiveRoom& room, const RArea& r) {
   if (Graphics::HasDepthBuffer()) Graphics::Clear(false, true, 0, 1.0f);
-  if (room.showColour) Graphics::Clear(true, false, ColorToD3D(room.colour, 1.0));
+  if (room.showColour) Graphics::Clear(true, false, ColorToARGB(room.colour, 1.0));
   DrawLayers(room, false, r);
   MergeByDepth(room, r);
   DrawLayers(room, true, r);
@@ -164,7 +164,7 @@ void DrawRoom() {
   if (!room || !Graphics::DeviceReady()) return;
   UpdateViewTable(*room);
   if (room->viewsEnabled) {
-    Graphics::Clear(true, false, ColorToD3D(WindowState.color, 1.0));
+    Graphics::Clear(true, false, ColorToARGB(WindowState.color, 1.0));
     for (size_t v = 0; v < room->views.size(); ++v) {
       const CView& view = room->views[v];
       if (!view.visible) continue;

@@ -1,4 +1,4 @@
-#include "shell/Option_Main.h"
+#include "gamefile/Option_Main.h"
 
 #include "gamefile/Support_Stream.h"
 

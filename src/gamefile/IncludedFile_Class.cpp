@@ -1,4 +1,4 @@
-#include "gamefile/DataNew_Class.h"
+#include "gamefile/IncludedFile_Class.h"
 
 std::vector<CDataFile> IncludedFiles;
 

@@ -1,30 +1,26 @@
 // The sections of the game payload, in stored order: readers for the
 // loader and writers for the packer.
-#include "gamefile/Game_Sections.h"
+#include "loader/Game_Sections.h"
 
 #include "code/Extension_Class.h"
 #include "code/Script_Class.h"
 #include "code/Trigger_Class.h"
-#include "gamefile/DataNew_Class.h"
-#include "gamefile/DataNew_Main.h"
-#include "gamefile/Game_Load.h"
+#include "gamefile/IncludedFile_Class.h"
+#include "system/IncludedFile_Main.h"
+#include "loader/Game_Load.h"
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Sprite_Class.h"
-#include "shell/Option_Main.h"
-#include "shell/Runner_Load.h"
+#include "gamefile/Option_Main.h"
+#include "loader/Runner_Load.h"
 #include "sound/Sound_Class.h"
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"
 #include "world/Room_Class.h"
 #include "world/TimeLine_Class.h"
 
-RGameInfo GameInfo;
-std::vector<std::pair<std::string, std::string>> GameConstants;
-std::vector<std::string> LibraryInitCode;
-std::vector<int32_t> RoomOrder;
 
 void ClearGameData() {
   ResetSettings();

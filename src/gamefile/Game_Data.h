@@ -1,7 +1,6 @@
-// Loading the game carried by the runner's own executable, and preparing
-// what was loaded. The shell calls LoadGameData() then PrepareGame(); both
-// show their own failure message and return false, and the shell ends the
-// program with status 1.
+// Game-wide data read with the game and used by every layer above: the
+// game's id and title, its information text, constants and room order, and
+// the one road for messages of loading and preparation.
 #pragma once
 
 #include <array>
@@ -10,10 +9,6 @@
 #include <utility>
 #include <vector>
 
-class CStream;
-
-// ---- game-wide data read with the game ----
-#include "shell/Runner_Control.h"  // DebugMode
 extern int32_t GameId;
 extern std::array<uint8_t, 16> GameGuid;
 extern std::string ApplicationTitle;  // executable name without directory and extension
@@ -45,22 +40,4 @@ extern std::vector<int32_t> RoomOrder;
 extern void (*LoadMessageHook)(const std::string& text);
 void ShowLoadMessage(const std::string& text);
 
-// ---- loading and preparation ----
-constexpr int32_t kGameMagic = 1234321;
-constexpr int64_t kFirstProbe = 2000000;
-constexpr int64_t kProbeStep = 10000;
-
-// Loads the game from the running executable (/proc/self/exe).
-bool LoadGameData();
-// Loads the game carried by the given file.
-bool LoadGameData(const std::string& path);
-// Loads the game from a whole executable already in memory (the fuzzer).
-bool LoadGameDataFromStream(CStream& file);
-// Runs the preparation steps in order; false after a step's failure message.
-bool PrepareGame();
-// Empties every table and game-wide record (before a load; tests).
-void ClearGameData();
-
-// The sections of the unscrambled payload, in order; false when a section
-// fails. Stream errors propagate.
-bool ReadPayload(CStream& payload);
+extern bool DebugMode;  // the game data's debug flag

@@ -1,4 +1,4 @@
-#include "gamefile/DataNew_Main.h"
+#include "system/IncludedFile_Main.h"
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -14,8 +14,8 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "gamefile/DataNew_Class.h"
-#include "gamefile/Game_Load.h"
+#include "gamefile/IncludedFile_Class.h"
+#include "gamefile/Game_Data.h"
 
 bool (*SecureModeHook)() = nullptr;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "graphics/Graphics_D3DX8.h"
+#include "graphics/Graphics_Matrix.h"
 #include "platform/Platform_GL.h"
 
 class TBitmap32;

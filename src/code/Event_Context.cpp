@@ -1,4 +1,4 @@
-#include "world/Event_Context.h"
+#include "code/Event_Context.h"
 
 REventContext CurrentEvent;
 EventNaming EventNames;

@@ -1,5 +1,8 @@
 // A live instance of an object: position, motion, appearance, alarms, path
-// and time line state and its own variables. The built-in instance
+// and time line state and its own variables. Game code runs against it, so
+// the record is declared with the code; its behaviour (the setters, which
+// consult sprites and objects) is defined by the world in
+// world/Instance_Class.cpp. The built-in instance
 // variables read these fields and write them through the setters, which
 // compare first and keep the derived state (speeds, bounding box) in step.
 #pragma once
@@ -99,13 +102,3 @@ struct CInstance {
   void SpeedsFromDirection();
   void DirectionFromSpeeds();
 };
-
-// Fills the bounding box from the sprite or mask. Collision detection
-// installs the exact computation (rotation, precise masks); the default
-// covers unrotated boxes from the sprite's first mask.
-extern void (*BoundingBoxHook)(CInstance& inst);
-void DefaultBoundingBox(CInstance& inst);
-
-// Copies every field (not the id's uniqueness: callers put ids back), then
-// recomputes the bounding box so a copy never keeps a stale one.
-void CopyFields(CInstance& to, const CInstance& from);

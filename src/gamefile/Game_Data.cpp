@@ -1,0 +1,22 @@
+#include "gamefile/Game_Data.h"
+
+#include <cstdio>
+
+int32_t GameId = 0;
+std::array<uint8_t, 16> GameGuid{};
+std::string ApplicationTitle;
+std::string D3DXLibraryName;
+
+void (*LoadMessageHook)(const std::string& text) = nullptr;
+
+void ShowLoadMessage(const std::string& text) {
+  if (LoadMessageHook)
+    LoadMessageHook(text);
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+RGameInfo GameInfo;
+std::vector<std::pair<std::string, std::string>> GameConstants;
+std::vector<std::string> LibraryInitCode;
+std::vector<int32_t> RoomOrder;
+bool DebugMode = false;

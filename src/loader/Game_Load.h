@@ -1,0 +1,35 @@
+// Loading the game carried by the runner's own executable, and preparing
+// what was loaded. The shell calls LoadGameData() then PrepareGame(); both
+// show their own failure message and return false, and the shell ends the
+// program with status 1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CStream;
+
+#include "gamefile/Game_Data.h"
+
+// ---- loading and preparation ----
+constexpr int32_t kGameMagic = 1234321;
+constexpr int64_t kFirstProbe = 2000000;
+constexpr int64_t kProbeStep = 10000;
+
+// Loads the game from the running executable (/proc/self/exe).
+bool LoadGameData();
+// Loads the game carried by the given file.
+bool LoadGameData(const std::string& path);
+// Loads the game from a whole executable already in memory (the fuzzer).
+bool LoadGameDataFromStream(CStream& file);
+// Runs the preparation steps in order; false after a step's failure message.
+bool PrepareGame();
+// Empties every table and game-wide record (before a load; tests).
+void ClearGameData();
+
+// The sections of the unscrambled payload, in order; false when a section
+// fails. Stream errors propagate.
+bool ReadPayload(CStream& payload);
