@@ -10,6 +10,11 @@
 
 constexpr int kMaxActionArgs = 8;
 
+// What an action does when it runs.
+enum ActionExecution : int32_t { kExecuteNothing = 0, kExecuteFunction = 1, kExecuteCode = 2 };
+// Whom an action applies to: these two, or an object index (its instances).
+enum ActionTarget : int32_t { kAppliesToSelf = -1, kAppliesToOther = -2 };
+
 class CAction {
  public:
   int32_t libraryId = 0;

@@ -52,7 +52,7 @@ bool CompileAction(const CAction& s, RRunAction& out) {
   out.isQuestion = s.isQuestion;
   out.usesTarget = s.hasTarget;
   out.executionType = s.executionType;
-  out.functionIndex = s.executionType == 1 ? s.functionIndex : -1;
+  out.functionIndex = s.executionType == kExecuteFunction ? s.functionIndex : -1;
   out.appliesTo = s.appliesTo;
   out.relative = s.relative;
   out.isNot = s.isNot;
@@ -69,7 +69,7 @@ bool CompileAction(const CAction& s, RRunAction& out) {
     out.kind = 0;
     out.argCount = 0;
   }
-  if (out.executionType == 2) {
+  if (out.executionType == kExecuteCode) {
     out.code = std::make_shared<CCode>(code, false);
     if (!out.code->Compile()) {
       GameError("COMPILATION ERROR in code action\r" + CodeErrorText, true);
@@ -95,7 +95,7 @@ RActionListPtr CompileActionList(const CEvent& event) {
 
 bool MakeCodeAction(const std::string& text, RRunAction& out) {
   out = RRunAction();
-  out.executionType = 2;
+  out.executionType = kExecuteCode;
   out.code = std::make_shared<CCode>(text, false);
   return out.code->Compile();
 }
@@ -179,9 +179,9 @@ class Interpreter {
   // Runs the action for its targets; for a question, truth is AND-ed over
   // them (true without any).
   void ForTargets(const RRunAction& a, int p, bool* truth) {
-    if (!a.usesTarget || a.appliesTo == -1) {
+    if (!a.usesTarget || a.appliesTo == kAppliesToSelf) {
       RunOne(a, self_, other_, truth);
-    } else if (a.appliesTo == -2) {
+    } else if (a.appliesTo == kAppliesToOther) {
       RunOne(a, other_, self_, truth);
     } else if (a.appliesTo >= 0) {
       for (CInstance* inst : ObjectInstances(a.appliesTo)) {
@@ -210,7 +210,7 @@ class Interpreter {
       else
         args[i] = a.argValues[size_t(i)];
     }
-    if (a.executionType == 1) {
+    if (a.executionType == kExecuteFunction) {
       ArgumentRelative = relative;
       if (a.functionIndex < 0) return;  // unresolved at load: reported then
       if (!CallFunction(a.functionIndex, self, other, a.argCount, args, result) && CodeErrorPending) {
@@ -218,8 +218,8 @@ class Interpreter {
         ClearCodeError();
         GameError(text);
       }
-    } else if (a.executionType == 2 && a.code) {
-      RValue saved[8];
+    } else if (a.executionType == kExecuteCode && a.code) {
+      RValue saved[kMaxActionArgs];
       for (int i = 0; i < a.argCount; ++i) saved[i] = Arguments[i];
       const bool savedRelative = ArgumentRelative;
       for (int i = 0; i < a.argCount; ++i) Arguments[i] = args[i];

@@ -11,6 +11,7 @@
 
 #include "code/Code_Main.h"
 #include "code/Code_Value.h"
+#include "world/Action_Class.h"
 
 struct CInstance;
 class CAction;
@@ -32,7 +33,7 @@ struct RRunAction {
   bool mayBeRelative = false;
   bool isQuestion = false;
   bool usesTarget = false;
-  int executionType = 0;  // 0 none, 1 call a function, 2 run code
+  int executionType = kExecuteNothing;  // ActionExecution
   int functionIndex = -1;
   std::shared_ptr<CCode> code;
   int argCount = 0;

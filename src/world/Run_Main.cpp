@@ -48,12 +48,12 @@ void ShowInfoByKey() {
 // What a function key does; null while its owner is missing.
 void (*FunctionKeyAction(int key))() {
   switch (key) {
-    case 112: return StepStages.showGameInfo ? ShowInfoByKey : nullptr;
-    case 27: return EndByKey;
-    case 115: return StepStages.toggleFullScreen;
-    case 116: return StepStages.saveGameKey;
-    case 117: return StepStages.loadGameKey;
-    case 120: return StepStages.screenshot;
+    case kKeyF1: return StepStages.showGameInfo ? ShowInfoByKey : nullptr;
+    case kKeyEscape: return EndByKey;
+    case kKeyF4: return StepStages.toggleFullScreen;
+    case kKeyF5: return StepStages.saveGameKey;
+    case kKeyF6: return StepStages.loadGameKey;
+    case kKeyF9: return StepStages.screenshot;
     default: return nullptr;
   }
 }

@@ -14,7 +14,6 @@ void (*MouseToRoomHook)(int windowX, int windowY, double& roomX, double& roomY) 
 
 namespace {
 
-constexpr int kEsc = 27;
 constexpr size_t kKeyboardStringLimit = 1024;
 
 struct KeyboardState {
@@ -69,7 +68,7 @@ const std::array<bool, 4>& ButtonTable(InputTable t) {
 // printable characters): Backspace, Tab, Enter, Esc, and Ctrl with a letter
 // (characters 1 to 26).
 unsigned char ControlCharOf(int vk, bool control) {
-  if (vk == 8 || vk == 9 || vk == 13 || vk == kEsc) return static_cast<unsigned char>(vk);
+  if (vk == kKeyBackspace || vk == kKeyTab || vk == kKeyEnter || vk == kKeyEscape) return static_cast<unsigned char>(vk);
   if (control && vk >= 'A' && vk <= 'Z') return static_cast<unsigned char>(vk - 'A' + 1);
   return 0;
 }
@@ -114,7 +113,7 @@ void InputKeyDownEvent(int key) {
 
 void InputKeyUpEvent(int key) {
   if (InputScreens.infoShown && InputScreens.infoShown()) {
-    if (key == kEsc && InputScreens.closeInfo) InputScreens.closeInfo();
+    if (key == kKeyEscape && InputScreens.closeInfo) InputScreens.closeInfo();
     return;
   }
   if (InputScreens.splashShown && InputScreens.splashShown()) {
@@ -186,9 +185,9 @@ void InputCloseEvent() {
   // A press of Esc that is let go after the next step: left held, Esc
   // would keep firing Keyboard events until the player touched the key.
   KeyboardState& k = Keys();
-  k.current = k.last = kEsc;
-  if (!k.down[kEsc]) k.pressed[kEsc] = true;
-  k.down[kEsc] = true;
+  k.current = k.last = kKeyEscape;
+  if (!k.down[kKeyEscape]) k.pressed[kKeyEscape] = true;
+  k.down[kKeyEscape] = true;
   k.escFromClose = true;
 }
 
@@ -290,10 +289,10 @@ void InputEndStep() {
   g_mouse.wheelUp = g_mouse.wheelDown = false;
   if (k.escFromClose) {
     k.escFromClose = false;
-    if (k.down[kEsc]) {
-      k.down[kEsc] = false;
-      k.released[kEsc] = true;
-      if (k.current == kEsc) k.current = 0;
+    if (k.down[kKeyEscape]) {
+      k.down[kKeyEscape] = false;
+      k.released[kKeyEscape] = true;
+      if (k.current == kKeyEscape) k.current = 0;
     }
   }
 }
@@ -306,9 +305,9 @@ int TakeFunctionKey(bool (*available)(int key)) {
     bool GameSettings::*setting;
   };
   static constexpr FunctionKey kKeys[] = {
-      {112, &GameSettings::KeyF1Info},       {kEsc, &GameSettings::KeyEscEnds},
-      {115, &GameSettings::KeyF4FullScreen}, {116, &GameSettings::KeyF5SaveF6Load},
-      {117, &GameSettings::KeyF5SaveF6Load}, {120, &GameSettings::KeyF9Screenshot},
+      {kKeyF1, &GameSettings::KeyF1Info},       {kKeyEscape, &GameSettings::KeyEscEnds},
+      {kKeyF4, &GameSettings::KeyF4FullScreen}, {kKeyF5, &GameSettings::KeyF5SaveF6Load},
+      {kKeyF6, &GameSettings::KeyF5SaveF6Load}, {kKeyF9, &GameSettings::KeyF9Screenshot},
   };
   KeyboardState& k = Keys();
   for (const FunctionKey& f : kKeys) {
@@ -439,6 +438,6 @@ std::string KeyName(int key) {
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
     return std::string(1, static_cast<char>(key)) + "-key";
   if (key >= 96 && key <= 105) return "Keypad " + std::to_string(key - 96);
-  if (key >= 112 && key <= 123) return "F" + std::to_string(key - 111);
+  if (key >= kKeyF1 && key <= kKeyF12) return "F" + std::to_string(key - kKeyF1 + 1);
   return "<unknown>";
 }

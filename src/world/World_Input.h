@@ -41,6 +41,20 @@ bool InputButtonReleased(int button);
 bool InputWheelUp();
 bool InputWheelDown();
 
+// Key codes the runner itself acts on (the game's vk_ values).
+enum KeyCode : int {
+  kKeyBackspace = 8,
+  kKeyTab = 9,
+  kKeyEnter = 13,
+  kKeyEscape = 27,
+  kKeyF1 = 112,
+  kKeyF4 = 115,
+  kKeyF5 = 116,
+  kKeyF6 = 117,
+  kKeyF9 = 120,
+  kKeyF12 = 123,
+};
+
 // keyboard_check and mouse_check_button over one table: 0 = down,
 // 1 = pressed, 2 = released.
 enum class InputTable { Down = 0, Pressed = 1, Released = 2 };
