@@ -10,8 +10,6 @@
 #include "graphics/BM32_PNG.h"
 #include "graphics/Graphics_Texture.h"
 
-void (*BuildSpriteMasks)(CSprite& s, const RMaskParams& params) = nullptr;
-
 namespace {
 
 bool FileExists(const std::string& path) {
@@ -115,7 +113,12 @@ void SpriteSetMasks(CSprite& s, const RMaskParams& p) {
   s.masks.clear();
   s.separateMasks = p.separate;
   if (s.frames.empty()) return;
-  if (BuildSpriteMasks) BuildSpriteMasks(s, p);
+  RMaskSettings settings;
+  settings.tolerance = p.tolerance;
+  settings.kind = p.shape;
+  settings.boxMode = p.boxKind;
+  settings.box = {p.left, p.top, p.right, p.bottom};
+  s.masks = MakeSpriteMasks(s.frames, p.separate, settings);
 }
 
 // ---- loading --------------------------------------------------------------------------------

@@ -42,9 +42,7 @@ struct RMaskParams {
   int shape = 0;    // 0 precise ...
   int tolerance = 0;
 };
-// Builds `s.masks` from the frames (filled by the collision part). Without
-// it the masks stay empty and the bounding box covers the frame.
-extern void (*BuildSpriteMasks)(CSprite& s, const RMaskParams& params);
+// Builds `s.masks` from the frames.
 void SpriteSetMasks(CSprite& s, const RMaskParams& params);
 
 // Removing the background keys on the bottom-left pixel; the transparent

@@ -2,29 +2,38 @@
 
 #include <algorithm>
 
-#include "graphics/Font_Main.h"
-#include "graphics/Graphics_Renderer.h"
-#include "graphics/Function_Sprite.h"
-#include "graphics/Graphics_Window.h"
-#include "world/Room_Draw.h"
-#include "graphics/Sprite_Main.h"
+#include "code/Code_Error.h"
+#include "code/Code_ErrorForm.h"
+#include "code/Code_Phase2.h"
+#include "code/Event_Context.h"
 #include "code/Instance_Class.h"
+#include "code/Variable_Main.h"
+#include "datastruct/DS_Random.h"
+#include "code/Function_Math.h"
+#include "gamefile/Game_Data.h"
+#include "graphics/Font_Main.h"
+#include "graphics/Function_Sprite.h"
+#include "graphics/Graphics_Renderer.h"
+#include "graphics/Graphics_Window.h"
+#include "graphics/Sprite_Main.h"
+#include "loader/Runner_Load.h"
+#include "shell/Runner_Form.h"
+#include "shell/Runner_LoadWindow.h"
+#include "world/Collision_Main.h"
+#include "world/Event_Main.h"
+#include "world/Game_Save.h"
+#include "world/Input_Events.h"
+#include "world/Instance_Main.h"
+#include "world/Object_Class.h"
+#include "world/Path_Main.h"
+#include "world/Room_Draw.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
-#include "graphics/Sprite_Mask.h"
+#include "world/TimeLine_Class.h"
 #include "world/World_Input.h"
+#include "world/World_Names.h"
 
 namespace {
-
-void BuildMasks(CSprite& s, const RMaskParams& p) {
-  RMaskSettings settings;
-  settings.tolerance = p.tolerance;
-  settings.kind = p.shape;
-  settings.boxMode = p.boxKind;
-  settings.box = {p.left, p.top, p.right, p.bottom};
-  s.separateMasks = p.separate;
-  s.masks = MakeSpriteMasks(s.frames, p.separate, settings);
-}
 
 bool SpriteFrameOfText(int sprite, int frame, RSpriteFrame& out) {
   const CSprite* s = Sprites.Get(sprite);
@@ -42,8 +51,39 @@ bool SpriteFrameOfText(int sprite, int frame, RSpriteFrame& out) {
 }  // namespace
 
 void ConnectSubsystems() {
-  // Sprites, masks and fonts.
-  BuildSpriteMasks = BuildMasks;
+  // The code language sees the world: resource names, trigger constants,
+  // the names in error texts, the room's instances.
+  CompileNames.resourceIndex = WorldResourceIndex;
+  CompileNames.triggerConstant = TriggerConstantIndex;
+  EventNames.eventDisplayName = EventDisplayName;
+  EventNames.objectName = [](int o) { return Objects.Name(o); };
+  EventNames.timeLineName = [](int t) { return TimeLines.Name(t); };
+  WorldInstances.roomInstances = [](std::vector<CInstance*>& out) { out = RoomAllInstances(); };
+  WorldInstances.objectInstances = [](int object, std::vector<CInstance*>& out) {
+    out = RoomAncestryInstances(object);
+  };
+  WorldInstances.findById = [](int id) { return FindInstance(id); };
+  ErrorReportHooks.clearInput = IoClear;
+  // Shuffles draw from the game's one generator.
+  DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
+
+  // The stages of a step.
+  StepStages.keyboard = KeyboardStage;
+  StepStages.joystick = JoystickStage;
+  StepStages.mouse = MouseStage;
+  StepStages.windowActive = InputWindowActive;
+  StepStages.clearInput = IoClear;
+  StepStages.clearPressed = InputEndStep;
+  StepStages.collisions = HandleCollisions;
+  StepStages.path = AdvancePath;
+  StepStages.drawRoom = DrawRoom;
+  StepStages.loadGame = LoadGame;
+  StepStages.saveGameKey = [] { SaveGame(FunctionKeySaveName()); };
+  StepStages.loadGameKey = [] { LoadGame(FunctionKeySaveName()); };
+  BoundingBoxHook = TrackedBoundingBox;
+  CloseButtonEventHook = [] { PerformEventAll(kEventOther, kOtherCloseButton); };
+
+  // Sprites and fonts.
   SpriteFrameForText = SpriteFrameOfText;
   CreateFontTexturesHook = PrepareFontTextures;
   SelfImageIndexHook = [](CInstance* self) { return self ? self->imageIndex : 0.0; };
@@ -71,5 +111,13 @@ void ConnectSubsystems() {
     Graphics::SetUsedSize(std::min(width, Graphics::BackBufferWidth()),
                           std::min(height, Graphics::BackBufferHeight()));
   };
-  InstallRoomDrawing();
+  RoomEvents.drawAndTransition = DrawRoom;
+  ScreenRedrawHook = DrawRoom;
+}
+
+void ConnectRunnerWindows() {
+  ErrorReportHooks.showWindow = ShowErrorWindow;
+  ErrorReportHooks.requestAbort = RequestAbortGame;
+  LoadMessageHook = ShowRunnerMessage;
+  LoadWindowCallbacks = LoadWindowDrawing();
 }

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "gamefile/Option_Main.h"
 #include "world/Runner_Control.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Forms.h"
 #include "shell/Runner_Functions.h"
 #include "shell/Runner_LoadWindow.h"
@@ -31,17 +32,7 @@ int g_endTimer = -1;
 bool g_freed = false;
 bool g_cleanedUp = false;
 
-void Message(const std::string& text) {
-  Platform::ShowMessageBox(text, "", Platform::MessageButtons::Ok, Platform::MessageAnswer::Ok);
-}
-
 void Terminate() { Platform::RequestQuit(); }
-
-void RequestAbort() {
-  PendingRoom = kRequestAbort;
-  RunnerExitStatus = 1;
-  Terminate();
-}
 
 // The shell ends the program on a session's quit request; every other event
 // of the game window belongs to the input module.
@@ -85,12 +76,22 @@ void EndTimerTimer() {
 
 }  // namespace
 
+void ShowRunnerMessage(const std::string& text) {
+  Platform::ShowMessageBox(text, "", Platform::MessageButtons::Ok, Platform::MessageAnswer::Ok);
+}
+
+void RequestAbortGame() {
+  PendingRoom = kRequestAbort;
+  RunnerExitStatus = 1;
+  Terminate();
+}
+
 bool StartSequence() {
   try {
     SetRunnerState(RunnerState::Loading);
     if (!LoadGameData()) return false;
   } catch (const std::exception& e) {
-    Message("Failed to load the game data. File seems corrupted.");
+    ShowRunnerMessage("Failed to load the game data. File seems corrupted.");
     ReportException("loading the game data", e);
     return false;
   }
@@ -107,7 +108,7 @@ bool StartSequence() {
     if (GameAbortedByError) RunnerExitStatus = 1;
     return true;
   } catch (const std::exception& e) {
-    Message("Unexpected error occured when running the game.");
+    ShowRunnerMessage("Unexpected error occured when running the game.");
     ReportException("running the game", e);
     return false;
   }
@@ -134,10 +135,7 @@ void RunnerCleanup() {
 int RunnerMain(int argc, char** argv) {
   ProgramArguments.assign(argv, argv + argc);
   std::atexit(RunnerCleanup);
-  ErrorReportHooks.showWindow = ShowErrorWindow;
-  ErrorReportHooks.requestAbort = RequestAbort;
-  LoadMessageHook = Message;
-  InstallLoadWindow();
+  ConnectRunnerWindows();
   RegisterAllFunctions();
   if (!Platform::Init()) return 1;
   CreateForms();

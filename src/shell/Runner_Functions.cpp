@@ -33,7 +33,6 @@ void RegisterAllFunctions() {
   // Built-in variables, constants and the code language's own functions.
   InitCodeLanguage();
   RegisterWorldVariables();
-  InstallWorldNames();
   // Each family registers from its own table; the registry's generated
   // table fixes every index, so the order here does not matter.
   RegisterDataFileFunctions();
@@ -53,9 +52,5 @@ void RegisterAllFunctions() {
   RegisterPathFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
-  InstallInputStages();
-  InstallCollisions();
   ConnectSubsystems();
-  // Shuffles draw from the game's one generator.
-  DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 }

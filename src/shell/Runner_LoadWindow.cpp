@@ -61,9 +61,11 @@ bool ScreenSize(int& width, int& height) { return Platform::GetDisplaySize(width
 
 }  // namespace
 
-void InstallLoadWindow() {
-  LoadWindowCallbacks.show = Show;
-  LoadWindowCallbacks.update = Update;
-  LoadWindowCallbacks.close = Close;
-  LoadWindowCallbacks.screenSize = ScreenSize;
+LoadWindowHooks LoadWindowDrawing() {
+  LoadWindowHooks hooks;
+  hooks.show = Show;
+  hooks.update = Update;
+  hooks.close = Close;
+  hooks.screenSize = ScreenSize;
+  return hooks;
 }

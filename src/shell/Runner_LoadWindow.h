@@ -1,5 +1,7 @@
 // Shows the loading window's state through the platform's window.
 #pragma once
 
-// Installs the loading window's callbacks (nothing appears when headless).
-void InstallLoadWindow();
+#include "loader/Runner_Load.h"
+
+// The loading window's drawing (nothing appears when headless).
+LoadWindowHooks LoadWindowDrawing();

@@ -151,10 +151,14 @@ namespace {
 bool TrackBoxes = false;
 std::vector<CInstance*> ChangedBoxes;
 
+}  // namespace
+
 void TrackedBoundingBox(CInstance& inst) {
   InstanceBoundingBox(inst);
   if (TrackBoxes) ChangedBoxes.push_back(&inst);
 }
+
+namespace {
 
 bool Alive(const CInstance* i) { return !i->destroyed && !i->deactivated; }
 
@@ -377,9 +381,4 @@ void HandleCollisions() {
   }
   TrackBoxes = false;
   ChangedBoxes.clear();
-}
-
-void InstallCollisions() {
-  BoundingBoxHook = TrackedBoundingBox;
-  StepStages.collisions = HandleCollisions;
 }

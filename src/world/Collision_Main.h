@@ -37,5 +37,6 @@ bool PlaceFree(CInstance& self, double x, double y);
 // Collision events of every collision pair, solid instances stopped.
 void HandleCollisions();
 
-// Installs the collision stage and the instance bounding-box rule.
-void InstallCollisions();
+// The exact bounding box (rotation, precise masks), kept in the collision
+// grid; installed as the instances' bounding-box rule.
+void TrackedBoundingBox(CInstance& inst);

@@ -294,9 +294,3 @@ std::string EventDisplayName(int type, int number) {
     default: return "<Unknown Event>";
   }
 }
-
-void InstallEventNames() {
-  EventNames.eventDisplayName = EventDisplayName;
-  EventNames.objectName = [](int o) { return Objects.Name(o); };
-  EventNames.timeLineName = [](int t) { return TimeLines.Name(t); };
-}

@@ -39,8 +39,6 @@ constexpr int kOtherOutside = 0, kOtherBoundary = 1, kOtherGameStart = 2, kOther
 std::string EventDisplayName(int type, int number);
 // Key names for keyboard events; the input module installs the full table.
 extern std::string (*KeyNameHook)(int key);
-// Installs the lookups error texts use (event, object and time line names).
-void InstallEventNames();
 
 // ---- compiled events ----
 // The compiled action list of an object's own event, or null.

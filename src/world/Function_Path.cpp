@@ -272,5 +272,4 @@ const BuiltinEntry kPathFunctions[] = {
 
 void RegisterPathFunctions() {
   RegisterFunctions(kPathFunctions, sizeof kPathFunctions / sizeof kPathFunctions[0]);
-  StepStages.path = AdvancePath;
 }

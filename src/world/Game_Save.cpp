@@ -339,7 +339,4 @@ const BuiltinEntry kSaveFunctions[] = {
 
 void RegisterSaveFunctions() {
   RegisterFunctions(kSaveFunctions, sizeof kSaveFunctions / sizeof kSaveFunctions[0]);
-  StepStages.loadGame = LoadGame;
-  StepStages.saveGameKey = [] { SaveGame(FunctionKeySaveName()); };
-  StepStages.loadGameKey = [] { LoadGame(FunctionKeySaveName()); };
 }

@@ -104,14 +104,3 @@ void MouseStage() {
   if (InputWheelUp()) PerformEventForList(kEventMouse, 60);
   if (InputWheelDown()) PerformEventForList(kEventMouse, 61);
 }
-
-void InstallInputStages() {
-  StepStages.keyboard = KeyboardStage;
-  StepStages.joystick = JoystickStage;
-  StepStages.mouse = MouseStage;
-  StepStages.windowActive = InputWindowActive;
-  StepStages.clearInput = IoClear;
-  StepStages.clearPressed = InputEndStep;
-  ErrorReportHooks.clearInput = IoClear;
-  CloseButtonEventHook = [] { PerformEventAll(kEventOther, kOtherCloseButton); };
-}

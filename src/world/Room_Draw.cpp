@@ -193,9 +193,3 @@ void DrawRoom() {
   ViewCurrent = 0;
   Platform::SetGameWindowTitle(ComposeCaption());
 }
-
-void InstallRoomDrawing() {
-  StepStages.drawRoom = DrawRoom;
-  ScreenRedrawHook = DrawRoom;
-  RoomEvents.drawAndTransition = DrawRoom;
-}

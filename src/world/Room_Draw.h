@@ -21,5 +21,3 @@ struct ParticleDrawHooks {
 };
 extern ParticleDrawHooks ParticleDrawing;
 
-// Installs the drawing into the main loop, room entry and screen_redraw.
-void InstallRoomDrawing();

@@ -420,11 +420,3 @@ void FitWindowToRoom() {
   Platform::GetGameWindowSize(cw, ch);
   if (cw != ww || ch != wh) Platform::SetGameWindowSize(ww, wh);
 }
-
-void InstallInstanceLookup() {
-  WorldInstances.roomInstances = [](std::vector<CInstance*>& out) { out = RoomAllInstances(); };
-  WorldInstances.objectInstances = [](int object, std::vector<CInstance*>& out) {
-    out = RoomAncestryInstances(object);
-  };
-  WorldInstances.findById = [](int id) { return FindInstance(id); };
-}

@@ -121,7 +121,5 @@ struct RoomHooks {
 };
 extern RoomHooks RoomEvents;
 
-// Makes the code language see the current room's instances.
-void InstallInstanceLookup();
 // Registers the room resource functions.
 void RegisterRoomFunctions();

@@ -177,8 +177,6 @@ void StartGame() {
   PendingRoom = kRequestNone;
   StepCount = 0;
   g_inProgress = true;
-  InstallEventNames();
-  InstallInstanceLookup();
   BuildDispatchLists();
   ResetGlobals();
   Score = 0;

@@ -1,5 +1,3 @@
-// What the compiler and error texts need from the world: resource names as
-// values, trigger constants, event and object names, the room's instances.
 #include "world/World_Names.h"
 
 #include "code/Code_Phase2.h"
@@ -15,9 +13,7 @@
 #include "world/Room_Main.h"
 #include "world/TimeLine_Class.h"
 
-namespace {
-
-int ResourceIndex(int kind, std::string_view name) {
+int WorldResourceIndex(int kind, std::string_view name) {
   switch (kind) {
     case kResObject: return Objects.Find(name);
     case kResSprite: return Sprites.Find(name);
@@ -32,19 +28,10 @@ int ResourceIndex(int kind, std::string_view name) {
 }
 
 // Triggers keep their names inside the records.
-int TriggerConstant(std::string_view name) {
+int TriggerConstantIndex(std::string_view name) {
   for (int t = 0; t < Triggers.Count(); ++t) {
     const CTrigger* trigger = Triggers.Get(t);
     if (trigger && !trigger->constantName.empty() && trigger->constantName == name) return t;
   }
   return -1;
-}
-
-}  // namespace
-
-void InstallWorldNames() {
-  CompileNames.resourceIndex = ResourceIndex;
-  CompileNames.triggerConstant = TriggerConstant;
-  InstallEventNames();
-  InstallInstanceLookup();
 }
