@@ -1,6 +1,5 @@
-// The random draws of the data structures (shuffles) go through one hook so
-// they share the game's generator. Until the math functions install theirs,
-// a private generator of the same kind answers.
+// The random draws of the data structures (shuffles) come from the game's
+// one generator, through a pointer that tests may point at scripted draws.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "code/Function_Math.h"
 #include "datastruct/DS_Random.h"
 
 double DSPrecision = 1e-8;
@@ -18,18 +19,12 @@ DSTable<CDS_Grid> GridTable;
 
 namespace {
 
-// Same generator kind as the game's, with its own state, until the math
-// functions install the shared one.
-uint32_t g_fallbackSeed = 0;
-int32_t FallbackRandom(int32_t range) {
-  g_fallbackSeed = g_fallbackSeed * 134775813u + 1u;
-  uint64_t product = uint64_t{g_fallbackSeed} * static_cast<uint32_t>(range);
-  return static_cast<int32_t>(static_cast<uint32_t>(product >> 32));
-}
+// The game's one generator.
+int32_t GameRandom(int32_t range) { return range <= 0 ? 0 : RandomInt(range); }
 
 }  // namespace
 
-DSRandomFunc DSRandomHook = FallbackRandom;
+DSRandomFunc DSRandomHook = GameRandom;
 
 // ---- comparison and cell modes ----
 

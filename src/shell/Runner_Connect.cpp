@@ -8,8 +8,6 @@
 #include "code/Event_Context.h"
 #include "code/Instance_Class.h"
 #include "code/Variable_Main.h"
-#include "datastruct/DS_Random.h"
-#include "code/Function_Math.h"
 #include "gamefile/Game_Data.h"
 #include "graphics/Font_Main.h"
 #include "graphics/Function_Sprite.h"
@@ -64,8 +62,6 @@ void ConnectSubsystems() {
   };
   WorldInstances.findById = [](int id) { return FindInstance(id); };
   ErrorReportHooks.clearInput = IoClear;
-  // Shuffles draw from the game's one generator.
-  DSRandomHook = [](int32_t range) { return range <= 0 ? 0 : RandomInt(range); };
 
   // The stages of a step.
   StepStages.keyboard = KeyboardStage;
