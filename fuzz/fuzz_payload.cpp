@@ -5,12 +5,13 @@
 #include <string>
 
 #include "loader/Game_Load.h"
+#include "gamefile/Gamefile_Hooks.h"
 #include "gamefile/Support_Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
     StreamInflateLimit = 64 << 20;
-    LoadMessageHook = [](const std::string&) {};
+    GamefileHooks.loadMessage = [](const std::string&) {};
     return true;
   }();
   (void)once;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tool_Commands.h"
+#include "code/Code_Hooks.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
@@ -61,12 +62,12 @@ int RunEvalCommand(int argc, char** argv) {
   RegisterAllFunctions();
   Settings.DisplayErrors = true;
   Settings.WriteErrors = false;
-  ErrorReportHooks.showWindow = PrintError;
-  DebugMessageHook = PrintDebugMessage;
+  CodeHooks.errors.showWindow = PrintError;
+  CodeHooks.debugMessage = PrintDebugMessage;
   g_instance.id = 100000;
-  WorldInstances.roomInstances = RoomOfOne;
-  WorldInstances.objectInstances = ObjectOfOne;
-  WorldInstances.findById = FindOne;
+  CodeHooks.instances.roomInstances = RoomOfOne;
+  CodeHooks.instances.objectInstances = ObjectOfOne;
+  CodeHooks.instances.findById = FindOne;
 
   CCode code(argv[1], false);
   if (!code.Compile()) {

@@ -1,4 +1,5 @@
 #include "code/Code_Constant.h"
+#include "code/Code_Hooks.h"
 
 #include <cstdio>
 #include <numbers>
@@ -16,7 +17,12 @@ std::vector<RValue> g_values;
 std::unordered_map<std::string, int> g_latest;  // name -> newest definition
 int g_builtinCount = 0;
 
-void DefaultMessageBox(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void ConstantMessage(const std::string& text) {
+  if (CodeHooks.constantMessage)
+    CodeHooks.constantMessage(text);
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
 
 struct RConstantDef {
   const char* name;
@@ -123,7 +129,6 @@ bool ValidName(std::string_view name) {
 
 }  // namespace
 
-void (*ConstantMessageBox)(const std::string& text) = DefaultMessageBox;
 
 void DefineConstant(std::string_view name, const RValue& value) {
   g_names.emplace_back(name);
@@ -160,7 +165,7 @@ bool DefineConstantFromTexts(std::string_view nameText, std::string_view valueTe
   while (e > b && static_cast<unsigned char>(nameText[e - 1]) <= 32) --e;
   const std::string name(nameText.substr(b, e - b));
   if (!ValidName(name)) {
-    ConstantMessageBox("Constant name " + name + "  is not valid.");
+    ConstantMessage("Constant name " + name + "  is not valid.");
     return false;
   }
   CCode code(valueText, true);
@@ -172,7 +177,7 @@ bool DefineConstantFromTexts(std::string_view nameText, std::string_view valueTe
   }
   ClearCodeError();
   if (!ok) {
-    ConstantMessageBox("Value for constant " + name + "  is not valid.");
+    ConstantMessage("Value for constant " + name + "  is not valid.");
     return false;
   }
   DefineConstant(name, value);

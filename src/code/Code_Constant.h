@@ -21,7 +21,3 @@ void ResetConstants();
 // with a temporary instance. Failures show "Constant name X  is not valid."
 // or "Value for constant X  is not valid." and return false.
 bool DefineConstantFromTexts(std::string_view name, std::string_view valueText);
-
-// How the message box of a failed definition is shown; by default the text
-// goes to standard error.
-extern void (*ConstantMessageBox)(const std::string& text);

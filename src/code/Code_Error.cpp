@@ -1,4 +1,5 @@
 #include "code/Code_Error.h"
+#include "code/Code_Hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,6 @@ bool ErrorLogFirstWrite = true;
 std::string ErrorLastText;
 bool ErrorOccurred = false;
 
-ErrorHooks ErrorReportHooks;
 
 void ClearCodeError() {
   CodeErrorPending = false;
@@ -89,16 +89,16 @@ void ReportError(std::string_view text, bool fatal) {
   std::string owned(text);
   if (Settings.DisplayErrors) {
     bool ignored = false;
-    if (ErrorReportHooks.showWindow) ignored = ErrorReportHooks.showWindow(owned, !fatal);
+    if (CodeHooks.errors.showWindow) ignored = CodeHooks.errors.showWindow(owned, !fatal);
     if (!fatal && !ignored) fatal = true;
   }
-  if (ErrorReportHooks.clearInput) ErrorReportHooks.clearInput();
+  if (CodeHooks.errors.clearInput) CodeHooks.errors.clearInput();
   if (Settings.WriteErrors) WriteLog(owned);
   ErrorLastText = owned;
   ErrorOccurred = true;
   if (fatal) {
     ErrorAborting = true;
-    if (ErrorReportHooks.requestAbort) ErrorReportHooks.requestAbort();
+    if (CodeHooks.errors.requestAbort) CodeHooks.errors.requestAbort();
   }
 }
 
@@ -108,11 +108,11 @@ std::string GameErrorText(std::string_view message, bool fatal) {
   std::string text = prefix + "ERROR in\r\naction number " + std::to_string(ctx.actionIndex + 1) + "\r\n";
   if (ctx.type == kTimeLineEventType) {
     text += "at time step " + std::to_string(ctx.number) + "\r\nof time line " +
-            NameOr(EventNames.timeLineName, ctx.object) + ":\r\n\r\n";
+            NameOr(CodeHooks.eventNames.timeLineName, ctx.object) + ":\r\n\r\n";
   } else {
     std::string eventName =
-        EventNames.eventDisplayName ? EventNames.eventDisplayName(ctx.type, ctx.number) : "<undefined>";
-    text += "of " + eventName + "\r\nfor object " + NameOr(EventNames.objectName, ctx.object) +
+        CodeHooks.eventNames.eventDisplayName ? CodeHooks.eventNames.eventDisplayName(ctx.type, ctx.number) : "<undefined>";
+    text += "of " + eventName + "\r\nfor object " + NameOr(CodeHooks.eventNames.objectName, ctx.object) +
             ":\r\n\r\n";
   }
   text += message;

@@ -64,4 +64,3 @@ struct ErrorHooks {
   // Ends the game after a fatal error.
   void (*requestAbort)() = nullptr;
 };
-extern ErrorHooks ErrorReportHooks;

@@ -1,4 +1,5 @@
 #include "code/Code_Function.h"
+#include "code/Code_Hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,13 +57,12 @@ void CallBuiltin(int index, CInstance* self, CInstance* other, int argc, RValue*
   f->handler(self, other, argc, args, result);
 }
 
-ExtensionFunctionHooks ExtensionFunctions;
 
 int FindFunction(std::string_view name) {
   int s = FindScript(name);
   if (s >= 0) return kScriptIndexBase + s;
-  if (ExtensionFunctions.find) {
-    int e = ExtensionFunctions.find(name);
+  if (CodeHooks.extensions.find) {
+    int e = CodeHooks.extensions.find(name);
     if (e >= 0) return kExtensionIndexBase + e;
   }
   return FindBuiltin(name);
@@ -70,13 +70,13 @@ int FindFunction(std::string_view name) {
 
 int FunctionArgCount(int index) {
   if (index >= kExtensionIndexBase)
-    return ExtensionFunctions.argCount ? ExtensionFunctions.argCount(index - kExtensionIndexBase) : kInvalidArgCount;
+    return CodeHooks.extensions.argCount ? CodeHooks.extensions.argCount(index - kExtensionIndexBase) : kInvalidArgCount;
   if (index >= kScriptIndexBase) return kAnyArgCount;
   const RFunction* f = BuiltinAt(index);
   return f ? f->argCount : kInvalidArgCount;
 }
 
 bool CallExtensionFunction(int e, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) {
-  if (!ExtensionFunctions.call) return false;
-  return ExtensionFunctions.call(e, self, other, argc, args, result);
+  if (!CodeHooks.extensions.call) return false;
+  return CodeHooks.extensions.call(e, self, other, argc, args, result);
 }

@@ -57,7 +57,6 @@ struct ExtensionFunctionHooks {
   // code error then holds the message).
   bool (*call)(int e, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) = nullptr;
 };
-extern ExtensionFunctionHooks ExtensionFunctions;
 
 // Finds a name among the scripts, then the extension functions, then the
 // built-in functions: the function index, or -1.

@@ -1,4 +1,5 @@
 #include "code/Code_Phase2.h"
+#include "code/Code_Hooks.h"
 
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
@@ -7,7 +8,6 @@
 #include "code/Script_Main.h"
 #include "code/Variable_Main.h"
 
-CompileNameLookup CompileNames;
 
 double NumberLiteralValue(std::string_view text) {
   double v = 0.0;
@@ -45,15 +45,15 @@ bool NamedValue(std::string_view name, RValue& value) {
     int index = -1;
     if (kind == kResScript)
       index = FindScript(name);
-    else if (CompileNames.resourceIndex)
-      index = CompileNames.resourceIndex(kind, name);
+    else if (CodeHooks.names.resourceIndex)
+      index = CodeHooks.names.resourceIndex(kind, name);
     if (index >= 0) {
       value = RValue(static_cast<double>(index));
       return true;
     }
   }
-  if (CompileNames.triggerConstant) {
-    int index = CompileNames.triggerConstant(name);
+  if (CodeHooks.names.triggerConstant) {
+    int index = CodeHooks.names.triggerConstant(name);
     if (index >= 0) {
       value = RValue(static_cast<double>(index));
       return true;

@@ -36,7 +36,6 @@ struct CompileNameLookup {
   // Index of the trigger whose constant has this name, or -1.
   int (*triggerConstant)(std::string_view name) = nullptr;
 };
-extern CompileNameLookup CompileNames;
 
 // Value of a number literal, built digit by digit as the language does.
 double NumberLiteralValue(std::string_view text);

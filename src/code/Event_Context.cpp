@@ -1,4 +1,3 @@
 #include "code/Event_Context.h"
 
 REventContext CurrentEvent;
-EventNaming EventNames;

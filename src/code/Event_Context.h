@@ -34,4 +34,3 @@ struct EventNaming {
   std::string (*objectName)(int object) = nullptr;
   std::string (*timeLineName)(int timeLine) = nullptr;
 };
-extern EventNaming EventNames;

@@ -1,4 +1,5 @@
 #include "code/Function_Misc.h"
+#include "code/Code_Hooks.h"
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -17,7 +18,6 @@
 #include "code/Variable_BuiltIn.h"
 #include "platform/Platform.h"
 
-void (*DebugMessageHook)(const std::string& text) = nullptr;
 
 namespace {
 
@@ -70,7 +70,7 @@ void FnExecuteFile(CInstance* self, CInstance* other, int argc, Args a, RValue& 
 }
 
 void FnShowDebugMessage(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (DebugMessageHook) DebugMessageHook(ValueToText(a[0]));
+  if (CodeHooks.debugMessage) CodeHooks.debugMessage(ValueToText(a[0]));
 }
 
 // Best effort through the nice value; never a real-time class.

@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// Where show_debug_message sends its text: the debug window when there is
-// one. Null (no debug window) drops the message.
-extern void (*DebugMessageHook)(const std::string& text);
-
 // ---- dates: reals counting days since 30 December 1899, the fraction is the time of day ----
 struct RDateParts {
   int year = 1899, month = 12, day = 30;

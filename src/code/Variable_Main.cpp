@@ -1,4 +1,5 @@
 #include "code/Variable_Main.h"
+#include "code/Code_Hooks.h"
 
 #include <memory>
 #include <unordered_map>
@@ -10,7 +11,6 @@
 
 CVariableList GlobalVariables;
 std::vector<bool> GlobalVarMarks(10000, false);
-InstanceLookup WorldInstances;
 
 namespace {
 
@@ -59,13 +59,13 @@ bool IsGlobal(int id) {
 
 std::vector<CInstance*> RoomInstances() {
   std::vector<CInstance*> list;
-  if (WorldInstances.roomInstances) WorldInstances.roomInstances(list);
+  if (CodeHooks.instances.roomInstances) CodeHooks.instances.roomInstances(list);
   return list;
 }
 
 std::vector<CInstance*> ObjectInstances(int object) {
   std::vector<CInstance*> list;
-  if (WorldInstances.objectInstances) WorldInstances.objectInstances(object, list);
+  if (CodeHooks.instances.objectInstances) CodeHooks.instances.objectInstances(object, list);
   return list;
 }
 
@@ -84,8 +84,8 @@ CInstance* FindDesignatedInstance(int d, CInstance* self, CInstance* other) {
   if (d == kOtherDesignator) return other;
   if (d == kAllDesignator) return FirstLive(RoomInstances());
   if (d >= 0 && d < kFirstUserVariable) return FirstLive(ObjectInstances(d));
-  if (d >= kFirstUserVariable && WorldInstances.findById) {
-    CInstance* inst = WorldInstances.findById(d);
+  if (d >= kFirstUserVariable && CodeHooks.instances.findById) {
+    CInstance* inst = CodeHooks.instances.findById(d);
     return inst && !inst->destroyed ? inst : nullptr;
   }
   return nullptr;

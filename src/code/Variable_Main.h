@@ -77,7 +77,6 @@ struct InstanceLookup {
   // The instance with this id, or null.
   CInstance* (*findById)(int id) = nullptr;
 };
-extern InstanceLookup WorldInstances;
 
 // Snapshots of the lists above (empty without a world).
 std::vector<CInstance*> RoomInstances();

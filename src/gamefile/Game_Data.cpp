@@ -1,4 +1,5 @@
 #include "gamefile/Game_Data.h"
+#include "gamefile/Gamefile_Hooks.h"
 
 #include <cstdio>
 
@@ -7,11 +8,10 @@ std::array<uint8_t, 16> GameGuid{};
 std::string ApplicationTitle;
 std::string D3DXLibraryName;
 
-void (*LoadMessageHook)(const std::string& text) = nullptr;
 
 void ShowLoadMessage(const std::string& text) {
-  if (LoadMessageHook)
-    LoadMessageHook(text);
+  if (GamefileHooks.loadMessage)
+    GamefileHooks.loadMessage(text);
   else
     std::fprintf(stderr, "%s\n", text.c_str());
 }

@@ -36,8 +36,8 @@ extern std::vector<int32_t> RoomOrder;
 
 // ---- messages ----
 // Every message of loading and preparation goes through here: the hook when
-// the shell has installed one (a message box), otherwise the text on stderr.
-extern void (*LoadMessageHook)(const std::string& text);
+// the shell has installed one (a message box), otherwise the text on stderr
+// (GamefileHooks.loadMessage).
 void ShowLoadMessage(const std::string& text);
 
 extern bool DebugMode;  // the game data's debug flag

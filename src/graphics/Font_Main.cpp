@@ -9,7 +9,6 @@
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Class.h"
 
-bool (*SpriteFrameForText)(int sprite, int frame, RSpriteFrame& out) = nullptr;
 
 namespace {
 

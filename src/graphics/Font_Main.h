@@ -14,11 +14,6 @@ struct RSpriteFrame {
   int width = 0, height = 0;
   int xOrigin = 0, yOrigin = 0;
 };
-// Installed by the sprite layer: false when the sprite or the frame is
-// missing (glyphs of such frames are skipped). Until then sprite fonts
-// measure but draw nothing.
-extern bool (*SpriteFrameForText)(int sprite, int frame, RSpriteFrame& out);
-
 // Face "Arial", size 12, characters 32 to 127; built on first use and kept.
 CFont& DefaultFont();
 // The font of an index, the default font when it is missing.

@@ -1,4 +1,5 @@
 #include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Hooks.h"
 
 #include <algorithm>
 
@@ -189,7 +190,7 @@ HANDLER(SetSynchronizationFn) {
 }
 HANDLER(SetAutomaticDrawFn) { AutomaticDraw = B(a[0]); }
 HANDLER(ScreenRedrawFn) {
-  if (ScreenRedrawHook) ScreenRedrawHook();
+  if (GraphicsHooks.screenRedraw) GraphicsHooks.screenRedraw();
   ScreenPresent();
 }
 HANDLER(ScreenRefreshFn) { ScreenPresent(); }

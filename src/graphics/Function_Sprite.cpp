@@ -1,4 +1,5 @@
 #include "graphics/Function_Sprite.h"
+#include "graphics/Graphics_Hooks.h"
 
 #include <cmath>
 #include <memory>
@@ -16,8 +17,6 @@
 #include "system/System_Path.h"
 #include "system/System_Secure.h"
 
-double (*SelfImageIndexHook)(CInstance* self) = nullptr;
-bool (*RoomSizeHook)(double& width, double& height) = nullptr;
 
 namespace {
 
@@ -331,7 +330,7 @@ HANDLER(BackgroundSaveFn) {
 
 int64_t Frame(CInstance* self, const RValue& v) {
   double f = v.real;
-  if (f < 0) f = SelfImageIndexHook ? SelfImageIndexHook(self) : 0;
+  if (f < 0) f = GraphicsHooks.selfImageIndex ? GraphicsHooks.selfImageIndex(self) : 0;
   return RoundToInt64(std::floor(f));
 }
 HANDLER(SpriteGetTextureFn) {
@@ -350,7 +349,7 @@ const CBackground* DrawnBackground(const RValue& v) {
   return BackgroundOrError(v, "Trying to draw non-existing background.");
 }
 void RoomArea(double& w, double& h) {
-  if (!RoomSizeHook || !RoomSizeHook(w, h)) {
+  if (!GraphicsHooks.roomSize || !GraphicsHooks.roomSize(w, h)) {
     w = Graphics::UsedWidth();
     h = Graphics::UsedHeight();
   }

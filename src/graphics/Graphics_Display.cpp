@@ -1,4 +1,5 @@
 #include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Hooks.h"
 
 #include <algorithm>
 
@@ -111,7 +112,7 @@ bool PrepareGraphics() {
   TextureSetInterpolation(s.Interpolate);
   CreateAllBackgroundTextures();
   CreateAllSpriteTextures();
-  if (CreateFontTexturesHook) CreateFontTexturesHook();
+  if (GraphicsHooks.createFontTextures) GraphicsHooks.createFontTextures();
   Platform::ShowGameWindow(true);
   return true;
 }

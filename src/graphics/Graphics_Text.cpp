@@ -1,4 +1,5 @@
 #include "graphics/Graphics_Text.h"
+#include "graphics/Graphics_Hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ void DrawGlyph(CFont& font, int c, double x, double y, const RTextStyle& style, 
     return;
   }
   RSpriteFrame frame;
-  if (!SpriteFrameForText || !SpriteFrameForText(font.sprite, c - font.first, frame)) return;
+  if (!GraphicsHooks.spriteFrameForText || !GraphicsHooks.spriteFrameForText(font.sprite, c - font.first, frame)) return;
   if (frame.texture < 0) return;
   if (style.gradient)
     TextureDrawGeneral(frame.texture, corners[0], corners[1], 0, 0, frame.width, frame.height, x,

@@ -19,8 +19,6 @@ RWindowState WindowState;
 int ViewCurrent = 0;
 // AutomaticDraw lives with the main loop.
 bool Synchronization = false;
-void (*ScreenRedrawHook)() = nullptr;
-void (*CreateFontTexturesHook)() = nullptr;
 
 namespace {
 

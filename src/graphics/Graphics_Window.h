@@ -109,8 +109,3 @@ std::string KeySaveScreenshot();
 bool PrepareGraphics();
 // Frees surfaces and the device; nothing without a device. Safe to repeat.
 void ReleaseGraphics();
-
-// Hooks filled by the parts that own the work: drawing the room now
-// (screen_redraw), the textures of fonts.
-extern void (*ScreenRedrawHook)();
-extern void (*CreateFontTexturesHook)();

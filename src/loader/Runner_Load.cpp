@@ -1,4 +1,5 @@
 #include "loader/Runner_Load.h"
+#include "loader/Loader_Hooks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include "gamefile/Option_Main.h"
 
 RLoadWindow LoadWindow;
-LoadWindowHooks LoadWindowCallbacks;
 
 namespace {
 
@@ -56,7 +56,7 @@ void SetupLoadWindow(bool debugMode) {
   w.stretchFront = Settings.ScaleProgressBar;
   w.labelVisible = debugMode && Settings.ShowProgressBar;
   int sw, sh;
-  if (LoadWindowCallbacks.screenSize && LoadWindowCallbacks.screenSize(sw, sh)) {
+  if (LoaderHooks.loadWindow.screenSize && LoaderHooks.loadWindow.screenSize(sw, sh)) {
     w.left = (sw - w.clientWidth) / 2;
     w.top = (sh - w.clientHeight) / 2;
   }
@@ -64,7 +64,7 @@ void SetupLoadWindow(bool debugMode) {
   w.emptyWidth = std::max(0, w.clientWidth - 2 * w.barLeft);
   SetLoadProgress(0, "Loading");
   w.shown = true;
-  if (LoadWindowCallbacks.show) LoadWindowCallbacks.show(w);
+  if (LoaderHooks.loadWindow.show) LoaderHooks.loadWindow.show(w);
 }
 
 void SetLoadProgress(int percent, const std::string& text) {
@@ -72,7 +72,7 @@ void SetLoadProgress(int percent, const std::string& text) {
   w.percent = percent;
   w.fullWidth = RoundToInt32(double(percent) * w.emptyWidth / 100.0);
   w.label = text;
-  if (w.shown && LoadWindowCallbacks.update) LoadWindowCallbacks.update(w);
+  if (w.shown && LoaderHooks.loadWindow.update) LoaderHooks.loadWindow.update(w);
 }
 
 void CloseLoadWindow() {
@@ -85,5 +85,5 @@ void CloseLoadWindow() {
   Settings.ProgressBackImage.reset();
   Settings.ProgressFrontImage.reset();
   Settings.LoadingImage.reset();
-  if (wasShown && LoadWindowCallbacks.close) LoadWindowCallbacks.close();
+  if (wasShown && LoaderHooks.loadWindow.close) LoaderHooks.loadWindow.close();
 }

@@ -37,7 +37,6 @@ struct LoadWindowHooks {
   void (*close)() = nullptr;                     // hide it and drop its pictures
   bool (*screenSize)(int& width, int& height) = nullptr;
 };
-extern LoadWindowHooks LoadWindowCallbacks;
 
 // Width and height of a BMP file; false when it is not one.
 bool BmpSize(const std::vector<uint8_t>& bmp, int& width, int& height);

@@ -1,4 +1,9 @@
 #include "shell/Runner_Connect.h"
+#include "world/World_Hooks.h"
+#include "loader/Loader_Hooks.h"
+#include "graphics/Graphics_Hooks.h"
+#include "gamefile/Gamefile_Hooks.h"
+#include "code/Code_Hooks.h"
 
 #include <algorithm>
 
@@ -51,39 +56,39 @@ bool SpriteFrameOfText(int sprite, int frame, RSpriteFrame& out) {
 void ConnectSubsystems() {
   // The code language sees the world: resource names, trigger constants,
   // the names in error texts, the room's instances.
-  CompileNames.resourceIndex = WorldResourceIndex;
-  CompileNames.triggerConstant = TriggerConstantIndex;
-  EventNames.eventDisplayName = EventDisplayName;
-  EventNames.objectName = [](int o) { return Objects.Name(o); };
-  EventNames.timeLineName = [](int t) { return TimeLines.Name(t); };
-  WorldInstances.roomInstances = [](std::vector<CInstance*>& out) { out = RoomAllInstances(); };
-  WorldInstances.objectInstances = [](int object, std::vector<CInstance*>& out) {
+  CodeHooks.names.resourceIndex = WorldResourceIndex;
+  CodeHooks.names.triggerConstant = TriggerConstantIndex;
+  CodeHooks.eventNames.eventDisplayName = EventDisplayName;
+  CodeHooks.eventNames.objectName = [](int o) { return Objects.Name(o); };
+  CodeHooks.eventNames.timeLineName = [](int t) { return TimeLines.Name(t); };
+  CodeHooks.instances.roomInstances = [](std::vector<CInstance*>& out) { out = RoomAllInstances(); };
+  CodeHooks.instances.objectInstances = [](int object, std::vector<CInstance*>& out) {
     out = RoomAncestryInstances(object);
   };
-  WorldInstances.findById = [](int id) { return FindInstance(id); };
-  ErrorReportHooks.clearInput = IoClear;
+  CodeHooks.instances.findById = [](int id) { return FindInstance(id); };
+  CodeHooks.errors.clearInput = IoClear;
 
   // The stages of a step.
-  StepStages.keyboard = KeyboardStage;
-  StepStages.joystick = JoystickStage;
-  StepStages.mouse = MouseStage;
-  StepStages.windowActive = InputWindowActive;
-  StepStages.clearInput = IoClear;
-  StepStages.clearPressed = InputEndStep;
-  StepStages.collisions = HandleCollisions;
-  StepStages.path = AdvancePath;
-  StepStages.drawRoom = DrawRoom;
-  StepStages.loadGame = LoadGame;
-  StepStages.saveGameKey = [] { SaveGame(FunctionKeySaveName()); };
-  StepStages.loadGameKey = [] { LoadGame(FunctionKeySaveName()); };
-  BoundingBoxHook = TrackedBoundingBox;
-  CloseButtonEventHook = [] { PerformEventAll(kEventOther, kOtherCloseButton); };
+  WorldHooks.stages.keyboard = KeyboardStage;
+  WorldHooks.stages.joystick = JoystickStage;
+  WorldHooks.stages.mouse = MouseStage;
+  WorldHooks.stages.windowActive = InputWindowActive;
+  WorldHooks.stages.clearInput = IoClear;
+  WorldHooks.stages.clearPressed = InputEndStep;
+  WorldHooks.stages.collisions = HandleCollisions;
+  WorldHooks.stages.path = AdvancePath;
+  WorldHooks.stages.drawRoom = DrawRoom;
+  WorldHooks.stages.loadGame = LoadGame;
+  WorldHooks.stages.saveGameKey = [] { SaveGame(FunctionKeySaveName()); };
+  WorldHooks.stages.loadGameKey = [] { LoadGame(FunctionKeySaveName()); };
+  WorldHooks.boundingBox = TrackedBoundingBox;
+  WorldHooks.closeButton = [] { PerformEventAll(kEventOther, kOtherCloseButton); };
 
   // Sprites and fonts.
-  SpriteFrameForText = SpriteFrameOfText;
-  CreateFontTexturesHook = PrepareFontTextures;
-  SelfImageIndexHook = [](CInstance* self) { return self ? self->imageIndex : 0.0; };
-  RoomSizeHook = [](double& width, double& height) {
+  GraphicsHooks.spriteFrameForText = SpriteFrameOfText;
+  GraphicsHooks.createFontTextures = PrepareFontTextures;
+  GraphicsHooks.selfImageIndex = [](CInstance* self) { return self ? self->imageIndex : 0.0; };
+  GraphicsHooks.roomSize = [](double& width, double& height) {
     const CLiveRoom* room = CurrentRoom();
     if (!room) return false;
     width = room->width;
@@ -91,15 +96,15 @@ void ConnectSubsystems() {
     return true;
   };
   // The window: the mouse through the views, function keys, drawing.
-  MouseToRoomHook = [](int wx, int wy, double& rx, double& ry) {
+  WorldHooks.mouseToRoom = [](int wx, int wy, double& rx, double& ry) {
     int x = 0, y = 0;
     WindowToRoom(wx, wy, x, y);
     rx = x;
     ry = y;
   };
-  StepStages.toggleFullScreen = KeyToggleFullScreen;
-  StepStages.screenshot = [] { KeySaveScreenshot(); };
-  RoomEvents.fitRegion = [](int width, int height) {
+  WorldHooks.stages.toggleFullScreen = KeyToggleFullScreen;
+  WorldHooks.stages.screenshot = [] { KeySaveScreenshot(); };
+  WorldHooks.room.fitRegion = [](int width, int height) {
     const bool changed = WindowState.regionWidth != width || WindowState.regionHeight != height;
     WindowSetRegionSize(width, height, true);
     // A window that changes size for a room is centred again on the screen.
@@ -107,13 +112,13 @@ void ConnectSubsystems() {
     Graphics::SetUsedSize(std::min(width, Graphics::BackBufferWidth()),
                           std::min(height, Graphics::BackBufferHeight()));
   };
-  RoomEvents.drawAndTransition = DrawRoom;
-  ScreenRedrawHook = DrawRoom;
+  WorldHooks.room.drawAndTransition = DrawRoom;
+  GraphicsHooks.screenRedraw = DrawRoom;
 }
 
 void ConnectRunnerWindows() {
-  ErrorReportHooks.showWindow = ShowErrorWindow;
-  ErrorReportHooks.requestAbort = RequestAbortGame;
-  LoadMessageHook = ShowRunnerMessage;
-  LoadWindowCallbacks = LoadWindowDrawing();
+  CodeHooks.errors.showWindow = ShowErrorWindow;
+  CodeHooks.errors.requestAbort = RequestAbortGame;
+  GamefileHooks.loadMessage = ShowRunnerMessage;
+  LoaderHooks.loadWindow = LoadWindowDrawing();
 }

@@ -1,4 +1,5 @@
 #include "system/IncludedFile_Main.h"
+#include "system/System_Hooks.h"
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -17,13 +18,12 @@
 #include "gamefile/IncludedFile_Class.h"
 #include "gamefile/Game_Data.h"
 
-bool (*SecureModeHook)() = nullptr;
 
 namespace {
 
 std::string g_tempDir;
 
-bool Secure() { return SecureModeHook && SecureModeHook(); }
+bool Secure() { return SystemHooks.secureMode && SystemHooks.secureMode(); }
 
 bool IsDirectory(const std::string& path) {
   struct stat st;

@@ -19,10 +19,6 @@ std::string TempFileName(const std::string& extension);
 // symbolic links. Safe to call more than once.
 void RemoveTempDirectory();
 
-// Secure mode (refuses exports outside the working directory); installed
-// by the file system functions, false until then.
-extern bool (*SecureModeHook)();
-
 // Exports one included file as at start-up; false when it is not stored.
 bool ExportIncludedFile(int index);
 // The "Extracting included files" step: exports every included file.

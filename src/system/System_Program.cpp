@@ -1,4 +1,5 @@
 #include "system/System_Program.h"
+#include "system/System_Hooks.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,7 +14,6 @@
 extern char** environ;
 
 std::string ShellOpenProgram = "xdg-open";
-void (*ProgramWaitPump)() = Platform::PumpEvents;
 
 namespace {
 
@@ -44,7 +44,10 @@ void WaitFor(pid_t pid) {
     int status = 0;
     pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid || (r < 0 && errno != EINTR)) return;  // the status, not an exit code, ends the wait
-    if (ProgramWaitPump) ProgramWaitPump();
+    if (SystemHooks.programWaitPump)
+      SystemHooks.programWaitPump();
+    else
+      Platform::PumpEvents();
     timespec ts{0, 50 * 1000 * 1000};
     ::nanosleep(&ts, nullptr);
   }

@@ -23,6 +23,3 @@ bool ShellOpen(std::string_view target);
 
 // The opener program ("xdg-open"); tests point it at a recorder.
 extern std::string ShellOpenProgram;
-
-// Called while waiting for a child (the window system's pump).
-extern void (*ProgramWaitPump)();

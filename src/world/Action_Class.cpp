@@ -1,4 +1,5 @@
 #include "world/Action_Class.h"
+#include "world/World_Hooks.h"
 
 #include <unordered_map>
 
@@ -7,7 +8,6 @@
 #include "code/Script_Class.h"
 #include "gamefile/Game_Data.h"
 
-int32_t (*ActionFunctionResolver)(const std::string& name) = DefaultActionFunctionResolver;
 
 namespace {
 
@@ -69,7 +69,8 @@ bool CAction::LoadFromStream(CStream& s) {
   for (int i = 0; i < k; ++i) args.push_back(s.ReadString());
   isNot = s.ReadBoolean();
   if (executionType == 1) {
-    functionIndex = ActionFunctionResolver ? ActionFunctionResolver(functionName) : -1;
+    functionIndex = WorldHooks.actionFunction ? WorldHooks.actionFunction(functionName)
+                                               : DefaultActionFunctionResolver(functionName);
     if (functionIndex < 0) ShowLoadMessage("Failed to locate action function " + functionName);
   }
   return true;

@@ -46,10 +46,9 @@ class CAction {
 };
 
 // Resolves an action's function name to a function index: scripts first,
-// then extension functions, then built-ins; -1 when none has the name. The
-// code language may install its own lookup here; the default searches the
-// loaded scripts and extension packages and the built-in registry.
-extern int32_t (*ActionFunctionResolver)(const std::string& name);
+// then extension functions, then built-ins; -1 when none has the name
+// (WorldHooks.actionFunction may replace it). It searches the loaded scripts
+// and extension packages and the built-in registry.
 int32_t DefaultActionFunctionResolver(const std::string& name);
 // The default resolver looks names up in an index built once the scripts
 // and extension packages are read (a game may hold many actions); without

@@ -1,4 +1,5 @@
 #include "world/Collision_Main.h"
+#include "world/World_Hooks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -303,7 +304,7 @@ void ReturnToPrevious(CInstance& i) {
 }
 
 void MoveOn(CInstance& i) {
-  if (StepStages.path) StepStages.path(i);
+  if (WorldHooks.stages.path) WorldHooks.stages.path(i);
   i.SetPosition(i.x + i.hspeed, i.y + i.vspeed);
 }
 

@@ -265,11 +265,9 @@ std::string OtherName(int n) {
   return "<unknown>";
 }
 
-std::string KeyName(int key) { return KeyNameHook ? KeyNameHook(key) : DefaultKeyName(key); }
+std::string KeyName(int key) { return DefaultKeyName(key); }
 
 }  // namespace
-
-std::string (*KeyNameHook)(int key) = DefaultKeyName;
 
 std::string EventDisplayName(int type, int number) {
   switch (type) {

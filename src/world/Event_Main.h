@@ -37,8 +37,6 @@ constexpr int kOtherOutside = 0, kOtherBoundary = 1, kOtherGameStart = 2, kOther
 
 // ---- display names (error texts, debug window) ----
 std::string EventDisplayName(int type, int number);
-// Key names for keyboard events; the input module installs the full table.
-extern std::string (*KeyNameHook)(int key);
 
 // ---- compiled events ----
 // The compiled action list of an object's own event, or null.

@@ -1,4 +1,5 @@
 #include "code/Instance_Class.h"
+#include "world/World_Hooks.h"
 #include "world/Instance_Main.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@
 #include "graphics/Sprite_Class.h"
 #include "world/Object_Class.h"
 
-void (*BoundingBoxHook)(CInstance& inst) = DefaultBoundingBox;
 
 namespace {
 
@@ -48,7 +48,10 @@ CInstance::CInstance(int32_t newId, int32_t object, double nx, double ny)
 }
 
 void CInstance::ComputeBoundingBox() {
-  if (BoundingBoxHook) BoundingBoxHook(*this);
+  if (WorldHooks.boundingBox)
+    WorldHooks.boundingBox(*this);
+  else
+    DefaultBoundingBox(*this);
 }
 
 void DefaultBoundingBox(CInstance& inst) {

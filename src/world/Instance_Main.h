@@ -19,10 +19,8 @@ void SetDeactivated(CInstance* inst, bool deactivated);
 // Registers the instance, room-request and game-request functions.
 void RegisterInstanceFunctions();
 
-// Fills the bounding box from the sprite or mask. Collision detection
-// installs the exact computation (rotation, precise masks); the default
-// covers unrotated boxes from the sprite's first mask.
-extern void (*BoundingBoxHook)(CInstance& inst);
+// The bounding box from the sprite or mask without rotation or precise
+// masks: the rule until collisions install theirs (WorldHooks.boundingBox).
 void DefaultBoundingBox(CInstance& inst);
 
 // Copies every field (not the id's uniqueness: callers put ids back), then

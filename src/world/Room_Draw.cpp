@@ -1,4 +1,5 @@
 #include "world/Room_Draw.h"
+#include "world/World_Hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,6 @@
 #include "world/Variable_World.h"
 #include "world/World_Input.h"
 
-ParticleDrawHooks ParticleDrawing;
 
 namespace {
 
@@ -74,7 +74,7 @@ void DrawInstance(int id) {
 }
 
 double NextParticleDepth(double below) {
-  return ParticleDrawing.nextDepth ? ParticleDrawing.nextDepth(below) : kNoParticles;
+  return WorldHooks.particles.nextDepth ? WorldHooks.particles.nextDepth(below) : kNoParticles;
 }
 
 // Tiles, instances and particle systems by depth; an instance goes before a
@@ -107,7 +107,7 @@ void MergeByDepth(const CLiveRoom& room, const RArea& r) {
     const bool haveInstance = i < ids.size(), haveTile = j < tiles.size();
     if (pd > kParticlesNone && (!haveInstance || pd >= depths[i]) && (!haveTile || pd >= tiles[j].depth)) {
       Depth(std::min(pd, kMaxItemDepth));
-      if (ParticleDrawing.drawAt) ParticleDrawing.drawAt(pd);
+      if (WorldHooks.particles.drawAt) WorldHooks.particles.drawAt(pd);
       pd = NextParticleDepth(pd);
     } else if (!haveInstance || (haveTile && tiles[j].depth > depths[i])) {
       DrawTile(tiles[j++], r);

@@ -19,5 +19,4 @@ struct ParticleDrawHooks {
   // Draws every automatically drawn system within 0.01 of `depth`.
   void (*drawAt)(double depth) = nullptr;
 };
-extern ParticleDrawHooks ParticleDrawing;
 

@@ -1,4 +1,5 @@
 #include "world/Room_Main.h"
+#include "world/World_Hooks.h"
 
 #include <algorithm>
 
@@ -17,7 +18,6 @@
 int32_t LastInstanceId = 100000;
 int32_t LastTileId = 10000000;
 int CurrentRoomIndex = -1;
-RoomHooks RoomEvents;
 
 namespace {
 
@@ -288,7 +288,7 @@ void FreeRemovedInstances() {
 void LeaveRoom(bool gameEnd) {
   CLiveRoom* room = CurrentRoom();
   if (!room) return;
-  if (RoomEvents.captureOutgoing) RoomEvents.captureOutgoing();
+  if (WorldHooks.room.captureOutgoing) WorldHooks.room.captureOutgoing();
   room->RemoveDestroyed();
   const int saved = PendingRoom;
   PendingRoom = kRequestNone;
@@ -315,11 +315,11 @@ void LeaveRoom(bool gameEnd) {
 
 void EnterRoom(int index, bool first) {
   PendingRoom = kRequestNone;
-  if (RoomEvents.clearInput)
-    RoomEvents.clearInput();
+  if (WorldHooks.room.clearInput)
+    WorldHooks.room.clearInput();
   else
     IoClear();
-  if (RoomEvents.clearEffects) RoomEvents.clearEffects();
+  if (WorldHooks.room.clearEffects) WorldHooks.room.clearEffects();
   if (index < 0) return;
   if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
   CurrentRoomIndex = index;
@@ -362,7 +362,7 @@ void EnterRoom(int index, bool first) {
       entered->FollowViews();
       entered->SortByDepth();
     }
-    if (RoomEvents.drawAndTransition) RoomEvents.drawAndTransition();
+    if (WorldHooks.room.drawAndTransition) WorldHooks.room.drawAndTransition();
     TransitionKind = 0;
   }
 }
@@ -412,8 +412,8 @@ void FitWindowToRoom() {
   }
   // Game-set sizes can be anything; the display layer caps what it can show.
   const int ww = int(std::clamp<int64_t>(w, 1, 32767)), wh = int(std::clamp<int64_t>(h, 1, 32767));
-  if (RoomEvents.fitRegion) {
-    RoomEvents.fitRegion(ww, wh);
+  if (WorldHooks.room.fitRegion) {
+    WorldHooks.room.fitRegion(ww, wh);
     return;
   }
   int cw = 0, ch = 0;

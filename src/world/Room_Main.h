@@ -119,7 +119,6 @@ struct RoomHooks {
   // the ports' extent with views (null: the window is sized directly).
   void (*fitRegion)(int width, int height) = nullptr;
 };
-extern RoomHooks RoomEvents;
 
 // Registers the room resource functions.
 void RegisterRoomFunctions();

@@ -1,4 +1,5 @@
 #include "world/Run_Main.h"
+#include "world/World_Hooks.h"
 
 #include <exception>
 
@@ -33,7 +34,6 @@ int32_t Score = 0;
 int32_t Lives = -1;
 double Health = 100;
 int32_t CursorSprite = -1;
-StepHooks StepStages;
 
 namespace {
 bool g_inProgress = false;  // between StartGame and EndGame
@@ -41,19 +41,19 @@ bool g_inProgress = false;  // between StartGame and EndGame
 void EndByKey() { PendingRoom = kRequestEnd; }
 
 void ShowInfoByKey() {
-  StepStages.showGameInfo();
+  WorldHooks.stages.showGameInfo();
   IoClear();
 }
 
 // What a function key does; null while its owner is missing.
 void (*FunctionKeyAction(int key))() {
   switch (key) {
-    case kKeyF1: return StepStages.showGameInfo ? ShowInfoByKey : nullptr;
+    case kKeyF1: return WorldHooks.stages.showGameInfo ? ShowInfoByKey : nullptr;
     case kKeyEscape: return EndByKey;
-    case kKeyF4: return StepStages.toggleFullScreen;
-    case kKeyF5: return StepStages.saveGameKey;
-    case kKeyF6: return StepStages.loadGameKey;
-    case kKeyF9: return StepStages.screenshot;
+    case kKeyF4: return WorldHooks.stages.toggleFullScreen;
+    case kKeyF5: return WorldHooks.stages.saveGameKey;
+    case kKeyF6: return WorldHooks.stages.loadGameKey;
+    case kKeyF9: return WorldHooks.stages.screenshot;
     default: return nullptr;
   }
 }
@@ -85,7 +85,7 @@ void Motion() {
   for (CInstance* inst : RoomAllInstances()) {
     if (inst->deactivated) continue;
     inst->ApplyFrictionAndGravity();
-    if (StepStages.path && StepStages.path(*inst))
+    if (WorldHooks.stages.path && WorldHooks.stages.path(*inst))
       PerformEvent(inst, inst, kEventOther, kOtherEndOfPath);
     inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
   }
@@ -145,16 +145,16 @@ void Animation() {
 
 // Views follow and instances are sorted by depth whether or not anything
 // is drawn yet, so event order does not depend on the display.
-void DrawRoom() {
+void DrawStage() {
   if (CLiveRoom* room = CurrentRoom()) {
     room->FollowViews();
     room->SortByDepth();
   }
-  if (StepStages.drawRoom) StepStages.drawRoom();
+  if (WorldHooks.stages.drawRoom) WorldHooks.stages.drawRoom();
 }
 
 void Triggers(int moment) {
-  if (StepStages.triggers) StepStages.triggers(moment);
+  if (WorldHooks.stages.triggers) WorldHooks.stages.triggers(moment);
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ void StartGame() {
   TransitionKind = 0;
   Randomize();
   RunLibraryInitCode();
-  if (StepStages.initExtensions && !StepStages.initExtensions()) return;
+  if (WorldHooks.stages.initExtensions && !WorldHooks.stages.initExtensions()) return;
   if (RequestPending()) return;  // a fatal error in the initialisation code
   // The window's cursor (ShowCursor) comes with the display system.
   ResetLiveRooms();
@@ -201,7 +201,7 @@ void EndGame() {
   PendingRoom = saved;
   FreeLiveRooms();
   FreeRemovedInstances();
-  if (StepStages.finalExtensions) StepStages.finalExtensions();
+  if (WorldHooks.stages.finalExtensions) WorldHooks.stages.finalExtensions();
   g_inProgress = false;
   GameRunning = false;
   GamePaused = false;
@@ -209,12 +209,12 @@ void EndGame() {
 
 void DoStep() {
   FreeRemovedInstances();
-  const bool skipped = StepStages.skipStep && StepStages.skipStep();
+  const bool skipped = WorldHooks.stages.skipStep && WorldHooks.stages.skipStep();
   if (!skipped && CurrentRoom()) {
     // 2-3: function keys; input of an inactive window is dropped.
     FunctionKeys();
-    if (StepStages.windowActive && !StepStages.windowActive() && StepStages.clearInput)
-      StepStages.clearInput();
+    if (WorldHooks.stages.windowActive && !WorldHooks.stages.windowActive() && WorldHooks.stages.clearInput)
+      WorldHooks.stages.clearInput();
     // 4: previous positions.
     for (CInstance* inst : RoomAllInstances()) {
       inst->xPrevious = inst->x;
@@ -228,17 +228,17 @@ void DoStep() {
           if (!RequestPending()) PerformEventForList(kEventStep, kStepBegin);
         },
         +[] {
-          if (StepStages.timeLines) StepStages.timeLines();
+          if (WorldHooks.stages.timeLines) WorldHooks.stages.timeLines();
         },
         +[] { Alarms(); },
         +[] {
-          if (StepStages.keyboard) StepStages.keyboard();
+          if (WorldHooks.stages.keyboard) WorldHooks.stages.keyboard();
         },
         +[] {
-          if (StepStages.joystick) StepStages.joystick();
+          if (WorldHooks.stages.joystick) WorldHooks.stages.joystick();
         },
         +[] {
-          if (StepStages.mouse) StepStages.mouse();
+          if (WorldHooks.stages.mouse) WorldHooks.stages.mouse();
         },
         +[] {
           Triggers(1);
@@ -249,7 +249,7 @@ void DoStep() {
           if (!RequestPending()) OutsideAndBoundary();
         },
         +[] {
-          if (StepStages.collisions) StepStages.collisions();
+          if (WorldHooks.stages.collisions) WorldHooks.stages.collisions();
         },
         +[] {
           Triggers(2);
@@ -266,14 +266,14 @@ void DoStep() {
       }
     }
     if (!stopped && CurrentRoom()) {
-      if (StepStages.particles) StepStages.particles();           // 16
+      if (WorldHooks.stages.particles) WorldHooks.stages.particles();           // 16
       if (CLiveRoom* room = CurrentRoom()) room->RemoveDestroyed();  // 17
-      if (AutomaticDraw) DrawRoom();                                    // 18
+      if (AutomaticDraw) DrawStage();                                   // 18
       if (CLiveRoom* room = CurrentRoom()) room->ScrollBackgrounds();   // 19
       Animation();                                                     // 20
       // 22-23; a stopped step keeps its pressed keys for the next one.
-      if (DebugMode && StepStages.debugRefresh) StepStages.debugRefresh();
-      if (StepStages.clearPressed) StepStages.clearPressed();
+      if (DebugMode && WorldHooks.stages.debugRefresh) WorldHooks.stages.debugRefresh();
+      if (WorldHooks.stages.clearPressed) WorldHooks.stages.clearPressed();
     }
   }
   // 21, counting every pass (the automation's step limit reads it).
@@ -307,7 +307,7 @@ bool HonourRequest() {
     case kRequestLoad:
       PendingRoom = kRequestNone;
       IoClear();
-      if (StepStages.loadGame) StepStages.loadGame(LoadFileName);
+      if (WorldHooks.stages.loadGame) WorldHooks.stages.loadGame(LoadFileName);
       break;
     default:
       if (Rooms.Exists(request))

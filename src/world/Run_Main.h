@@ -65,7 +65,6 @@ struct StepHooks {
   bool (*initExtensions)() = nullptr;
   bool (*finalExtensions)() = nullptr;
 };
-extern StepHooks StepStages;
 
 // Performs Other 6 / Other 9 when the value crosses to none left.
 void SetLives(int32_t value);

@@ -1,4 +1,5 @@
 #include "world/World_Input.h"
+#include "world/World_Hooks.h"
 
 #include <array>
 #include <cstdint>
@@ -8,9 +9,6 @@
 #include "platform/Platform_Input.h"
 #include "gamefile/Option_Main.h"
 
-InputScreenHooks InputScreens;
-void (*CloseButtonEventHook)() = nullptr;
-void (*MouseToRoomHook)(int windowX, int windowY, double& roomX, double& roomY) = nullptr;
 
 namespace {
 
@@ -51,8 +49,8 @@ bool ValidKey(int64_t k) { return k >= 0 && k <= 255; }
 bool ValidButton(int64_t b) { return b >= 1 && b <= 3; }
 
 bool ScreenShown() {
-  return (InputScreens.infoShown && InputScreens.infoShown()) ||
-         (InputScreens.splashShown && InputScreens.splashShown());
+  return (WorldHooks.inputScreens.infoShown && WorldHooks.inputScreens.infoShown()) ||
+         (WorldHooks.inputScreens.splashShown && WorldHooks.inputScreens.splashShown());
 }
 
 const std::array<bool, 256>& KeyTable(InputTable t) {
@@ -112,12 +110,12 @@ void InputKeyDownEvent(int key) {
 }
 
 void InputKeyUpEvent(int key) {
-  if (InputScreens.infoShown && InputScreens.infoShown()) {
-    if (key == kKeyEscape && InputScreens.closeInfo) InputScreens.closeInfo();
+  if (WorldHooks.inputScreens.infoShown && WorldHooks.inputScreens.infoShown()) {
+    if (key == kKeyEscape && WorldHooks.inputScreens.closeInfo) WorldHooks.inputScreens.closeInfo();
     return;
   }
-  if (InputScreens.splashShown && InputScreens.splashShown()) {
-    if (InputScreens.splashKey) InputScreens.splashKey(key);
+  if (WorldHooks.inputScreens.splashShown && WorldHooks.inputScreens.splashShown()) {
+    if (WorldHooks.inputScreens.splashKey) WorldHooks.inputScreens.splashKey(key);
     return;
   }
   KeyboardState& k = Keys();
@@ -143,8 +141,8 @@ void InputCharEvent(unsigned char c) {
 void InputButtonDownEvent(int b) {
   if (!ValidButton(b)) return;
   if (ScreenShown()) {
-    if (InputScreens.splashShown && InputScreens.splashShown() && InputScreens.splashClick)
-      InputScreens.splashClick();
+    if (WorldHooks.inputScreens.splashShown && WorldHooks.inputScreens.splashShown() && WorldHooks.inputScreens.splashClick)
+      WorldHooks.inputScreens.splashClick();
     return;
   }
   g_mouse.current = g_mouse.last = b;
@@ -170,16 +168,16 @@ void InputMouseMoveEvent(int x, int y) {
 }
 
 void InputCloseEvent() {
-  if (InputScreens.infoShown && InputScreens.infoShown()) {
-    if (InputScreens.closeInfo) InputScreens.closeInfo();
+  if (WorldHooks.inputScreens.infoShown && WorldHooks.inputScreens.infoShown()) {
+    if (WorldHooks.inputScreens.closeInfo) WorldHooks.inputScreens.closeInfo();
     return;
   }
-  if (InputScreens.splashShown && InputScreens.splashShown()) {
-    if (InputScreens.stopSplash) InputScreens.stopSplash();
+  if (WorldHooks.inputScreens.splashShown && WorldHooks.inputScreens.splashShown()) {
+    if (WorldHooks.inputScreens.stopSplash) WorldHooks.inputScreens.stopSplash();
     return;
   }
   if (!Settings.CloseAsEsc) {
-    if (CloseButtonEventHook) CloseButtonEventHook();
+    if (WorldHooks.closeButton) WorldHooks.closeButton();
     return;
   }
   // A press of Esc that is let go after the next step: left held, Esc
@@ -394,13 +392,13 @@ int MouseWindowY() { return g_mouse.y; }
 
 double MouseRoomX() {
   double x = g_mouse.x, y = g_mouse.y;
-  if (MouseToRoomHook) MouseToRoomHook(g_mouse.x, g_mouse.y, x, y);
+  if (WorldHooks.mouseToRoom) WorldHooks.mouseToRoom(g_mouse.x, g_mouse.y, x, y);
   return x;
 }
 
 double MouseRoomY() {
   double x = g_mouse.x, y = g_mouse.y;
-  if (MouseToRoomHook) MouseToRoomHook(g_mouse.x, g_mouse.y, x, y);
+  if (WorldHooks.mouseToRoom) WorldHooks.mouseToRoom(g_mouse.x, g_mouse.y, x, y);
   return y;
 }
 

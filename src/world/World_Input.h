@@ -118,9 +118,8 @@ int MouseWindowX();
 int MouseWindowY();
 double MouseRoomX();
 double MouseRoomY();
-extern void (*MouseToRoomHook)(int windowX, int windowY, double& roomX, double& roomY);
 
-// ---- what others install ---------------------------------------------------------------
+// ---- what others install (WorldHooks) ----------------------------------------------------
 
 // The screens shown inside the game window (game information, splash): while
 // one shows, keys and mouse go to it and the game's tables stay untouched.
@@ -132,9 +131,6 @@ struct InputScreenHooks {
   void (*splashClick)() = nullptr;
   void (*stopSplash)() = nullptr;
 };
-extern InputScreenHooks InputScreens;
-// Performs Other 30 "Close Button" for all instances (the world installs it).
-extern void (*CloseButtonEventHook)();
 
 // Display name of a key in event names.
 std::string KeyName(int key);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/Code_Constant.h"
+#include "code/Code_Hooks.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
@@ -34,21 +35,21 @@ class CodeTest : public ::testing::Test {
     ResetArguments();
     reports().clear();
     messages().clear();
-    ErrorReportHooks.showWindow = [](const std::string& text, bool) {
+    CodeHooks.errors.showWindow = [](const std::string& text, bool) {
       reports().push_back(text);
       return true;  // Ignore: the game goes on
     };
-    DebugMessageHook = [](const std::string& text) { messages().push_back(text); };
+    CodeHooks.debugMessage = [](const std::string& text) { messages().push_back(text); };
     room().clear();
     for (int i = 0; i < 3; ++i) AddInstance(i == 2 ? 1 : 0);
-    WorldInstances.roomInstances = [](std::vector<CInstance*>& out) {
+    CodeHooks.instances.roomInstances = [](std::vector<CInstance*>& out) {
       for (auto& p : room()) out.push_back(p.get());
     };
-    WorldInstances.objectInstances = [](int object, std::vector<CInstance*>& out) {
+    CodeHooks.instances.objectInstances = [](int object, std::vector<CInstance*>& out) {
       for (auto& p : room())
         if (p->objectIndex == object) out.push_back(p.get());
     };
-    WorldInstances.findById = [](int id) -> CInstance* {
+    CodeHooks.instances.findById = [](int id) -> CInstance* {
       for (auto& p : room())
         if (p->id == id) return p.get();
       return nullptr;
@@ -56,9 +57,9 @@ class CodeTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    WorldInstances = InstanceLookup();
-    ErrorReportHooks.showWindow = nullptr;
-    DebugMessageHook = nullptr;
+    CodeHooks.instances = InstanceLookup();
+    CodeHooks.errors.showWindow = nullptr;
+    CodeHooks.debugMessage = nullptr;
   }
 
   static std::vector<std::string>& reports() {

@@ -1,6 +1,7 @@
 // Lexer and parser: error messages with their positions, literals, and the
 // binding of names.
 #include "Code_Test.h"
+#include "code/Code_Hooks.h"
 
 #include "code/Code_Function.h"
 #include "code/Code_Phase2.h"
@@ -97,12 +98,12 @@ TEST_F(CodeTest, Literals) {
 }
 
 TEST_F(CodeTest, NamesBindToResourcesConstantsAndVariables) {
-  CompileNames.resourceIndex = [](int kind, std::string_view name) {
+  CodeHooks.names.resourceIndex = [](int kind, std::string_view name) {
     return kind == kResSprite && name == "spr_ball" ? 4 : -1;
   };
   EXPECT_EQ(Eval("spr_ball"), "4");
   EXPECT_EQ(CompileError("spr_ball = 1"), "at position 1: Variable name expected.");
-  CompileNames.resourceIndex = nullptr;
+  CodeHooks.names.resourceIndex = nullptr;
   EXPECT_EQ(Eval("c_red"), "255");
   DefineConstant("c_red", RValue(5.0));
   EXPECT_EQ(Eval("c_red"), "5");

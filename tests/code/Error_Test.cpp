@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/Code_Error.h"
+#include "code/Code_Hooks.h"
 #include "code/Code_ErrorForm.h"
 #include "gamefile/Option_Main.h"
 #include "support/RunProcess.h"
@@ -68,19 +69,19 @@ class ReportTest : public ::testing::Test {
     answerIgnore = true;
     aborts = 0;
     inputClears = 0;
-    ErrorReportHooks.showWindow = [](const std::string& text, bool mayIgnore) {
+    CodeHooks.errors.showWindow = [](const std::string& text, bool mayIgnore) {
       shown.push_back({text, mayIgnore});
       return answerIgnore;
     };
-    ErrorReportHooks.requestAbort = [] { ++aborts; };
-    ErrorReportHooks.clearInput = [] { ++inputClears; };
+    CodeHooks.errors.requestAbort = [] { ++aborts; };
+    CodeHooks.errors.clearInput = [] { ++inputClears; };
     CurrentEvent = {};
-    EventNames = {};
+    CodeHooks.eventNames = {};
   }
   void TearDown() override {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
-    ErrorReportHooks = {};
+    CodeHooks.errors = {};
     ResetErrorState();
     ResetSettings();
   }
@@ -160,16 +161,16 @@ TEST_F(ReportTest, UnwritableLogIsIgnored) {
 
 TEST_F(ReportTest, GameErrorNamesTheEventOrTimeLine) {
   Settings.DisplayErrors = false;
-  EventNames.eventDisplayName = [](int, int) { return std::string("Step Event"); };
-  EventNames.objectName = [](int o) { return o == 3 ? std::string("obj_player") : std::string("<undefined>"); };
-  EventNames.timeLineName = [](int) { return std::string("tl_intro"); };
+  CodeHooks.eventNames.eventDisplayName = [](int, int) { return std::string("Step Event"); };
+  CodeHooks.eventNames.objectName = [](int o) { return o == 3 ? std::string("obj_player") : std::string("<undefined>"); };
+  CodeHooks.eventNames.timeLineName = [](int) { return std::string("tl_intro"); };
   CurrentEvent = {3, 0, 3, 1};
   EXPECT_EQ(GameErrorText("bad", false),
             "ERROR in\r\naction number 2\r\nof Step Event\r\nfor object obj_player:\r\n\r\nbad");
   CurrentEvent = {kTimeLineEventType, 40, 0, 0};
   EXPECT_EQ(GameErrorText("bad", true),
             "FATAL ERROR in\r\naction number 1\r\nat time step 40\r\nof time line tl_intro:\r\n\r\nbad");
-  EventNames = {};
+  CodeHooks.eventNames = {};
   CurrentEvent = {3, 0, 99, 0};
   EXPECT_NE(GameErrorText("x", false).find("for object <undefined>:"), std::string::npos);
   GameError("reported", false);

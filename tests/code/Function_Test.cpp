@@ -1,6 +1,7 @@
 // Math, string and random functions, the registry's lookups and the
 // built-in constants.
 #include "Code_Test.h"
+#include "code/Code_Hooks.h"
 
 #include "code/Code_Function.h"
 #include "code/Function_Math.h"
@@ -105,10 +106,10 @@ TEST_F(CodeTest, RegistryLookups) {
   const int s = ScriptAdd("abs", "return 1;");
   EXPECT_EQ(FindFunction("abs"), kScriptIndexBase + s);
   EXPECT_EQ(FunctionArgCount(kScriptIndexBase + s), kAnyArgCount);
-  ExtensionFunctions.find = [](std::string_view name) { return name == "ext_fn" || name == "abs" ? 3 : -1; };
+  CodeHooks.extensions.find = [](std::string_view name) { return name == "ext_fn" || name == "abs" ? 3 : -1; };
   EXPECT_EQ(FindFunction("ext_fn"), kExtensionIndexBase + 3);
   EXPECT_EQ(FindFunction("abs"), kScriptIndexBase + s);
-  ExtensionFunctions.find = nullptr;
+  CodeHooks.extensions.find = nullptr;
   EXPECT_EQ(FindFunction("no_such_function"), -1);
   // Functions that are not built yet say so when called.
   const int unbuilt = FindBuiltin("draw_sprite");
@@ -132,7 +133,7 @@ TEST_F(CodeTest, ConstantsFromTexts) {
   std::vector<std::string> boxes;
   static std::vector<std::string>* sink;
   sink = &boxes;
-  ConstantMessageBox = [](const std::string& text) { sink->push_back(text); };
+  CodeHooks.constantMessage = [](const std::string& text) { sink->push_back(text); };
   EXPECT_TRUE(DefineConstantFromTexts(" c_red ", "5"));
   EXPECT_EQ(Eval("c_red"), "5");
   EXPECT_TRUE(DefineConstantFromTexts("greeting", "'hi' + ' there'"));

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "code/Code_Error.h"
+#include "gamefile/Gamefile_Hooks.h"
+#include "code/Code_Hooks.h"
 #include "code/Code_Function.h"
 #include "code/Extension_Class.h"
 #include "gamefile/IncludedFile_Class.h"
@@ -43,14 +45,14 @@ class IncludedFilesTest : public ::testing::Test {
     fs::current_path(dir_);
     fs::create_directory(dir_ + "/prog");
     WriteText(dir_ + "/prog/tempdir.txt", dir_ + "/tmpbase\r\nignored\n");
-    LoadMessageHook = [](const std::string&) {};
+    GamefileHooks.loadMessage = [](const std::string&) {};
     CreateTempDirectoryIn(dir_ + "/prog");
     ResetErrorState();
   }
   void TearDown() override {
     RemoveTempDirectory();
     IncludedFiles.clear();
-    LoadMessageHook = nullptr;
+    GamefileHooks.loadMessage = nullptr;
     fs::current_path(saved_);
     fs::remove_all(dir_);
   }
@@ -146,13 +148,13 @@ TEST_F(IncludedFilesTest, Functions) {
   EXPECT_FALSE(fs::exists("a.txt"));
 
   // The player answers Ignore, so each report is recorded and play goes on.
-  ErrorReportHooks.showWindow = [](const std::string&, bool) { return true; };
+  CodeHooks.errors.showWindow = [](const std::string&, bool) { return true; };
   Call("export_include_file", {RValue("zzz")});
   EXPECT_EQ(ErrorLastText.find("Trying to export non-existing file.") != std::string::npos, true)
       << ErrorLastText;
   Call("discard_include_file", {RValue("zzz")});
   EXPECT_NE(ErrorLastText.find("Trying to discard non-existing file."), std::string::npos);
-  ErrorReportHooks.showWindow = nullptr;
+  CodeHooks.errors.showWindow = nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "code/Extension_Class.h"
+#include "loader/Loader_Hooks.h"
+#include "gamefile/Gamefile_Hooks.h"
 #include "code/Script_Class.h"
 #include "code/Trigger_Class.h"
 #include "gamefile/IncludedFile_Class.h"
@@ -28,11 +30,11 @@ class Loader : public ::testing::Test {
  protected:
   void SetUp() override {
     g_messages.clear();
-    LoadMessageHook = [](const std::string& t) { g_messages.push_back(t); };
+    GamefileHooks.loadMessage = [](const std::string& t) { g_messages.push_back(t); };
     dir_ = ScratchDir("loader");
   }
   void TearDown() override {
-    LoadMessageHook = nullptr;
+    GamefileHooks.loadMessage = nullptr;
     std::filesystem::remove_all(dir_);
   }
   std::string File(const std::string& name) { return dir_ + "/" + name; }
@@ -97,10 +99,10 @@ TEST_F(Loader, ProgressAndLoadingWindow) {
   std::string path = WriteGameFile(File("game"), GameDataBytes());
   static std::vector<std::pair<int, std::string>> steps;
   steps.clear();
-  LoadWindowCallbacks.update = [](const RLoadWindow& w) { steps.emplace_back(w.percent, w.label); };
+  LoaderHooks.loadWindow.update = [](const RLoadWindow& w) { steps.emplace_back(w.percent, w.label); };
   ASSERT_TRUE(LoadGameData(path));
   ASSERT_TRUE(PrepareGame());
-  LoadWindowCallbacks.update = nullptr;
+  LoaderHooks.loadWindow.update = nullptr;
   const std::vector<std::pair<int, std::string>> want = {
       {0, "Loading extension packages"}, {5, "Loading triggers"},
       {6, "Loading constants"},          {7, "Loading sounds"},

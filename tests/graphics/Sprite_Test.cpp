@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Gfx_Fixture.h"
+#include "graphics/Graphics_Hooks.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Load.h"
 #include "graphics/BM32_PNG.h"
@@ -286,11 +287,11 @@ TEST_F(SpriteTest, DrawingWithOriginScaleRotationAndAlpha) {
   EXPECT_EQ(Pixel(107, 102), 0xFF000000u);
 
   // A negative frame draws the caller's image_index, rounded down and wrapped.
-  SelfImageIndexHook = [](CInstance*) { return 5.9; };
+  GraphicsHooks.selfImageIndex = [](CInstance*) { return 5.9; };
   CallFn("draw_sprite", {id, -1, 20, 100});
   EXPECT_EQ(Pixel(20, 100), 0xFF0000FFu);  // frame 5 of 3 is frame 2
   EXPECT_EQ(CallFn("sprite_get_texture", {id, -1}).real, Spr(id).textures[2]);
-  SelfImageIndexHook = nullptr;
+  GraphicsHooks.selfImageIndex = nullptr;
 
   ClearLastError();
   CallFn("draw_sprite", {-3, 0.0, 0.0, 0.0});

@@ -1,4 +1,5 @@
 #include "Gfx_Fixture.h"
+#include "graphics/Graphics_Hooks.h"
 
 #include <filesystem>
 #include <memory>
@@ -74,7 +75,7 @@ class TextTest : public GfxTest {
     Sprites.Clear();
     TextResetState();
     DrawResetState();
-    SpriteFrameForText = nullptr;
+    GraphicsHooks.spriteFrameForText = nullptr;
   }
   static uint8_t R(uint32_t p) { return (p >> 16) & 0xFF; }
   static uint8_t G(uint32_t p) { return (p >> 8) & 0xFF; }
@@ -454,7 +455,7 @@ TEST_F(TextTest, SpriteFontThroughTheHook) {
     TextureUpload(t, argb.data());
     g_frameTextures.push_back(t);
   }
-  SpriteFrameForText = FrameHook;
+  GraphicsHooks.spriteFrameForText = FrameHook;
 
   int f = int(Call("font_add_sprite", {double(sprite), 65.0, 1.0, 1.0}));
   ASSERT_GE(f, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code/Code_Function.h"
+#include "world/World_Hooks.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Input.h"
 #include "gamefile/Option_Main.h"
@@ -293,11 +294,11 @@ TEST_F(Input, CloseButtonPressesEscForOneStepOrRaisesTheEvent) {
 
   static int closeEvents;
   closeEvents = 0;
-  CloseButtonEventHook = [] { ++closeEvents; };
+  WorldHooks.closeButton = [] { ++closeEvents; };
   Settings.CloseAsEsc = false;
   PushWindow(SDL_WINDOWEVENT_CLOSE);
   Pump();
-  CloseButtonEventHook = nullptr;
+  WorldHooks.closeButton = nullptr;
   EXPECT_EQ(closeEvents, 1);
   EXPECT_TRUE(KeysIn(InputTable::Pressed).empty());
 }
@@ -309,8 +310,8 @@ TEST_F(Input, EmbeddedScreenTakesKeysAndClose) {
   static int closed;
   shown = true;
   closed = 0;
-  InputScreens.infoShown = [] { return shown; };
-  InputScreens.closeInfo = [] { ++closed; };
+  WorldHooks.inputScreens.infoShown = [] { return shown; };
+  WorldHooks.inputScreens.closeInfo = [] { ++closed; };
   PushKey(SDLK_a, SDL_SCANCODE_A, true);
   PushKey(SDLK_a, SDL_SCANCODE_A, false);
   PushText("a");
@@ -328,7 +329,7 @@ TEST_F(Input, EmbeddedScreenTakesKeysAndClose) {
   Pump();
   EXPECT_EQ(closed, 2);
   EXPECT_FALSE(InputKeyDown(27));
-  InputScreens = InputScreenHooks{};
+  WorldHooks.inputScreens = InputScreenHooks{};
 }
 
 TEST_F(Input, FunctionKeysFollowTheirSettings) {

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "graphics/Sprite_Class.h"
+#include "world/World_Hooks.h"
 #include "world/Event_Main.h"
 #include "world/Runner_Control.h"
 #include "world/Run_Main.h"
@@ -53,8 +54,8 @@ TEST_F(InputStages, MouseButtonsOnInstancesUnderTheMouseAndGlobally) {
   AddRoom("r", {{o, 10, 10}});
   Start();
   // No window here: window pixels are room pixels.
-  auto mapping = MouseToRoomHook;
-  MouseToRoomHook = [](int wx, int wy, double& rx, double& ry) { rx = wx, ry = wy; };
+  auto mapping = WorldHooks.mouseToRoom;
+  WorldHooks.mouseToRoom = [](int wx, int wy, double& rx, double& ry) { rx = wx, ry = wy; };
   ASSERT_TRUE(Run("global.log = '';"));
   InputMouseMoveEvent(12, 12);
   InputButtonDownEvent(1);
@@ -65,7 +66,7 @@ TEST_F(InputStages, MouseButtonsOnInstancesUnderTheMouseAndGlobally) {
   InputMouseMoveEvent(40, 40);
   Steps(1);
   EXPECT_EQ(Text("global.log"), "X");
-  MouseToRoomHook = mapping;
+  WorldHooks.mouseToRoom = mapping;
 }
 
 TEST_F(InputStages, EscEndsTheGameThroughTheFunctionKeys) {

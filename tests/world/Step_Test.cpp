@@ -1,6 +1,7 @@
 // The stages of a step, requests between steps, and lists that change while
 // they are walked.
 #include "World_Fixture.h"
+#include "world/World_Hooks.h"
 
 #include <memory>
 
@@ -160,14 +161,14 @@ TEST_F(Stepping, FunctionKeysFireWhenTheirSettingAllows) {
   PendingRoom = kRequestNone;
   // A key whose owner is missing does not fire; an installed one does.
   static int shots = 0;
-  auto installed = StepStages.screenshot;
-  StepStages.screenshot = nullptr;
+  auto installed = WorldHooks.stages.screenshot;
+  WorldHooks.stages.screenshot = nullptr;
   ASSERT_TRUE(Run("keyboard_lastkey = 120;"));
   DoStep();
   EXPECT_EQ(Real("keyboard_lastkey"), 120);
-  StepStages.screenshot = [] { ++shots; };
+  WorldHooks.stages.screenshot = [] { ++shots; };
   DoStep();
-  StepStages.screenshot = installed;
+  WorldHooks.stages.screenshot = installed;
   EXPECT_EQ(shots, 1);
   EXPECT_EQ(Real("keyboard_lastkey"), 0);
 }

@@ -1,4 +1,5 @@
 #include "World_Fixture.h"
+#include "code/Code_Hooks.h"
 
 #include <cstdio>
 #include <memory>
@@ -54,7 +55,7 @@ void WorldTest::SetUp() {
   Settings.DisplayErrors = false;
   Settings.WriteErrors = true;
   Settings.UninitializedZero = true;
-  ErrorReportHooks.requestAbort = [] { PendingRoom = kRequestAbort; };
+  CodeHooks.errors.requestAbort = [] { PendingRoom = kRequestAbort; };
   // Errors are logged in the current directory.
   dir_ = ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   ASSERT_EQ(chdir(dir_.c_str()), 0);
@@ -67,7 +68,7 @@ void WorldTest::TearDown() {
   ClearGameData();
   ClearObjectEvents();
   ResetErrorState();
-  ErrorReportHooks.requestAbort = nullptr;
+  CodeHooks.errors.requestAbort = nullptr;
 }
 
 int WorldTest::AddObject(const std::string& name, int parent, bool persistent) {

@@ -1,0 +1,3 @@
+#include "code/Code_Hooks.h"
+
+RCodeHooks CodeHooks;

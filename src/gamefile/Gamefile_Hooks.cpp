@@ -1,0 +1,3 @@
+#include "gamefile/Gamefile_Hooks.h"
+
+RGamefileHooks GamefileHooks;

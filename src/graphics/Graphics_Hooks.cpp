@@ -1,0 +1,3 @@
+#include "graphics/Graphics_Hooks.h"
+
+RGraphicsHooks GraphicsHooks;

@@ -1,0 +1,3 @@
+#include "loader/Loader_Hooks.h"
+
+RLoaderHooks LoaderHooks;

@@ -1,0 +1,3 @@
+#include "system/System_Hooks.h"
+
+RSystemHooks SystemHooks;

@@ -1,0 +1,13 @@
+// What the system floor asks of the floors above it; filled in
+// shell/Runner_Connect.cpp.
+#pragma once
+
+struct RSystemHooks {
+  // Secure mode for the export of included files; empty: not secure.
+  bool (*secureMode)() = nullptr;
+  // Called while waiting for a child program; empty: the window system's pump.
+  void (*programWaitPump)() = nullptr;
+
+  void Reset() { *this = RSystemHooks(); }
+};
+extern RSystemHooks SystemHooks;
