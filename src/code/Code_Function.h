@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "code/Code_Error.h"
 #include "code/Code_Value.h"
 
 struct CInstance;
@@ -31,6 +32,40 @@ struct BuiltinEntry {
   const char* name;
   BuiltinHandler handler;
 };
+
+// ---- writing a handler ---------------------------------------------------
+//
+//   BUILTIN(SpriteGetWidth) { result.SetReal(...ArgInt(args, 0)...); }
+//
+// Every handler has the BuiltinHandler shape with the same parameter names,
+// so a family's handlers read alike and any of them may use any parameter.
+#define BUILTIN(name)                                                                                       \
+  void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, \
+            [[maybe_unused]] RValue* args, [[maybe_unused]] RValue& result)
+
+// Argument i read as each kind of parameter. A real argument read as text
+// gives "" and a text read as a number gives its real field, as every
+// built-in has always read them.
+inline double ArgReal(const RValue* args, int i) { return args[i].real; }
+inline int32_t ArgInt(const RValue* args, int i) { return RoundToInt32(args[i].real); }
+inline int64_t ArgInt64(const RValue* args, int i) { return RoundToInt64(args[i].real); }
+inline bool ArgBool(const RValue* args, int i) { return IsTrue(args[i]); }
+// Converts to std::string_view; .str() when a copy is needed.
+inline const RString& ArgText(const RValue* args, int i) { return args[i].str; }
+
+// What a lookup found, or null after reporting message (the family's own
+// text for a missing resource, structure, tile, ...).
+template <class T>
+inline T* FoundOrReport(T* found, std::string_view message) {
+  if (!found) GameError(message);
+  return found;
+}
+// The resource argument i names in a table with Get(int) (sprites,
+// backgrounds, paths, fonts, ...), or null after reporting message.
+template <class Table>
+inline auto* ArgResource(const Table& table, const RValue* args, int i, std::string_view message) {
+  return FoundOrReport(table.Get(ArgInt(args, i)), message);
+}
 
 // Number of built-in functions (1252).
 int BuiltinCount();

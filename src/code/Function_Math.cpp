@@ -58,8 +58,6 @@ std::string FixedText(double x, int decimals) {
 
 namespace {
 
-using Args = RValue*;
-
 // Floor and ceiling as 32-bit integers (wrapping), safe for any double.
 int32_t Floor32(double x) { return RoundToInt32(std::floor(x)); }
 int32_t Ceil32(double x) { return RoundToInt32(std::ceil(x)); }
@@ -77,83 +75,67 @@ void Checked(RValue& result, double v, const char* message) {
 }
 
 // ---- type tests and random numbers ----
-void FnIsReal(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(BoolReal(a[0].IsReal())); }
-void FnIsString(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(BoolReal(a[0].IsString())); }
-void FnRandom(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(a[0].real * RandomReal()); }
-void FnRandomRange(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(a[0].real + RandomReal() * (a[1].real - a[0].real));
+BUILTIN(FnIsReal) { result.SetReal(BoolReal(args[0].IsReal())); }
+BUILTIN(FnIsString) { result.SetReal(BoolReal(args[0].IsString())); }
+BUILTIN(FnRandom) { result.SetReal(ArgReal(args, 0) * RandomReal()); }
+BUILTIN(FnRandomRange) {
+  result.SetReal(ArgReal(args, 0) + RandomReal() * (ArgReal(args, 1) - ArgReal(args, 0)));
 }
-void FnIrandom(CInstance*, CInstance*, int, Args a, RValue& r) {
-  int32_t m = static_cast<int32_t>(static_cast<uint32_t>(Floor32(a[0].real)) + 1u);
-  r.SetReal(RandomInt(m));
+BUILTIN(FnIrandom) {
+  int32_t m = static_cast<int32_t>(static_cast<uint32_t>(Floor32(ArgReal(args, 0))) + 1u);
+  result.SetReal(RandomInt(m));
 }
-void FnIrandomRange(CInstance*, CInstance*, int, Args a, RValue& r) {
-  int32_t lo = Floor32(a[0].real), hi = Floor32(a[1].real);
+BUILTIN(FnIrandomRange) {
+  int32_t lo = Floor32(ArgReal(args, 0)), hi = Floor32(ArgReal(args, 1));
   int32_t m = static_cast<int32_t>(static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u);
-  r.SetReal(static_cast<double>(lo) + RandomInt(m));
+  result.SetReal(static_cast<double>(lo) + RandomInt(m));
 }
-void FnRandomSetSeed(CInstance*, CInstance*, int, Args a, RValue&) {
-  RandomState = static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(a[0].real)));
-}
-void FnRandomGetSeed(CInstance*, CInstance*, int, Args, RValue& r) {
-  r.SetReal(static_cast<int32_t>(RandomState));
-}
-void FnRandomize(CInstance*, CInstance*, int, Args, RValue&) { Randomize(); }
-void FnChoose(CInstance*, CInstance*, int argc, Args a, RValue& r) {
+BUILTIN(FnRandomSetSeed) { RandomState = static_cast<uint32_t>(static_cast<uint64_t>(ArgInt64(args, 0))); }
+BUILTIN(FnRandomGetSeed) { result.SetReal(static_cast<int32_t>(RandomState)); }
+BUILTIN(FnRandomize) { Randomize(); }
+BUILTIN(FnChoose) {
   if (argc <= 0) return;
   int32_t i = RandomInt(argc);
-  if (i >= 0 && i < argc) r = a[i];
+  if (i >= 0 && i < argc) result = args[i];
 }
 
 // ---- arithmetic ----
-void FnAbs(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(std::fabs(a[0].real)); }
-void FnRound(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(static_cast<double>(RoundToInt64(a[0].real)));
+BUILTIN(FnAbs) { result.SetReal(std::fabs(ArgReal(args, 0))); }
+BUILTIN(FnRound) { result.SetReal(static_cast<double>(ArgInt64(args, 0))); }
+BUILTIN(FnFloor) { result.SetReal(Floor32(ArgReal(args, 0))); }
+BUILTIN(FnCeil) { result.SetReal(Ceil32(ArgReal(args, 0))); }
+BUILTIN(FnSign) {
+  double x = ArgReal(args, 0);
+  result.SetReal(x <= -kCompareEpsilon ? -1.0 : x >= kCompareEpsilon ? 1.0 : 0.0);
 }
-void FnFloor(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(Floor32(a[0].real)); }
-void FnCeil(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(Ceil32(a[0].real)); }
-void FnSign(CInstance*, CInstance*, int, Args a, RValue& r) {
-  double x = a[0].real;
-  r.SetReal(x <= -kCompareEpsilon ? -1.0 : x >= kCompareEpsilon ? 1.0 : 0.0);
+BUILTIN(FnFrac) {
+  double x = ArgReal(args, 0);
+  result.SetReal(std::isfinite(x) ? x - std::trunc(x) : 0.0);
 }
-void FnFrac(CInstance*, CInstance*, int, Args a, RValue& r) {
-  double x = a[0].real;
-  r.SetReal(std::isfinite(x) ? x - std::trunc(x) : 0.0);
+BUILTIN(FnSqrt) { Checked(result, std::sqrt(ArgReal(args, 0)), "Cannot apply sqrt to negative number."); }
+BUILTIN(FnSqr) { result.SetReal(ArgReal(args, 0) * ArgReal(args, 0)); }
+BUILTIN(FnExp) { Checked(result, std::exp(ArgReal(args, 0)), "Error in function exp()."); }
+BUILTIN(FnLn) { Checked(result, std::log(ArgReal(args, 0)), "Error in function ln()."); }
+BUILTIN(FnLog2) { Checked(result, std::log2(ArgReal(args, 0)), "Error in function log2()."); }
+BUILTIN(FnLog10) { Checked(result, std::log10(ArgReal(args, 0)), "Error in function log10()."); }
+BUILTIN(FnSin) { result.SetReal(std::sin(ArgReal(args, 0))); }
+BUILTIN(FnCos) { result.SetReal(std::cos(ArgReal(args, 0))); }
+BUILTIN(FnTan) { result.SetReal(std::tan(ArgReal(args, 0))); }
+BUILTIN(FnArcsin) { Checked(result, std::asin(ArgReal(args, 0)), "Error in function arcsin()."); }
+BUILTIN(FnArccos) { Checked(result, std::acos(ArgReal(args, 0)), "Error in function arccos()."); }
+BUILTIN(FnArctan) { Checked(result, std::atan(ArgReal(args, 0)), "Error in function arctan()."); }
+BUILTIN(FnArctan2) {
+  Checked(result, std::atan2(ArgReal(args, 0), ArgReal(args, 1)), "Error in function arctan2().");
 }
-void FnSqrt(CInstance*, CInstance*, int, Args a, RValue& r) {
-  Checked(r, std::sqrt(a[0].real), "Cannot apply sqrt to negative number.");
+BUILTIN(FnDegToRad) { result.SetReal(ArgReal(args, 0) * 0.017453292519943295769); }
+BUILTIN(FnRadToDeg) { result.SetReal(ArgReal(args, 0) * 57.295779513082320877); }
+BUILTIN(FnPower) {
+  Checked(result, std::pow(ArgReal(args, 0), ArgReal(args, 1)), "Error in function power().");
 }
-void FnSqr(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(a[0].real * a[0].real); }
-void FnExp(CInstance*, CInstance*, int, Args a, RValue& r) { Checked(r, std::exp(a[0].real), "Error in function exp()."); }
-void FnLn(CInstance*, CInstance*, int, Args a, RValue& r) { Checked(r, std::log(a[0].real), "Error in function ln()."); }
-void FnLog2(CInstance*, CInstance*, int, Args a, RValue& r) { Checked(r, std::log2(a[0].real), "Error in function log2()."); }
-void FnLog10(CInstance*, CInstance*, int, Args a, RValue& r) {
-  Checked(r, std::log10(a[0].real), "Error in function log10().");
-}
-void FnSin(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(std::sin(a[0].real)); }
-void FnCos(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(std::cos(a[0].real)); }
-void FnTan(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(std::tan(a[0].real)); }
-void FnArcsin(CInstance*, CInstance*, int, Args a, RValue& r) {
-  Checked(r, std::asin(a[0].real), "Error in function arcsin().");
-}
-void FnArccos(CInstance*, CInstance*, int, Args a, RValue& r) {
-  Checked(r, std::acos(a[0].real), "Error in function arccos().");
-}
-void FnArctan(CInstance*, CInstance*, int, Args a, RValue& r) {
-  Checked(r, std::atan(a[0].real), "Error in function arctan().");
-}
-void FnArctan2(CInstance*, CInstance*, int, Args a, RValue& r) {
-  Checked(r, std::atan2(a[0].real, a[1].real), "Error in function arctan2().");
-}
-void FnDegToRad(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(a[0].real * 0.017453292519943295769); }
-void FnRadToDeg(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(a[0].real * 57.295779513082320877); }
-void FnPower(CInstance*, CInstance*, int, Args a, RValue& r) {
-  Checked(r, std::pow(a[0].real, a[1].real), "Error in function power().");
-}
-void FnLogn(CInstance*, CInstance*, int, Args a, RValue& r) {
-  double n = a[0].real, x = a[1].real;
+BUILTIN(FnLogn) {
+  double n = ArgReal(args, 0), x = ArgReal(args, 1);
   double v = (n > 0 && n != 1 && x > 0) ? std::log(x) / std::log(n) : NAN;
-  Checked(r, v, "Error in function logn().");
+  Checked(result, v, "Error in function logn().");
 }
 
 // ---- aggregates ----
@@ -173,79 +155,79 @@ RValue MaxOf(int argc, const RValue* a) {
   }
   return r;
 }
-void FnMin(CInstance*, CInstance*, int argc, Args a, RValue& r) { r = MinOf(argc, a); }
-void FnMax(CInstance*, CInstance*, int argc, Args a, RValue& r) { r = MaxOf(argc, a); }
-void FnMin3(CInstance*, CInstance*, int, Args a, RValue& r) { r = MinOf(3, a); }
-void FnMax3(CInstance*, CInstance*, int, Args a, RValue& r) { r = MaxOf(3, a); }
-void FnMean(CInstance*, CInstance*, int argc, Args a, RValue& r) {
+BUILTIN(FnMin) { result = MinOf(argc, args); }
+BUILTIN(FnMax) { result = MaxOf(argc, args); }
+BUILTIN(FnMin3) { result = MinOf(3, args); }
+BUILTIN(FnMax3) { result = MaxOf(3, args); }
+BUILTIN(FnMean) {
   if (argc <= 0) return;
   double sum = 0;
-  for (int i = 0; i < argc; ++i) sum += a[i].real;
-  r.SetReal(sum / argc);
+  for (int i = 0; i < argc; ++i) sum += ArgReal(args, i);
+  result.SetReal(sum / argc);
 }
-void FnMedian(CInstance*, CInstance*, int argc, Args a, RValue& r) {
+BUILTIN(FnMedian) {
   const double half = argc / 2.0;
   for (int i = 0; i < argc; ++i) {
     int below = 0, notAbove = 0;
     for (int k = 0; k < argc; ++k) {
-      if (a[k].real < a[i].real) ++below;
-      if (a[k].real <= a[i].real) ++notAbove;
+      if (ArgReal(args, k) < ArgReal(args, i)) ++below;
+      if (ArgReal(args, k) <= ArgReal(args, i)) ++notAbove;
     }
     if (below < half && notAbove >= half) {
-      r = a[i];
+      result = args[i];
       return;
     }
   }
 }
 
 // ---- conversion and strings ----
-void FnReal(CInstance*, CInstance*, int, Args a, RValue& r) {
-  if (a[0].IsReal()) {
-    r.SetReal(a[0].real);
+BUILTIN(FnReal) {
+  if (args[0].IsReal()) {
+    result.SetReal(ArgReal(args, 0));
     return;
   }
   double v = 0;
-  if (!TextToReal(a[0].str.view(), v)) {
+  if (!TextToReal(ArgText(args, 0), v)) {
     GameError("Error in function real().");
     v = 0;
   }
-  r.SetReal(v);
+  result.SetReal(v);
 }
-void FnString(CInstance*, CInstance*, int, Args a, RValue& r) {
-  if (a[0].IsString())
-    r = a[0];
+BUILTIN(FnString) {
+  if (args[0].IsString())
+    result = args[0];
   else
-    SetText(r, RealToText(a[0].real, '.'));
+    SetText(result, RealToText(ArgReal(args, 0), '.'));
 }
-void FnStringFormat(CInstance*, CInstance*, int, Args a, RValue& r) {
-  if (a[0].IsString()) {
-    r = a[0];
+BUILTIN(FnStringFormat) {
+  if (args[0].IsString()) {
+    result = args[0];
     return;
   }
-  int64_t total = RoundToInt64(a[1].real);
-  int64_t dec = RoundToInt64(a[2].real);
+  int64_t total = ArgInt64(args, 1);
+  int64_t dec = ArgInt64(args, 2);
   dec = dec < 0 ? 0 : dec > 18 ? 18 : dec;
-  std::string text = FixedText(a[0].real, static_cast<int>(dec));
+  std::string text = FixedText(ArgReal(args, 0), static_cast<int>(dec));
   if (text.empty() || total > static_cast<int64_t>(kMaxStringLength)) {
-    SetText(r, "ERROR");
+    SetText(result, "ERROR");
     return;
   }
   if (total > static_cast<int64_t>(text.size())) text.insert(0, static_cast<size_t>(total) - text.size(), ' ');
-  SetText(r, text);
+  SetText(result, text);
 }
-void FnChr(CInstance*, CInstance*, int, Args a, RValue& r) {
-  char c = static_cast<char>(static_cast<uint8_t>(static_cast<uint64_t>(RoundToInt64(a[0].real))));
-  SetText(r, std::string_view(&c, 1));
+BUILTIN(FnChr) {
+  char c = static_cast<char>(static_cast<uint8_t>(static_cast<uint64_t>(ArgInt64(args, 0))));
+  SetText(result, std::string_view(&c, 1));
 }
-void FnOrd(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(a[0].str.empty() ? 0 : static_cast<unsigned char>(a[0].str[0]));
+BUILTIN(FnOrd) {
+  result.SetReal(ArgText(args, 0).empty() ? 0 : static_cast<unsigned char>(ArgText(args, 0)[0]));
 }
-void FnStringLength(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetReal(static_cast<double>(a[0].str.size())); }
-void FnStringPos(CInstance*, CInstance*, int, Args a, RValue& r) {
-  std::string_view sub = a[0].str.view(), s = a[1].str.view();
+BUILTIN(FnStringLength) { result.SetReal(static_cast<double>(ArgText(args, 0).size())); }
+BUILTIN(FnStringPos) {
+  std::string_view sub = ArgText(args, 0), s = ArgText(args, 1);
   if (sub.empty()) return;
   size_t p = s.find(sub);
-  r.SetReal(p == std::string_view::npos ? 0 : static_cast<double>(p + 1));
+  result.SetReal(p == std::string_view::npos ? 0 : static_cast<double>(p + 1));
 }
 std::string_view Copy(std::string_view s, double indexReal, double countReal) {
   int64_t index = RoundToInt64(indexReal), count = RoundToInt64(countReal);
@@ -254,50 +236,50 @@ std::string_view Copy(std::string_view s, double indexReal, double countReal) {
   if (count <= 0 || index > len) return {};
   return s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(std::min(count, len - index + 1)));
 }
-void FnStringCopy(CInstance*, CInstance*, int, Args a, RValue& r) { SetText(r, Copy(a[0].str.view(), a[1].real, a[2].real)); }
-void FnStringCharAt(CInstance*, CInstance*, int, Args a, RValue& r) { SetText(r, Copy(a[0].str.view(), a[1].real, 1)); }
-void FnStringDelete(CInstance*, CInstance*, int, Args a, RValue& r) {
-  std::string s = a[0].str.str();
-  int64_t index = RoundToInt64(a[1].real), count = RoundToInt64(a[2].real);
+BUILTIN(FnStringCopy) { SetText(result, Copy(ArgText(args, 0), ArgReal(args, 1), ArgReal(args, 2))); }
+BUILTIN(FnStringCharAt) { SetText(result, Copy(ArgText(args, 0), ArgReal(args, 1), 1)); }
+BUILTIN(FnStringDelete) {
+  std::string s = ArgText(args, 0).str();
+  int64_t index = ArgInt64(args, 1), count = ArgInt64(args, 2);
   const int64_t len = static_cast<int64_t>(s.size());
   if (index >= 1 && index <= len && count > 0)
     s.erase(static_cast<size_t>(index - 1), static_cast<size_t>(std::min(count, len - index + 1)));
-  SetText(r, s);
+  SetText(result, s);
 }
-void FnStringInsert(CInstance*, CInstance*, int, Args a, RValue& r) {
-  std::string s = a[1].str.str();
-  int64_t index = RoundToInt64(a[2].real);
+BUILTIN(FnStringInsert) {
+  std::string s = ArgText(args, 1).str();
+  int64_t index = ArgInt64(args, 2);
   const int64_t len = static_cast<int64_t>(s.size());
   index = index < 1 ? 1 : index > len ? len + 1 : index;
-  s.insert(static_cast<size_t>(index - 1), a[0].str.view());
-  SetText(r, s);
+  s.insert(static_cast<size_t>(index - 1), ArgText(args, 0));
+  SetText(result, s);
 }
 template <bool Upper>
-void FnStringCase(CInstance*, CInstance*, int, Args a, RValue& r) {
-  std::string s = a[0].str.str();
+BUILTIN(FnStringCase) {
+  std::string s = ArgText(args, 0).str();
   for (char& c : s) {
     if (Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     if (!Upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
-  SetText(r, s);
+  SetText(result, s);
 }
-void FnStringRepeat(CInstance*, CInstance*, int, Args a, RValue& r) {
-  RValue count(a[1].real), out;
-  if (const char* error = ApplyBinary(kOpMultiply, count, RValue(a[0].str), out)) {
+BUILTIN(FnStringRepeat) {
+  RValue count(ArgReal(args, 1)), out;
+  if (const char* error = ApplyBinary(kOpMultiply, count, RValue(ArgText(args, 0)), out)) {
     GameError(error);
-    SetText(r, "");
+    SetText(result, "");
     return;
   }
-  SetText(r, out.str.view());
+  SetText(result, out.str.view());
 }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 template <bool Letters, bool Digits>
-void FnStringFilter(CInstance*, CInstance*, int, Args a, RValue& r) {
+BUILTIN(FnStringFilter) {
   std::string s;
-  for (char c : a[0].str.view())
+  for (char c : ArgText(args, 0).view())
     if ((Letters && IsLetter(c)) || (Digits && IsDigitChar(c))) s += c;
-  SetText(r, s);
+  SetText(result, s);
 }
 std::string Replace(std::string_view s, std::string_view sub, std::string_view with, bool all) {
   if (sub.empty()) return std::string(s);
@@ -321,43 +303,43 @@ std::string Replace(std::string_view s, std::string_view sub, std::string_view w
   out.append(s.substr(from));
   return out;
 }
-void FnStringReplace(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetText(r, Replace(a[0].str.view(), a[1].str.view(), a[2].str.view(), false));
+BUILTIN(FnStringReplace) {
+  SetText(result, Replace(ArgText(args, 0), ArgText(args, 1), ArgText(args, 2), false));
 }
-void FnStringReplaceAll(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetText(r, Replace(a[0].str.view(), a[1].str.view(), a[2].str.view(), true));
+BUILTIN(FnStringReplaceAll) {
+  SetText(result, Replace(ArgText(args, 0), ArgText(args, 1), ArgText(args, 2), true));
 }
-void FnStringCount(CInstance*, CInstance*, int, Args a, RValue& r) {
-  std::string_view sub = a[0].str.view(), s = a[1].str.view();
+BUILTIN(FnStringCount) {
+  std::string_view sub = ArgText(args, 0), s = ArgText(args, 1);
   if (sub.empty()) return;
   int n = 0;
   for (size_t p = s.find(sub); p != std::string_view::npos; p = s.find(sub, p + sub.size())) ++n;
-  r.SetReal(n);
+  result.SetReal(n);
 }
 
 // ---- geometry ----
-void FnPointDistance(CInstance*, CInstance*, int, Args a, RValue& r) {
-  double dx = a[2].real - a[0].real, dy = a[3].real - a[1].real;
-  r.SetReal(std::sqrt(dx * dx + dy * dy));
+BUILTIN(FnPointDistance) {
+  double dx = ArgReal(args, 2) - ArgReal(args, 0), dy = ArgReal(args, 3) - ArgReal(args, 1);
+  result.SetReal(std::sqrt(dx * dx + dy * dy));
 }
-void FnPointDirection(CInstance*, CInstance*, int, Args a, RValue& r) {
-  double dx = a[2].real - a[0].real, dy = a[3].real - a[1].real;
+BUILTIN(FnPointDirection) {
+  double dx = ArgReal(args, 2) - ArgReal(args, 0), dy = ArgReal(args, 3) - ArgReal(args, 1);
   if (dx == 0) {
-    r.SetReal(dy > 0 ? 270.0 : dy < 0 ? 90.0 : 0.0);
+    result.SetReal(dy > 0 ? 270.0 : dy < 0 ? 90.0 : 0.0);
     return;
   }
   double deg = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
-  r.SetReal(deg > 0 ? 360.0 - deg : 0.0 - deg);
+  result.SetReal(deg > 0 ? 360.0 - deg : 0.0 - deg);
 }
 double Snap(double b) {
   double n = static_cast<double>(RoundToInt64(b));
   return std::fabs(b - n) < 0.0001 ? n : b;
 }
-void FnLengthdirX(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(Snap(a[0].real * std::cos(a[1].real * std::numbers::pi / 180.0)));
+BUILTIN(FnLengthdirX) {
+  result.SetReal(Snap(ArgReal(args, 0) * std::cos(ArgReal(args, 1) * std::numbers::pi / 180.0)));
 }
-void FnLengthdirY(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(Snap(-a[0].real * std::sin(a[1].real * std::numbers::pi / 180.0)));
+BUILTIN(FnLengthdirY) {
+  result.SetReal(Snap(-ArgReal(args, 0) * std::sin(ArgReal(args, 1) * std::numbers::pi / 180.0)));
 }
 
 const BuiltinEntry kMathFunctions[] = {

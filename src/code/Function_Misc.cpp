@@ -21,15 +21,13 @@
 
 namespace {
 
-using Args = RValue*;
-
 // ---- dynamic code ----
 
 // Runs a text as a program with the arguments after the first, reporting a
 // compile failure with the given prefix; the arguments are restored after.
-void ExecuteText(CInstance* self, CInstance* other, const std::string& text, int argc, Args a,
+void ExecuteText(CInstance* self, CInstance* other, const std::string& text, int argc, RValue* args,
                  RValue& result, const char* compilePrefix) {
-  ArgumentFrame frame(a + 1, argc - 1);
+  ArgumentFrame frame(args + 1, argc - 1);
   CCode code(text, false);
   if (!code.Compile()) {
     std::string message = CodeErrorText;
@@ -40,14 +38,15 @@ void ExecuteText(CInstance* self, CInstance* other, const std::string& text, int
   RunAndReport(self, other, code, result);
 }
 
-void FnExecuteString(CInstance* self, CInstance* other, int argc, Args a, RValue& r) {
+BUILTIN(FnExecuteString) {
   if (argc < 1) return;
-  ExecuteText(self, other, a[0].str.str(), argc, a, r, "COMPILATION ERROR in string to be executed\r");
+  ExecuteText(self, other, ArgText(args, 0).str(), argc, args, result,
+              "COMPILATION ERROR in string to be executed\r");
 }
 
-void FnExecuteFile(CInstance* self, CInstance* other, int argc, Args a, RValue& r) {
+BUILTIN(FnExecuteFile) {
   if (argc < 1) return;
-  std::ifstream file(a[0].str.str(), std::ios::binary);
+  std::ifstream file(ArgText(args, 0).str(), std::ios::binary);
   if (!file) {
     GameError("Trying to execute non-existing file.");
     return;
@@ -66,17 +65,17 @@ void FnExecuteFile(CInstance* self, CInstance* other, int argc, Args a, RValue& 
     if (end < raw.size() && raw[end] == '\r' && end + 1 < raw.size() && raw[end + 1] == '\n') ++end;
     start = end + 1;
   }
-  ExecuteText(self, other, text, argc, a, r, "COMPILATION ERROR in file to be executed\r");
+  ExecuteText(self, other, text, argc, args, result, "COMPILATION ERROR in file to be executed\r");
 }
 
-void FnShowDebugMessage(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (CodeHooks.debugMessage) CodeHooks.debugMessage(ValueToText(a[0]));
+BUILTIN(FnShowDebugMessage) {
+  if (CodeHooks.debugMessage) CodeHooks.debugMessage(ValueToText(args[0]));
 }
 
 // Best effort through the nice value; never a real-time class.
-void FnSetProgramPriority(CInstance*, CInstance*, int, Args a, RValue&) {
+BUILTIN(FnSetProgramPriority) {
   int nice = 0;
-  switch (RoundToInt32(a[0].real)) {
+  switch (ArgInt(args, 0)) {
     case 1: nice = -5; break;
     case 2:
     case 3: nice = -10; break;
@@ -141,8 +140,6 @@ double WithTime(double day, double time) { return day >= 0 ? day + time : day - 
 
 double EncodeTime(int64_t h, int64_t m, int64_t s) { return (h * 3600 + m * 60 + s) / 86400.0; }
 
-int64_t Rounded(const RValue& v) { return RoundToInt64(v.real); }
-
 // Weekday with 1 for Sunday up to 7 for Saturday.
 int Weekday(int64_t day) { return static_cast<int>(1 + (((day + 6) % 7) + 7) % 7); }
 
@@ -204,114 +201,102 @@ int Compare(double a, double b, double tolerance) {
 }
 
 // ---- date handlers ----
-void SetReal(RValue& r, double v) { r.SetReal(v); }
 
-void FnDateCurrentDatetime(CInstance*, CInstance*, int, Args, RValue& r) { SetReal(r, DateNow()); }
-void FnDateCurrentDate(CInstance*, CInstance*, int, Args, RValue& r) { SetReal(r, std::trunc(DateNow())); }
-void FnDateCurrentTime(CInstance*, CInstance*, int, Args, RValue& r) { SetReal(r, TimeFraction(DateNow())); }
-void FnDateCreateDatetime(CInstance*, CInstance*, int, Args a, RValue& r) {
-  int64_t y = Rounded(a[0]), mo = Rounded(a[1]), d = Rounded(a[2]);
-  int64_t h = Rounded(a[3]), mi = Rounded(a[4]), s = Rounded(a[5]);
+BUILTIN(FnDateCurrentDatetime) { result.SetReal(DateNow()); }
+BUILTIN(FnDateCurrentDate) { result.SetReal(std::trunc(DateNow())); }
+BUILTIN(FnDateCurrentTime) { result.SetReal(TimeFraction(DateNow())); }
+BUILTIN(FnDateCreateDatetime) {
+  int64_t y = ArgInt64(args, 0), mo = ArgInt64(args, 1), d = ArgInt64(args, 2);
+  int64_t h = ArgInt64(args, 3), mi = ArgInt64(args, 4), s = ArgInt64(args, 5);
   if (!ValidDate(y, mo, d) || !ValidTime(h, mi, s)) return;
-  SetReal(r, WithTime(EncodeDate(static_cast<int>(y), static_cast<int>(mo), static_cast<int>(d)), EncodeTime(h, mi, s)));
+  result.SetReal(WithTime(EncodeDate(static_cast<int>(y), static_cast<int>(mo), static_cast<int>(d)),
+                          EncodeTime(h, mi, s)));
 }
-void FnDateCreateDate(CInstance*, CInstance*, int, Args a, RValue& r) {
-  int64_t y = Rounded(a[0]), mo = Rounded(a[1]), d = Rounded(a[2]);
-  if (ValidDate(y, mo, d)) SetReal(r, EncodeDate(static_cast<int>(y), static_cast<int>(mo), static_cast<int>(d)));
+BUILTIN(FnDateCreateDate) {
+  int64_t y = ArgInt64(args, 0), mo = ArgInt64(args, 1), d = ArgInt64(args, 2);
+  if (ValidDate(y, mo, d))
+    result.SetReal(EncodeDate(static_cast<int>(y), static_cast<int>(mo), static_cast<int>(d)));
 }
-void FnDateCreateTime(CInstance*, CInstance*, int, Args a, RValue& r) {
-  int64_t h = Rounded(a[0]), mi = Rounded(a[1]), s = Rounded(a[2]);
-  if (ValidTime(h, mi, s)) SetReal(r, EncodeTime(h, mi, s));
+BUILTIN(FnDateCreateTime) {
+  int64_t h = ArgInt64(args, 0), mi = ArgInt64(args, 1), s = ArgInt64(args, 2);
+  if (ValidTime(h, mi, s)) result.SetReal(EncodeTime(h, mi, s));
 }
-void FnDateValidDatetime(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, BoolReal(ValidDate(Rounded(a[0]), Rounded(a[1]), Rounded(a[2])) &&
-                      ValidTime(Rounded(a[3]), Rounded(a[4]), Rounded(a[5]))));
+BUILTIN(FnDateValidDatetime) {
+  result.SetReal(BoolReal(ValidDate(ArgInt64(args, 0), ArgInt64(args, 1), ArgInt64(args, 2)) &&
+                          ValidTime(ArgInt64(args, 3), ArgInt64(args, 4), ArgInt64(args, 5))));
 }
-void FnDateValidDate(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, BoolReal(ValidDate(Rounded(a[0]), Rounded(a[1]), Rounded(a[2]))));
+BUILTIN(FnDateValidDate) {
+  result.SetReal(BoolReal(ValidDate(ArgInt64(args, 0), ArgInt64(args, 1), ArgInt64(args, 2))));
 }
-void FnDateValidTime(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, BoolReal(ValidTime(Rounded(a[0]), Rounded(a[1]), Rounded(a[2]))));
+BUILTIN(FnDateValidTime) {
+  result.SetReal(BoolReal(ValidTime(ArgInt64(args, 0), ArgInt64(args, 1), ArgInt64(args, 2))));
 }
-void FnDateIncYear(CInstance*, CInstance*, int, Args a, RValue& r) {
-  int64_t n = Rounded(a[1]);
-  SetReal(r, n > 10000 || n < -10000 ? 0.0 : IncMonths(a[0].real, n * 12));
+BUILTIN(FnDateIncYear) {
+  int64_t n = ArgInt64(args, 1);
+  result.SetReal(n > 10000 || n < -10000 ? 0.0 : IncMonths(ArgReal(args, 0), n * 12));
 }
-void FnDateIncMonth(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, IncMonths(a[0].real, Rounded(a[1]))); }
+BUILTIN(FnDateIncMonth) { result.SetReal(IncMonths(ArgReal(args, 0), ArgInt64(args, 1))); }
 template <int Per>  // units per day
-void FnDateInc(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, a[0].real + static_cast<double>(Rounded(a[1])) / Per);
+BUILTIN(FnDateInc) {
+  result.SetReal(ArgReal(args, 0) + static_cast<double>(ArgInt64(args, 1)) / Per);
 }
-void FnDateIncWeek(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, a[0].real + 7.0 * static_cast<double>(Rounded(a[1])));
-}
+BUILTIN(FnDateIncWeek) { result.SetReal(ArgReal(args, 0) + 7.0 * static_cast<double>(ArgInt64(args, 1))); }
 template <int RDateParts::*Field>
-void FnDateGet(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, DecodeDate(a[0].real).*Field);
+BUILTIN(FnDateGet) {
+  result.SetReal(DecodeDate(ArgReal(args, 0)).*Field);
 }
-void FnDateGetWeek(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, IsoWeek(a[0].real)); }
-void FnDateGetWeekday(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, Weekday(WholeDay(a[0].real))); }
-void FnDateGetDayOfYear(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, DayOfYear(DecodeDate(a[0].real))); }
+BUILTIN(FnDateGetWeek) { result.SetReal(IsoWeek(ArgReal(args, 0))); }
+BUILTIN(FnDateGetWeekday) { result.SetReal(Weekday(WholeDay(ArgReal(args, 0)))); }
+BUILTIN(FnDateGetDayOfYear) { result.SetReal(DayOfYear(DecodeDate(ArgReal(args, 0)))); }
 double HourOfYear(double date) {
   RDateParts p = DecodeDate(date);
   return (DayOfYear(p) - 1) * 24.0 + p.hour;
 }
-void FnDateGetHourOfYear(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, HourOfYear(a[0].real)); }
-void FnDateGetMinuteOfYear(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, HourOfYear(a[0].real) * 60 + DecodeDate(a[0].real).minute);
+BUILTIN(FnDateGetHourOfYear) { result.SetReal(HourOfYear(ArgReal(args, 0))); }
+BUILTIN(FnDateGetMinuteOfYear) {
+  result.SetReal(HourOfYear(ArgReal(args, 0)) * 60 + DecodeDate(ArgReal(args, 0)).minute);
 }
-void FnDateGetSecondOfYear(CInstance*, CInstance*, int, Args a, RValue& r) {
-  RDateParts p = DecodeDate(a[0].real);
-  SetReal(r, (HourOfYear(a[0].real) * 60 + p.minute) * 60 + p.second);
+BUILTIN(FnDateGetSecondOfYear) {
+  RDateParts p = DecodeDate(ArgReal(args, 0));
+  result.SetReal((HourOfYear(ArgReal(args, 0)) * 60 + p.minute) * 60 + p.second);
 }
 // Spans: the absolute difference in days scaled by Num/Den.
 template <int Num, int Den>
-void FnDateSpan(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, std::fabs(a[0].real - a[1].real) * Num / Den);
+BUILTIN(FnDateSpan) {
+  result.SetReal(std::fabs(ArgReal(args, 0) - ArgReal(args, 1)) * Num / Den);
 }
-void FnDateYearSpan(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, std::fabs(a[0].real - a[1].real) / 365.25); }
-void FnDateMonthSpan(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, std::fabs(a[0].real - a[1].real) / 30.4375); }
-void FnDateCompareDatetime(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, Compare(a[0].real, a[1].real, 1 / kMsPerDay));
+BUILTIN(FnDateYearSpan) { result.SetReal(std::fabs(ArgReal(args, 0) - ArgReal(args, 1)) / 365.25); }
+BUILTIN(FnDateMonthSpan) { result.SetReal(std::fabs(ArgReal(args, 0) - ArgReal(args, 1)) / 30.4375); }
+BUILTIN(FnDateCompareDatetime) { result.SetReal(Compare(ArgReal(args, 0), ArgReal(args, 1), 1 / kMsPerDay)); }
+BUILTIN(FnDateCompareDate) {
+  result.SetReal(Compare(static_cast<double>(WholeDay(ArgReal(args, 0))),
+                         static_cast<double>(WholeDay(ArgReal(args, 1))), 0.5));
 }
-void FnDateCompareDate(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, Compare(static_cast<double>(WholeDay(a[0].real)), static_cast<double>(WholeDay(a[1].real)), 0.5));
+BUILTIN(FnDateCompareTime) {
+  result.SetReal(Compare(TimeFraction(ArgReal(args, 0)), TimeFraction(ArgReal(args, 1)), 1 / kMsPerDay));
 }
-void FnDateCompareTime(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, Compare(TimeFraction(a[0].real), TimeFraction(a[1].real), 1 / kMsPerDay));
+BUILTIN(FnDateDateOf) { result.SetReal(static_cast<double>(WholeDay(ArgReal(args, 0)))); }
+BUILTIN(FnDateTimeOf) { result.SetReal(TimeFraction(ArgReal(args, 0))); }
+BUILTIN(FnDateDatetimeString) {
+  result.SetString(RString(RegionalText(ArgReal(args, 0), true, TimeFraction(ArgReal(args, 0)) != 0)));
 }
-void FnDateDateOf(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, static_cast<double>(WholeDay(a[0].real))); }
-void FnDateTimeOf(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, TimeFraction(a[0].real)); }
-void FnDateDatetimeString(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetString(RString(RegionalText(a[0].real, true, TimeFraction(a[0].real) != 0)));
+BUILTIN(FnDateDateString) { result.SetString(RString(RegionalText(ArgReal(args, 0), true, false))); }
+BUILTIN(FnDateTimeString) { result.SetString(RString(RegionalText(ArgReal(args, 0), false, true))); }
+BUILTIN(FnDateDaysInMonth) {
+  RDateParts p = DecodeDate(ArgReal(args, 0));
+  result.SetReal(DaysInMonth(p.year, p.month));
 }
-void FnDateDateString(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetString(RString(RegionalText(a[0].real, true, false))); }
-void FnDateTimeString(CInstance*, CInstance*, int, Args a, RValue& r) { r.SetString(RString(RegionalText(a[0].real, false, true))); }
-void FnDateDaysInMonth(CInstance*, CInstance*, int, Args a, RValue& r) {
-  RDateParts p = DecodeDate(a[0].real);
-  SetReal(r, DaysInMonth(p.year, p.month));
-}
-void FnDateDaysInYear(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, IsLeap(DecodeDate(a[0].real).year) ? 366 : 365); }
-void FnDateLeapYear(CInstance*, CInstance*, int, Args a, RValue& r) { SetReal(r, BoolReal(IsLeap(DecodeDate(a[0].real).year))); }
-void FnDateIsToday(CInstance*, CInstance*, int, Args a, RValue& r) {
-  SetReal(r, BoolReal(WholeDay(a[0].real) == WholeDay(DateNow())));
-}
+BUILTIN(FnDateDaysInYear) { result.SetReal(IsLeap(DecodeDate(ArgReal(args, 0)).year) ? 366 : 365); }
+BUILTIN(FnDateLeapYear) { result.SetReal(BoolReal(IsLeap(DecodeDate(ArgReal(args, 0)).year))); }
+BUILTIN(FnDateIsToday) { result.SetReal(BoolReal(WholeDay(ArgReal(args, 0)) == WholeDay(DateNow()))); }
 
-void FnWindowHandle(CInstance*, CInstance*, int, Args, RValue& r) {
-  SetReal(r, static_cast<double>(Platform::NativeWindowHandle()));
+BUILTIN(FnWindowHandle) { result.SetReal(static_cast<double>(Platform::NativeWindowHandle())); }
+BUILTIN(FnSetApplicationTitle) {
+  if (args[0].IsString()) Platform::SetApplicationTitle(ArgText(args, 0));
 }
-void FnSetApplicationTitle(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (a[0].IsString()) Platform::SetApplicationTitle(a[0].str.view());
-}
-void FnClipboardHasText(CInstance*, CInstance*, int, Args, RValue& r) {
-  SetReal(r, BoolReal(Platform::ClipboardHasText()));
-}
-void FnClipboardGetText(CInstance*, CInstance*, int, Args, RValue& r) {
-  r.SetString(RString(Platform::GetClipboardText()));
-}
-void FnClipboardSetText(CInstance*, CInstance*, int, Args a, RValue&) {
-  Platform::SetClipboardText(a[0].str.view());
-}
+BUILTIN(FnClipboardHasText) { result.SetReal(BoolReal(Platform::ClipboardHasText())); }
+BUILTIN(FnClipboardGetText) { result.SetString(RString(Platform::GetClipboardText())); }
+BUILTIN(FnClipboardSetText) { Platform::SetClipboardText(ArgText(args, 0)); }
 
 const BuiltinEntry kMiscFunctions[] = {
     {"window_handle", FnWindowHandle},

@@ -54,21 +54,15 @@ bool CompileScripts() {
 
 namespace {
 
-void FnScriptExists(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-  result.SetReal(BoolReal(ScriptExists(RoundToInt32(args[0].real))));
-}
+BUILTIN(FnScriptExists) { result.SetReal(BoolReal(ScriptExists(ArgInt(args, 0)))); }
 
-void FnScriptGetName(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-  result.SetString(RString(ScriptName(RoundToInt32(args[0].real))));
-}
+BUILTIN(FnScriptGetName) { result.SetString(RString(ScriptName(ArgInt(args, 0)))); }
 
-void FnScriptGetText(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-  result.SetString(RString(ScriptText(RoundToInt32(args[0].real))));
-}
+BUILTIN(FnScriptGetText) { result.SetString(RString(ScriptText(ArgInt(args, 0)))); }
 
-void FnScriptExecute(CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) {
+BUILTIN(FnScriptExecute) {
   if (argc < 1) return;
-  const int s = RoundToInt32(args[0].real);
+  const int s = ArgInt(args, 0);
   if (!ScriptExists(s)) {
     GameError("Trying to execute non-existing script.");
     return;

@@ -113,7 +113,7 @@ int FlatIndex(const RValue* index, int dims) {
   int64_t flat = 0;
   bool negative = false;
   for (int k = 0; k < dims; ++k) {
-    int32_t i = RoundToInt32(index[k].real);
+    int32_t i = ArgInt(index, k);
     if (i >= kArrayDimension) {
       GameError("Array index >= 32000");
       return -2;
@@ -128,48 +128,48 @@ void GetGlobal(RValue* args, int dims, RValue& result) {
   int flat = FlatIndex(args + 1, dims);
   if (flat < 0) return;
   RValue v;
-  if (GlobalVariables.Get(VariableId(args[0].str.view()), flat, v)) result = v;
+  if (GlobalVariables.Get(VariableId(ArgText(args, 0)), flat, v)) result = v;
 }
 
 void GetLocal(CInstance* self, RValue* args, int dims, RValue& result) {
   int flat = FlatIndex(args + 1, dims);
   if (flat < 0 || !self) return;
   RValue v;
-  if (ReadInstanceVariable(self, VariableId(args[0].str.view()), flat, v)) result = v;
+  if (ReadInstanceVariable(self, VariableId(ArgText(args, 0)), flat, v)) result = v;
 }
 
 void SetGlobal(RValue* args, int dims) {
   int flat = FlatIndex(args + 1, dims);
   if (flat < 0) return;
-  GlobalVariables.Set(VariableId(args[0].str.view()), flat, args[dims + 1]);
+  GlobalVariables.Set(VariableId(ArgText(args, 0)), flat, args[dims + 1]);
 }
 
 void SetLocal(CInstance* self, RValue* args, int dims) {
   int flat = FlatIndex(args + 1, dims);
   if (flat < 0 || !self) return;
-  StoreInstanceVariable(self, VariableId(args[0].str.view()), flat, args[dims + 1]);
+  StoreInstanceVariable(self, VariableId(ArgText(args, 0)), flat, args[dims + 1]);
 }
 
-void FnGlobalExists(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+BUILTIN(FnGlobalExists) {
   RValue v;
-  result.SetReal(BoolReal(GlobalVariables.Get(VariableId(args[0].str.view()), 0, v)));
+  result.SetReal(BoolReal(GlobalVariables.Get(VariableId(ArgText(args, 0)), 0, v)));
 }
-void FnLocalExists(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
+BUILTIN(FnLocalExists) {
   RValue v;
-  result.SetReal(BoolReal(self && ReadInstanceVariable(self, VariableId(args[0].str.view()), 0, v)));
+  result.SetReal(BoolReal(self && ReadInstanceVariable(self, VariableId(ArgText(args, 0)), 0, v)));
 }
-void FnGlobalGet(CInstance*, CInstance*, int, RValue* a, RValue& r) { GetGlobal(a, 0, r); }
-void FnLocalGet(CInstance* s, CInstance*, int, RValue* a, RValue& r) { GetLocal(s, a, 0, r); }
-void FnGlobalArrayGet(CInstance*, CInstance*, int, RValue* a, RValue& r) { GetGlobal(a, 1, r); }
-void FnLocalArrayGet(CInstance* s, CInstance*, int, RValue* a, RValue& r) { GetLocal(s, a, 1, r); }
-void FnGlobalArray2Get(CInstance*, CInstance*, int, RValue* a, RValue& r) { GetGlobal(a, 2, r); }
-void FnLocalArray2Get(CInstance* s, CInstance*, int, RValue* a, RValue& r) { GetLocal(s, a, 2, r); }
-void FnGlobalSet(CInstance*, CInstance*, int, RValue* a, RValue&) { SetGlobal(a, 0); }
-void FnLocalSet(CInstance* s, CInstance*, int, RValue* a, RValue&) { SetLocal(s, a, 0); }
-void FnGlobalArraySet(CInstance*, CInstance*, int, RValue* a, RValue&) { SetGlobal(a, 1); }
-void FnLocalArraySet(CInstance* s, CInstance*, int, RValue* a, RValue&) { SetLocal(s, a, 1); }
-void FnGlobalArray2Set(CInstance*, CInstance*, int, RValue* a, RValue&) { SetGlobal(a, 2); }
-void FnLocalArray2Set(CInstance* s, CInstance*, int, RValue* a, RValue&) { SetLocal(s, a, 2); }
+BUILTIN(FnGlobalGet) { GetGlobal(args, 0, result); }
+BUILTIN(FnLocalGet) { GetLocal(self, args, 0, result); }
+BUILTIN(FnGlobalArrayGet) { GetGlobal(args, 1, result); }
+BUILTIN(FnLocalArrayGet) { GetLocal(self, args, 1, result); }
+BUILTIN(FnGlobalArray2Get) { GetGlobal(args, 2, result); }
+BUILTIN(FnLocalArray2Get) { GetLocal(self, args, 2, result); }
+BUILTIN(FnGlobalSet) { SetGlobal(args, 0); }
+BUILTIN(FnLocalSet) { SetLocal(self, args, 0); }
+BUILTIN(FnGlobalArraySet) { SetGlobal(args, 1); }
+BUILTIN(FnLocalArraySet) { SetLocal(self, args, 1); }
+BUILTIN(FnGlobalArray2Set) { SetGlobal(args, 2); }
+BUILTIN(FnLocalArray2Set) { SetLocal(self, args, 2); }
 
 const BuiltinEntry kVariableFunctions[] = {
     {"variable_global_exists", FnGlobalExists},

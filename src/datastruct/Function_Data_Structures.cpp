@@ -13,20 +13,28 @@
 
 namespace {
 
-#define HANDLER(name) void name(CInstance*, CInstance*, int, RValue* args, RValue& result)
-
+// The structure the first argument names, or null after the report.
 template <class T>
-T* Lookup(DSTable<T>& table, const RValue& id) {
-  T* s = table.Find(id.real);
-  if (s == nullptr) GameError(kNoDataStructure);
-  return s;
+T* Lookup(DSTable<T>& table, const RValue* args) {
+  return FoundOrReport(table.Find(ArgReal(args, 0)), kNoDataStructure);
+}
+
+// The structures the first two arguments name (destination, source); false
+// after one report when either is missing.
+template <class T>
+bool LookupPair(DSTable<T>& table, const RValue* args, T*& dst, T*& src) {
+  dst = table.Find(ArgReal(args, 0));
+  src = table.Find(ArgReal(args, 1));
+  if (dst != nullptr && src != nullptr) return true;
+  GameError(kNoDataStructure);
+  return false;
 }
 
 // Positions are rounded; far values only need to stay far without
 // overflowing the arithmetic of regions and shifts.
-int64_t Pos(const RValue& v) {
+int64_t Pos(const RValue* args, int i) {
   constexpr int64_t kFar = int64_t{1} << 40;
-  return std::clamp<int64_t>(RoundToInt64(v.real), -kFar, kFar);
+  return std::clamp<int64_t>(ArgInt64(args, i), -kFar, kFar);
 }
 
 // ---- operations shared by the kinds ----
@@ -44,164 +52,160 @@ int64_t SizeOf(const CDS_Map& m) { return m.Count(); }
 int64_t SizeOf(const CDS_Priority& p) { return static_cast<int64_t>(p.values.size()); }
 
 template <class T, DSTable<T>& table>
-HANDLER(Create) {
+BUILTIN(Create) {
   result.SetReal(static_cast<double>(table.Create()));
 }
 
 template <class T, DSTable<T>& table>
-HANDLER(Destroy) {
-  if (Lookup(table, args[0])) table.Destroy(args[0].real);
+BUILTIN(Destroy) {
+  if (Lookup(table, args)) table.Destroy(ArgReal(args, 0));
 }
 
 template <class T, DSTable<T>& table>
-HANDLER(Clear) {
-  if (T* s = Lookup(table, args[0])) ClearContent(*s);
+BUILTIN(Clear) {
+  if (T* s = Lookup(table, args)) ClearContent(*s);
 }
 
 template <class T, DSTable<T>& table>
-HANDLER(Copy) {
-  T* dst = table.Find(args[0].real);
-  T* src = table.Find(args[1].real);
-  if (dst == nullptr || src == nullptr) {
-    GameError(kNoDataStructure);
-    return;
-  }
-  if (dst != src) *dst = *src;
+BUILTIN(Copy) {
+  T* dst = nullptr;
+  T* src = nullptr;
+  if (LookupPair(table, args, dst, src) && dst != src) *dst = *src;
 }
 
 template <class T, DSTable<T>& table>
-HANDLER(Size) {
-  if (T* s = Lookup(table, args[0])) result.SetReal(static_cast<double>(SizeOf(*s)));
+BUILTIN(Size) {
+  if (T* s = Lookup(table, args)) result.SetReal(static_cast<double>(SizeOf(*s)));
 }
 
 template <class T, DSTable<T>& table>
-HANDLER(Empty) {
-  if (T* s = Lookup(table, args[0])) result.SetReal(BoolReal(SizeOf(*s) == 0));
+BUILTIN(Empty) {
+  if (T* s = Lookup(table, args)) result.SetReal(BoolReal(SizeOf(*s) == 0));
 }
 
 template <class T, DSTable<T>& table>
-HANDLER(Write) {
-  if (T* s = Lookup(table, args[0])) result.SetString(RString(s->Write()));
+BUILTIN(Write) {
+  if (T* s = Lookup(table, args)) result.SetString(RString(s->Write()));
 }
 
 // A text of another kind, or a damaged one, leaves the structure as it was.
 template <class T, DSTable<T>& table>
-HANDLER(Read) {
-  if (T* s = Lookup(table, args[0])) s->Read(args[1].str.view());
+BUILTIN(Read) {
+  if (T* s = Lookup(table, args)) s->Read(ArgText(args, 1));
 }
 
 // ---- general ----
 
-HANDLER(ds_set_precision) { DSPrecision = std::fabs(args[0].real); }
+BUILTIN(ds_set_precision) { DSPrecision = std::fabs(ArgReal(args, 0)); }
 
 // ---- stack ----
 
-HANDLER(ds_stack_push) {
-  if (auto* s = Lookup(StackTable, args[0])) s->Push(args[1]);
+BUILTIN(ds_stack_push) {
+  if (auto* s = Lookup(StackTable, args)) s->Push(args[1]);
 }
-HANDLER(ds_stack_pop) {
-  if (auto* s = Lookup(StackTable, args[0])) result = s->Pop();
+BUILTIN(ds_stack_pop) {
+  if (auto* s = Lookup(StackTable, args)) result = s->Pop();
 }
-HANDLER(ds_stack_top) {
-  if (auto* s = Lookup(StackTable, args[0])) result = s->Top();
+BUILTIN(ds_stack_top) {
+  if (auto* s = Lookup(StackTable, args)) result = s->Top();
 }
 
 // ---- queue ----
 
-HANDLER(ds_queue_enqueue) {
-  if (auto* q = Lookup(QueueTable, args[0])) q->Enqueue(args[1]);
+BUILTIN(ds_queue_enqueue) {
+  if (auto* q = Lookup(QueueTable, args)) q->Enqueue(args[1]);
 }
-HANDLER(ds_queue_dequeue) {
-  if (auto* q = Lookup(QueueTable, args[0])) result = q->Dequeue();
+BUILTIN(ds_queue_dequeue) {
+  if (auto* q = Lookup(QueueTable, args)) result = q->Dequeue();
 }
-HANDLER(ds_queue_head) {
-  if (auto* q = Lookup(QueueTable, args[0])) result = q->Head();
+BUILTIN(ds_queue_head) {
+  if (auto* q = Lookup(QueueTable, args)) result = q->Head();
 }
-HANDLER(ds_queue_tail) {
-  if (auto* q = Lookup(QueueTable, args[0])) result = q->Tail();
+BUILTIN(ds_queue_tail) {
+  if (auto* q = Lookup(QueueTable, args)) result = q->Tail();
 }
 
 // ---- list ----
 
-HANDLER(ds_list_add) {
-  if (auto* l = Lookup(ListTable, args[0])) l->items.push_back(args[1]);
+BUILTIN(ds_list_add) {
+  if (auto* l = Lookup(ListTable, args)) l->items.push_back(args[1]);
 }
-HANDLER(ds_list_insert) {
-  if (auto* l = Lookup(ListTable, args[0])) l->Insert(Pos(args[1]), args[2]);
+BUILTIN(ds_list_insert) {
+  if (auto* l = Lookup(ListTable, args)) l->Insert(Pos(args, 1), args[2]);
 }
-HANDLER(ds_list_replace) {
-  if (auto* l = Lookup(ListTable, args[0])) l->Replace(Pos(args[1]), args[2]);
+BUILTIN(ds_list_replace) {
+  if (auto* l = Lookup(ListTable, args)) l->Replace(Pos(args, 1), args[2]);
 }
-HANDLER(ds_list_delete) {
-  if (auto* l = Lookup(ListTable, args[0])) l->Delete(Pos(args[1]));
+BUILTIN(ds_list_delete) {
+  if (auto* l = Lookup(ListTable, args)) l->Delete(Pos(args, 1));
 }
-HANDLER(ds_list_find_index) {
-  if (auto* l = Lookup(ListTable, args[0])) result.SetReal(static_cast<double>(l->FindIndex(args[1])));
+BUILTIN(ds_list_find_index) {
+  if (auto* l = Lookup(ListTable, args)) result.SetReal(static_cast<double>(l->FindIndex(args[1])));
 }
-HANDLER(ds_list_find_value) {
-  if (auto* l = Lookup(ListTable, args[0])) result = l->FindValue(Pos(args[1]));
+BUILTIN(ds_list_find_value) {
+  if (auto* l = Lookup(ListTable, args)) result = l->FindValue(Pos(args, 1));
 }
-HANDLER(ds_list_sort) {
-  if (auto* l = Lookup(ListTable, args[0])) l->Sort(IsTrue(args[1].real));
+BUILTIN(ds_list_sort) {
+  if (auto* l = Lookup(ListTable, args)) l->Sort(ArgBool(args, 1));
 }
-HANDLER(ds_list_shuffle) {
-  if (auto* l = Lookup(ListTable, args[0])) l->Shuffle();
+BUILTIN(ds_list_shuffle) {
+  if (auto* l = Lookup(ListTable, args)) l->Shuffle();
 }
 
 // ---- map ----
 
-HANDLER(ds_map_add) {
-  if (auto* m = Lookup(MapTable, args[0])) m->Add(args[1], args[2]);
+BUILTIN(ds_map_add) {
+  if (auto* m = Lookup(MapTable, args)) m->Add(args[1], args[2]);
 }
-HANDLER(ds_map_replace) {
-  if (auto* m = Lookup(MapTable, args[0])) m->Replace(args[1], args[2]);
+BUILTIN(ds_map_replace) {
+  if (auto* m = Lookup(MapTable, args)) m->Replace(args[1], args[2]);
 }
-HANDLER(ds_map_delete) {
-  if (auto* m = Lookup(MapTable, args[0])) m->Delete(args[1]);
+BUILTIN(ds_map_delete) {
+  if (auto* m = Lookup(MapTable, args)) m->Delete(args[1]);
 }
-HANDLER(ds_map_exists) {
-  if (auto* m = Lookup(MapTable, args[0])) result.SetReal(BoolReal(m->FindEqual(args[1]) >= 0));
+BUILTIN(ds_map_exists) {
+  if (auto* m = Lookup(MapTable, args)) result.SetReal(BoolReal(m->FindEqual(args[1]) >= 0));
 }
-HANDLER(ds_map_find_value) {
-  if (auto* m = Lookup(MapTable, args[0])) result = m->FindValue(args[1]);
+BUILTIN(ds_map_find_value) {
+  if (auto* m = Lookup(MapTable, args)) result = m->FindValue(args[1]);
 }
-HANDLER(ds_map_find_previous) {
-  if (auto* m = Lookup(MapTable, args[0])) result = m->FindPrevious(args[1]);
+BUILTIN(ds_map_find_previous) {
+  if (auto* m = Lookup(MapTable, args)) result = m->FindPrevious(args[1]);
 }
-HANDLER(ds_map_find_next) {
-  if (auto* m = Lookup(MapTable, args[0])) result = m->FindNext(args[1]);
+BUILTIN(ds_map_find_next) {
+  if (auto* m = Lookup(MapTable, args)) result = m->FindNext(args[1]);
 }
-HANDLER(ds_map_find_first) {
-  if (auto* m = Lookup(MapTable, args[0]); m && m->Count() > 0) result = m->Key(0);
+BUILTIN(ds_map_find_first) {
+  if (auto* m = Lookup(MapTable, args); m && m->Count() > 0) result = m->Key(0);
 }
-HANDLER(ds_map_find_last) {
-  if (auto* m = Lookup(MapTable, args[0]); m && m->Count() > 0) result = m->Key(m->Count() - 1);
+BUILTIN(ds_map_find_last) {
+  if (auto* m = Lookup(MapTable, args); m && m->Count() > 0) result = m->Key(m->Count() - 1);
 }
 
 // ---- priority queue ----
 
-HANDLER(ds_priority_add) {
-  if (auto* p = Lookup(PriorityTable, args[0])) p->Add(args[1], args[2]);
+BUILTIN(ds_priority_add) {
+  if (auto* p = Lookup(PriorityTable, args)) p->Add(args[1], args[2]);
 }
-HANDLER(ds_priority_change_priority) {
-  auto* p = Lookup(PriorityTable, args[0]);
+BUILTIN(ds_priority_change_priority) {
+  auto* p = Lookup(PriorityTable, args);
   if (p == nullptr) return;
   int64_t i = p->FindValue(args[1]);
   if (i >= 0) p->priorities[static_cast<size_t>(i)] = args[2];
 }
-HANDLER(ds_priority_find_priority) {
-  auto* p = Lookup(PriorityTable, args[0]);
+BUILTIN(ds_priority_find_priority) {
+  auto* p = Lookup(PriorityTable, args);
   if (p == nullptr) return;
   int64_t i = p->FindValue(args[1]);
   if (i >= 0) result = p->priorities[static_cast<size_t>(i)];
 }
-HANDLER(ds_priority_delete_value) {
-  if (auto* p = Lookup(PriorityTable, args[0])) p->RemoveAt(p->FindValue(args[1]));
+BUILTIN(ds_priority_delete_value) {
+  if (auto* p = Lookup(PriorityTable, args)) p->RemoveAt(p->FindValue(args[1]));
 }
 
 template <bool kMin, bool kRemove>
-HANDLER(PriorityExtreme) {
-  auto* p = Lookup(PriorityTable, args[0]);
+BUILTIN(PriorityExtreme) {
+  auto* p = Lookup(PriorityTable, args);
   if (p == nullptr) return;
   int64_t i = kMin ? p->MinIndex() : p->MaxIndex();
   if (i < 0) return;
@@ -212,17 +216,17 @@ HANDLER(PriorityExtreme) {
 // ---- grid ----
 
 // Sizes the game asks for; a negative or oversized grid is refused.
-bool GridSize(const RValue& w, const RValue& h, int64_t& wi, int64_t& hi) {
-  wi = RoundToInt64(w.real);
-  hi = RoundToInt64(h.real);
+bool GridSize(const RValue* args, int i, int64_t& wi, int64_t& hi) {
+  wi = ArgInt64(args, i);
+  hi = ArgInt64(args, i + 1);
   if (CDS_Grid::SizeValid(wi, hi)) return true;
   GameError("Grid size out of range.");
   return false;
 }
 
-HANDLER(ds_grid_create) {
+BUILTIN(ds_grid_create) {
   int64_t w = 0, h = 0;
-  if (!GridSize(args[0], args[1], w, h)) {
+  if (!GridSize(args, 0, w, h)) {
     result.SetReal(-1);
     return;
   }
@@ -230,66 +234,55 @@ HANDLER(ds_grid_create) {
   GridTable.Find(static_cast<double>(id))->Create(w, h);
   result.SetReal(static_cast<double>(id));
 }
-HANDLER(ds_grid_copy) {
-  CDS_Grid* dst = GridTable.Find(args[0].real);
-  CDS_Grid* src = GridTable.Find(args[1].real);
-  if (dst == nullptr || src == nullptr) {
-    GameError(kNoDataStructure);
-    return;
-  }
-  if (dst != src) *dst = *src;
-}
-HANDLER(ds_grid_resize) {
-  auto* g = Lookup(GridTable, args[0]);
+BUILTIN(ds_grid_resize) {
+  auto* g = Lookup(GridTable, args);
   int64_t w = 0, h = 0;
-  if (g && GridSize(args[1], args[2], w, h)) g->Resize(w, h);
+  if (g && GridSize(args, 1, w, h)) g->Resize(w, h);
 }
-HANDLER(ds_grid_width) {
-  if (auto* g = Lookup(GridTable, args[0])) result.SetReal(static_cast<double>(g->width));
+BUILTIN(ds_grid_width) {
+  if (auto* g = Lookup(GridTable, args)) result.SetReal(static_cast<double>(g->width));
 }
-HANDLER(ds_grid_height) {
-  if (auto* g = Lookup(GridTable, args[0])) result.SetReal(static_cast<double>(g->height));
+BUILTIN(ds_grid_height) {
+  if (auto* g = Lookup(GridTable, args)) result.SetReal(static_cast<double>(g->height));
 }
-HANDLER(ds_grid_clear) {
-  if (auto* g = Lookup(GridTable, args[0])) g->Fill(args[1]);
+BUILTIN(ds_grid_clear) {
+  if (auto* g = Lookup(GridTable, args)) g->Fill(args[1]);
 }
 
 template <CellMode mode>
-HANDLER(GridCell) {
-  auto* g = Lookup(GridTable, args[0]);
-  int64_t x = Pos(args[1]), y = Pos(args[2]);
+BUILTIN(GridCell) {
+  auto* g = Lookup(GridTable, args);
+  int64_t x = Pos(args, 1), y = Pos(args, 2);
   if (g && g->Inside(x, y)) ApplyCell(g->At(x, y), args[3], mode);
 }
 
-CellRange RegionArgs(const CDS_Grid& g, const RValue* a) {
-  return g.Region(Pos(a[0]), Pos(a[1]), Pos(a[2]), Pos(a[3]));
+CellRange RegionArgs(const CDS_Grid& g, const RValue* args) {
+  return g.Region(Pos(args, 0), Pos(args, 1), Pos(args, 2), Pos(args, 3));
 }
 
 template <CellMode mode>
-HANDLER(GridRegion) {
-  if (auto* g = Lookup(GridTable, args[0])) g->ApplyRegion(RegionArgs(*g, args + 1), args[5], mode);
+BUILTIN(GridRegion) {
+  if (auto* g = Lookup(GridTable, args)) g->ApplyRegion(RegionArgs(*g, args + 1), args[5], mode);
 }
 
 template <CellMode mode>
-HANDLER(GridDisk) {
-  if (auto* g = Lookup(GridTable, args[0])) g->ApplyDisk(args[1].real, args[2].real, args[3].real, args[4], mode);
+BUILTIN(GridDisk) {
+  if (auto* g = Lookup(GridTable, args))
+    g->ApplyDisk(ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), args[4], mode);
 }
 
 template <CellMode mode>
-HANDLER(GridGridRegion) {
-  CDS_Grid* dst = GridTable.Find(args[0].real);
-  CDS_Grid* src = GridTable.Find(args[1].real);
-  if (dst == nullptr || src == nullptr) {
-    GameError(kNoDataStructure);
-    return;
-  }
-  dst->CopyRegion(*src, Pos(args[2]), Pos(args[3]), Pos(args[4]), Pos(args[5]), Pos(args[6]), Pos(args[7]),
-                  mode);
+BUILTIN(GridGridRegion) {
+  CDS_Grid* dst = nullptr;
+  CDS_Grid* src = nullptr;
+  if (LookupPair(GridTable, args, dst, src))
+    dst->CopyRegion(*src, Pos(args, 2), Pos(args, 3), Pos(args, 4), Pos(args, 5), Pos(args, 6), Pos(args, 7),
+                    mode);
 }
 
-HANDLER(ds_grid_get) {
-  auto* g = Lookup(GridTable, args[0]);
-  int64_t x = Pos(args[1]), y = Pos(args[2]);
+BUILTIN(ds_grid_get) {
+  auto* g = Lookup(GridTable, args);
+  int64_t x = Pos(args, 1), y = Pos(args, 2);
   if (g && g->Inside(x, y)) result = g->At(x, y);
 }
 
@@ -305,14 +298,15 @@ double StatOf(const CDS_Grid::Stats& st, Stat which) {
 }
 
 template <Stat which>
-HANDLER(GridStat) {
-  if (auto* g = Lookup(GridTable, args[0])) result.SetReal(StatOf(g->RegionStats(RegionArgs(*g, args + 1)), which));
+BUILTIN(GridStat) {
+  if (auto* g = Lookup(GridTable, args))
+    result.SetReal(StatOf(g->RegionStats(RegionArgs(*g, args + 1)), which));
 }
 
 template <Stat which>
-HANDLER(GridDiskStat) {
-  if (auto* g = Lookup(GridTable, args[0])) {
-    CDS_Grid::Stats st = g->DiskStats(args[1].real, args[2].real, args[3].real);
+BUILTIN(GridDiskStat) {
+  if (auto* g = Lookup(GridTable, args)) {
+    CDS_Grid::Stats st = g->DiskStats(ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3));
     result.SetReal(StatOf(st, which));
   }
 }
@@ -325,8 +319,8 @@ void SetFound(RValue& result, bool found, int64_t x, int64_t y, Found what) {
 }
 
 template <Found what>
-HANDLER(GridValue) {
-  auto* g = Lookup(GridTable, args[0]);
+BUILTIN(GridValue) {
+  auto* g = Lookup(GridTable, args);
   if (g == nullptr) return;
   int64_t x = 0, y = 0;
   bool found = g->FindInRegion(RegionArgs(*g, args + 1), args[5], x, y);
@@ -334,25 +328,23 @@ HANDLER(GridValue) {
 }
 
 template <Found what>
-HANDLER(GridValueDisk) {
-  auto* g = Lookup(GridTable, args[0]);
+BUILTIN(GridValueDisk) {
+  auto* g = Lookup(GridTable, args);
   if (g == nullptr) return;
   int64_t x = 0, y = 0;
-  bool found = g->FindInDisk(args[1].real, args[2].real, args[3].real, args[4], x, y);
+  bool found = g->FindInDisk(ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), args[4], x, y);
   SetFound(result, found, x, y, what);
 }
 
-HANDLER(ds_grid_shuffle) {
-  if (auto* g = Lookup(GridTable, args[0])) g->Shuffle();
+BUILTIN(ds_grid_shuffle) {
+  if (auto* g = Lookup(GridTable, args)) g->Shuffle();
 }
-HANDLER(ds_grid_write) {
-  if (auto* g = Lookup(GridTable, args[0])) result.SetString(RString(g->Write()));
+BUILTIN(ds_grid_write) {
+  if (auto* g = Lookup(GridTable, args)) result.SetString(RString(g->Write()));
 }
-HANDLER(ds_grid_read) {
-  if (auto* g = Lookup(GridTable, args[0])) g->Read(args[1].str.view());
+BUILTIN(ds_grid_read) {
+  if (auto* g = Lookup(GridTable, args)) g->Read(ArgText(args, 1));
 }
-
-#undef HANDLER
 
 #define KIND_ENTRIES(prefix, T, table)                                                     \
   {"ds_" prefix "_create", Create<T, table>}, {"ds_" prefix "_destroy", Destroy<T, table>}, \
@@ -407,7 +399,7 @@ const BuiltinEntry kDataStructureFunctions[] = {
 
     {"ds_grid_create", ds_grid_create},
     {"ds_grid_destroy", Destroy<CDS_Grid, GridTable>},
-    {"ds_grid_copy", ds_grid_copy},
+    {"ds_grid_copy", Copy<CDS_Grid, GridTable>},
     {"ds_grid_resize", ds_grid_resize},
     {"ds_grid_width", ds_grid_width},
     {"ds_grid_height", ds_grid_height},

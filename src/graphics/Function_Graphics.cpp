@@ -12,42 +12,40 @@
 
 namespace {
 
-#define HANDLER(name) \
-  void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, int argc, RValue* a, RValue& r)
-
-int32_t Int(const RValue& v) { return RoundToInt32(v.real); }
-bool B(const RValue& v) { return IsTrue(v.real); }
-
 // ---- display ----------------------------------------------------------------------------
 
-HANDLER(DisplayGetWidthFn) { r.SetReal(DisplayWidth()); }
-HANDLER(DisplayGetHeightFn) { r.SetReal(DisplayHeight()); }
-HANDLER(DisplayGetColorDepthFn) { r.SetReal(DisplayColorDepth()); }
-HANDLER(DisplayGetFrequencyFn) { r.SetReal(DisplayFrequency()); }
-HANDLER(DisplaySetSizeFn) { r.SetReal(DisplaySetMode(Int(a[0]), Int(a[1]), 0, 0)); }
-HANDLER(DisplaySetColorDepthFn) { r.SetReal(DisplaySetMode(0, 0, 0, Int(a[0]))); }
-HANDLER(DisplaySetFrequencyFn) { r.SetReal(DisplaySetMode(0, 0, Int(a[0]), 0)); }
-HANDLER(DisplaySetAllFn) { r.SetReal(DisplaySetMode(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]))); }
-HANDLER(DisplayTestAllFn) { r.SetReal(DisplayTestMode(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]))); }
-HANDLER(DisplayResetFn) { DisplayReset(); }
-HANDLER(DisplayMouseGetXFn) {
+BUILTIN(DisplayGetWidthFn) { result.SetReal(DisplayWidth()); }
+BUILTIN(DisplayGetHeightFn) { result.SetReal(DisplayHeight()); }
+BUILTIN(DisplayGetColorDepthFn) { result.SetReal(DisplayColorDepth()); }
+BUILTIN(DisplayGetFrequencyFn) { result.SetReal(DisplayFrequency()); }
+BUILTIN(DisplaySetSizeFn) { result.SetReal(DisplaySetMode(ArgInt(args, 0), ArgInt(args, 1), 0, 0)); }
+BUILTIN(DisplaySetColorDepthFn) { result.SetReal(DisplaySetMode(0, 0, 0, ArgInt(args, 0))); }
+BUILTIN(DisplaySetFrequencyFn) { result.SetReal(DisplaySetMode(0, 0, ArgInt(args, 0), 0)); }
+BUILTIN(DisplaySetAllFn) {
+  result.SetReal(DisplaySetMode(ArgInt(args, 0), ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3)));
+}
+BUILTIN(DisplayTestAllFn) {
+  result.SetReal(DisplayTestMode(ArgInt(args, 0), ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3)));
+}
+BUILTIN(DisplayResetFn) { DisplayReset(); }
+BUILTIN(DisplayMouseGetXFn) {
   int x, y;
   Platform::GetDesktopMouse(x, y);
-  r.SetReal(x);
+  result.SetReal(x);
 }
-HANDLER(DisplayMouseGetYFn) {
+BUILTIN(DisplayMouseGetYFn) {
   int x, y;
   Platform::GetDesktopMouse(x, y);
-  r.SetReal(y);
+  result.SetReal(y);
 }
-HANDLER(DisplayMouseSetFn) { Platform::SetDesktopMouse(Int(a[0]), Int(a[1])); }
+BUILTIN(DisplayMouseSetFn) { Platform::SetDesktopMouse(ArgInt(args, 0), ArgInt(args, 1)); }
 
 // ---- window style ---------------------------------------------------------------------------
 
-HANDLER(SetVisibleFn) { Platform::ShowGameWindow(B(a[0])); }
-HANDLER(GetVisibleFn) { r.SetReal(Platform::GameWindowVisible()); }
-HANDLER(SetFullscreenFn) { WindowSetFullScreen(B(a[0])); }
-HANDLER(GetFullscreenFn) { r.SetReal(WindowState.fullScreen); }
+BUILTIN(SetVisibleFn) { Platform::ShowGameWindow(ArgBool(args, 0)); }
+BUILTIN(GetVisibleFn) { result.SetReal(Platform::GameWindowVisible()); }
+BUILTIN(SetFullscreenFn) { WindowSetFullScreen(ArgBool(args, 0)); }
+BUILTIN(GetFullscreenFn) { result.SetReal(WindowState.fullScreen); }
 
 // The style setters save the geometry, store and apply.
 void SetStyle(bool RWindowState::*field, bool value) {
@@ -55,82 +53,84 @@ void SetStyle(bool RWindowState::*field, bool value) {
   WindowState.*field = value;
   WindowApplyGeometry();
 }
-HANDLER(SetShowBorderFn) { SetStyle(&RWindowState::showBorder, B(a[0])); }
-HANDLER(GetShowBorderFn) { r.SetReal(WindowState.showBorder); }
-HANDLER(SetShowIconsFn) { SetStyle(&RWindowState::showIcons, B(a[0])); }
-HANDLER(GetShowIconsFn) { r.SetReal(WindowState.showIcons); }
-HANDLER(SetStayOnTopFn) { SetStyle(&RWindowState::stayOnTop, B(a[0])); }
-HANDLER(GetStayOnTopFn) { r.SetReal(WindowState.stayOnTop); }
-HANDLER(SetSizeableFn) { SetStyle(&RWindowState::sizeable, B(a[0])); }
-HANDLER(GetSizeableFn) { r.SetReal(WindowState.sizeable); }
-HANDLER(SetCaptionFn) {
-  WindowState.caption = a[0].IsString() ? a[0].str.str() : ValueToText(a[0]);
+BUILTIN(SetShowBorderFn) { SetStyle(&RWindowState::showBorder, ArgBool(args, 0)); }
+BUILTIN(GetShowBorderFn) { result.SetReal(WindowState.showBorder); }
+BUILTIN(SetShowIconsFn) { SetStyle(&RWindowState::showIcons, ArgBool(args, 0)); }
+BUILTIN(GetShowIconsFn) { result.SetReal(WindowState.showIcons); }
+BUILTIN(SetStayOnTopFn) { SetStyle(&RWindowState::stayOnTop, ArgBool(args, 0)); }
+BUILTIN(GetStayOnTopFn) { result.SetReal(WindowState.stayOnTop); }
+BUILTIN(SetSizeableFn) { SetStyle(&RWindowState::sizeable, ArgBool(args, 0)); }
+BUILTIN(GetSizeableFn) { result.SetReal(WindowState.sizeable); }
+BUILTIN(SetCaptionFn) {
+  WindowState.caption = ValueToText(args[0]);
   Platform::SetGameWindowTitle(WindowState.caption);
 }
-HANDLER(GetCaptionFn) { r.SetString(RString(WindowState.caption)); }
-HANDLER(SetCursorFn) {
-  WindowState.cursor = Int(a[0]);
+BUILTIN(GetCaptionFn) { result.SetString(RString(WindowState.caption)); }
+BUILTIN(SetCursorFn) {
+  WindowState.cursor = ArgInt(args, 0);
   WindowState.cursorVisible = WindowState.cursor != -1;
   Platform::SetGameCursor(WindowState.cursor);
 }
-HANDLER(GetCursorFn) { r.SetReal(WindowState.cursor); }
-HANDLER(SetColorFn) { WindowState.color = RoundToInt64(a[0].real); }
-HANDLER(GetColorFn) { r.SetReal(double(WindowState.color)); }
+BUILTIN(GetCursorFn) { result.SetReal(WindowState.cursor); }
+BUILTIN(SetColorFn) { WindowState.color = ArgInt64(args, 0); }
+BUILTIN(GetColorFn) { result.SetReal(double(WindowState.color)); }
 
 // ---- window geometry ------------------------------------------------------------------------
 
-HANDLER(SetPositionFn) {
+BUILTIN(SetPositionFn) {
   WindowSaveGeometry();
-  WindowState.savedX = Int(a[0]);
-  WindowState.savedY = Int(a[1]);
+  WindowState.savedX = ArgInt(args, 0);
+  WindowState.savedY = ArgInt(args, 1);
   WindowApplyGeometry();
 }
-HANDLER(SetSizeFn) {
+BUILTIN(SetSizeFn) {
   WindowSaveGeometry();
-  WindowSetClientRect(WindowState.savedX, WindowState.savedY, Int(a[0]), Int(a[1]));
+  WindowSetClientRect(WindowState.savedX, WindowState.savedY, ArgInt(args, 0), ArgInt(args, 1));
 }
-HANDLER(SetRectangleFn) { WindowSetClientRect(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3])); }
-HANDLER(CenterFn) { WindowCenter(); }
-HANDLER(DefaultFn) { WindowDefault(); }
-HANDLER(GetXFn) {
+BUILTIN(SetRectangleFn) {
+  WindowSetClientRect(ArgInt(args, 0), ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3));
+}
+BUILTIN(CenterFn) { WindowCenter(); }
+BUILTIN(DefaultFn) { WindowDefault(); }
+BUILTIN(GetXFn) {
   int x = 0, y = 0;
   if (!WindowState.fullScreen) Platform::GetGameWindowPosition(x, y);
-  r.SetReal(x);
+  result.SetReal(x);
 }
-HANDLER(GetYFn) {
+BUILTIN(GetYFn) {
   int x = 0, y = 0;
   if (!WindowState.fullScreen) Platform::GetGameWindowPosition(x, y);
-  r.SetReal(y);
+  result.SetReal(y);
 }
-HANDLER(GetWidthFn) {
+BUILTIN(GetWidthFn) {
   int w, h;
   ClientSize(w, h);
-  r.SetReal(w);
+  result.SetReal(w);
 }
-HANDLER(GetHeightFn) {
+BUILTIN(GetHeightFn) {
   int w, h;
   ClientSize(w, h);
-  r.SetReal(h);
+  result.SetReal(h);
 }
-HANDLER(SetRegionSizeFn) { WindowSetRegionSize(Int(a[0]), Int(a[1]), B(a[2])); }
-HANDLER(GetRegionWidthFn) { r.SetReal(WindowState.regionWidth); }
-HANDLER(GetRegionHeightFn) { r.SetReal(WindowState.regionHeight); }
-HANDLER(SetRegionScaleFn) { WindowSetRegionScale(a[0].real, B(a[1])); }
-HANDLER(GetRegionScaleFn) { r.SetReal(WindowState.regionScale); }
+BUILTIN(SetRegionSizeFn) { WindowSetRegionSize(ArgInt(args, 0), ArgInt(args, 1), ArgBool(args, 2)); }
+BUILTIN(GetRegionWidthFn) { result.SetReal(WindowState.regionWidth); }
+BUILTIN(GetRegionHeightFn) { result.SetReal(WindowState.regionHeight); }
+BUILTIN(SetRegionScaleFn) { WindowSetRegionScale(ArgReal(args, 0), ArgBool(args, 1)); }
+BUILTIN(GetRegionScaleFn) { result.SetReal(WindowState.regionScale); }
 
 // ---- mouse -----------------------------------------------------------------------------------
 
-HANDLER(MouseGetXFn) {
+BUILTIN(MouseGetXFn) {
   int x, y;
   Platform::GetWindowMouse(x, y);
-  r.SetReal(x);
+  result.SetReal(x);
 }
-HANDLER(MouseGetYFn) {
+BUILTIN(MouseGetYFn) {
   int x, y;
   Platform::GetWindowMouse(x, y);
-  r.SetReal(y);
+  result.SetReal(y);
 }
-HANDLER(MouseSetFn) { Platform::SetWindowMouse(Int(a[0]), Int(a[1])); }
+BUILTIN(MouseSetFn) { Platform::SetWindowMouse(ArgInt(args, 0), ArgInt(args, 1)); }
 
 // The cursor through view i in room coordinates (the region point when the
 // entry cannot map).
@@ -142,15 +142,15 @@ void ViewMouse(int view, int& x, int& y) {
     y = ry;
   }
 }
-HANDLER(ViewMouseGetXFn) {
+BUILTIN(ViewMouseGetXFn) {
   int x, y;
-  ViewMouse(Int(a[0]), x, y);
-  r.SetReal(x);
+  ViewMouse(ArgInt(args, 0), x, y);
+  result.SetReal(x);
 }
-HANDLER(ViewMouseGetYFn) {
+BUILTIN(ViewMouseGetYFn) {
   int x, y;
-  ViewMouse(Int(a[0]), x, y);
-  r.SetReal(y);
+  ViewMouse(ArgInt(args, 0), x, y);
+  result.SetReal(y);
 }
 void PutRegionPoint(int rx, int ry) {
   int cw, ch, x, y;
@@ -158,25 +158,25 @@ void PutRegionPoint(int rx, int ry) {
   RegionToWindow(cw, ch, rx, ry, x, y);
   Platform::SetWindowMouse(x, y);
 }
-HANDLER(ViewMouseSetFn) {
+BUILTIN(ViewMouseSetFn) {
   int rx, ry;
-  if (RoomToRegion(Int(a[0]), a[1].real, a[2].real, rx, ry)) PutRegionPoint(rx, ry);
+  if (RoomToRegion(ArgInt(args, 0), ArgReal(args, 1), ArgReal(args, 2), rx, ry)) PutRegionPoint(rx, ry);
 }
-HANDLER(ViewsMouseGetXFn) {
+BUILTIN(ViewsMouseGetXFn) {
   int x, y;
   MouseRoomPosition(x, y);
-  r.SetReal(x);
+  result.SetReal(x);
 }
-HANDLER(ViewsMouseGetYFn) {
+BUILTIN(ViewsMouseGetYFn) {
   int x, y;
   MouseRoomPosition(x, y);
-  r.SetReal(y);
+  result.SetReal(y);
 }
-HANDLER(ViewsMouseSetFn) {
-  int rx = Int(a[0]), ry = Int(a[1]);
+BUILTIN(ViewsMouseSetFn) {
+  int rx = ArgInt(args, 0), ry = ArgInt(args, 1);
   for (int i = 0; i < kMouseViews; ++i)
     if (MouseView(i).active) {
-      RoomToRegion(i, a[0].real, a[1].real, rx, ry);
+      RoomToRegion(i, ArgReal(args, 0), ArgReal(args, 1), rx, ry);
       break;
     }
   PutRegionPoint(rx, ry);
@@ -184,32 +184,29 @@ HANDLER(ViewsMouseSetFn) {
 
 // ---- screen -----------------------------------------------------------------------------------
 
-HANDLER(SetSynchronizationFn) {
-  Synchronization = B(a[0]);
+BUILTIN(SetSynchronizationFn) {
+  Synchronization = ArgBool(args, 0);
   Platform::SetSwapInterval(Synchronization ? 1 : 0);
 }
-HANDLER(SetAutomaticDrawFn) { AutomaticDraw = B(a[0]); }
-HANDLER(ScreenRedrawFn) {
+BUILTIN(SetAutomaticDrawFn) { AutomaticDraw = ArgBool(args, 0); }
+BUILTIN(ScreenRedrawFn) {
   if (GraphicsHooks.screenRedraw) GraphicsHooks.screenRedraw();
   ScreenPresent();
 }
-HANDLER(ScreenRefreshFn) { ScreenPresent(); }
+BUILTIN(ScreenRefreshFn) { ScreenPresent(); }
 // No portable wait for the blank: finish drawing, then sleep to the next
 // refresh boundary of the clock.
-HANDLER(ScreenWaitVsyncFn) {
+BUILTIN(ScreenWaitVsyncFn) {
   Graphics::Flush();
   int64_t period = 1000000 / std::max(Platform::DisplayRefreshRate(), 1);
   int64_t now = Platform::ClockMicros();
   Platform::WaitUntilMicros(now - now % period + period);
 }
-std::string Name(const RValue& v) { return v.str.str(); }
-HANDLER(ScreenSaveFn) { ScreenSave(Name(a[0]), 0, 0, 0, 0, true); }
-HANDLER(ScreenSavePartFn) {
-  ScreenSave(Name(a[0]), RoundToInt64(a[1].real), RoundToInt64(a[2].real), RoundToInt64(a[3].real),
-             RoundToInt64(a[4].real), false);
+BUILTIN(ScreenSaveFn) { ScreenSave(ArgText(args, 0).str(), 0, 0, 0, 0, true); }
+BUILTIN(ScreenSavePartFn) {
+  ScreenSave(ArgText(args, 0).str(), ArgInt64(args, 1), ArgInt64(args, 2), ArgInt64(args, 3),
+             ArgInt64(args, 4), false);
 }
-
-#undef HANDLER
 
 const BuiltinEntry kEntries[] = {
     {"display_get_width", DisplayGetWidthFn},

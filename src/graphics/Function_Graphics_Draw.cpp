@@ -13,194 +13,218 @@
 
 namespace {
 
-#define HANDLER(name) \
-  void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, int argc, RValue* a, RValue& r)
-
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
-int32_t Int(const RValue& v) { return RoundToInt32(v.real); }
-int64_t Int64(const RValue& v) { return RoundToInt64(v.real); }
-double D(const RValue& v) { return v.real; }
 // A game colour argument with the current alpha, or with a given alpha.
-uint32_t Col(const RValue& v) { return ColorToARGB(RoundToInt64(v.real), DrawGetAlpha()); }
-uint32_t Col(const RValue& v, const RValue& alpha) { return ColorToARGB(RoundToInt64(v.real), alpha.real); }
+uint32_t Col(const RValue* args, int i) { return ColorToARGB(ArgInt64(args, i), DrawGetAlpha()); }
+uint32_t Col(const RValue* args, int i, int alpha) {
+  return ColorToARGB(ArgInt64(args, i), ArgReal(args, alpha));
+}
 
 // ---- state ---------------------------------------------------------------------------
 
-HANDLER(SetColorFn) { DrawSetColor(Int64(a[0])); }
-HANDLER(SetAlphaFn) { DrawSetAlpha(D(a[0])); }
-HANDLER(GetColorFn) { r.SetReal(DrawGetColor()); }
-HANDLER(GetAlphaFn) { r.SetReal(DrawGetAlpha()); }
-HANDLER(SetBlendModeFn) { DrawSetBlendMode(Int(a[0])); }
-HANDLER(SetBlendModeExtFn) { DrawSetBlendModeExt(Int(a[0]), Int(a[1])); }
-HANDLER(SetCirclePrecisionFn) { DrawSetCirclePrecision(Int64(a[0])); }
-HANDLER(ClearFn) { DrawClear(Int64(a[0]), 1.0); }
-HANDLER(ClearAlphaFn) { DrawClear(Int64(a[0]), D(a[1])); }
+BUILTIN(SetColorFn) { DrawSetColor(ArgInt64(args, 0)); }
+BUILTIN(SetAlphaFn) { DrawSetAlpha(ArgReal(args, 0)); }
+BUILTIN(GetColorFn) { result.SetReal(DrawGetColor()); }
+BUILTIN(GetAlphaFn) { result.SetReal(DrawGetAlpha()); }
+BUILTIN(SetBlendModeFn) { DrawSetBlendMode(ArgInt(args, 0)); }
+BUILTIN(SetBlendModeExtFn) { DrawSetBlendModeExt(ArgInt(args, 0), ArgInt(args, 1)); }
+BUILTIN(SetCirclePrecisionFn) { DrawSetCirclePrecision(ArgInt64(args, 0)); }
+BUILTIN(ClearFn) { DrawClear(ArgInt64(args, 0), 1.0); }
+BUILTIN(ClearAlphaFn) { DrawClear(ArgInt64(args, 0), ArgReal(args, 1)); }
 
 // ---- shapes in the current colour ----------------------------------------------------------
 
-HANDLER(PointFn) { DrawPoint(D(a[0]), D(a[1]), DrawColor()); }
-HANDLER(LineFn) { DrawLine(D(a[0]), D(a[1]), D(a[2]), D(a[3]), DrawColor(), DrawColor()); }
-HANDLER(LineWidthFn) {
-  DrawLineWidth(D(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), DrawColor(), DrawColor());
+BUILTIN(PointFn) { DrawPoint(ArgReal(args, 0), ArgReal(args, 1), DrawColor()); }
+BUILTIN(LineFn) {
+  DrawLine(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), DrawColor(), DrawColor());
 }
-HANDLER(RectangleFn) {
+BUILTIN(LineWidthFn) {
+  DrawLineWidth(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                DrawColor(), DrawColor());
+}
+BUILTIN(RectangleFn) {
   uint32_t c = DrawColor();
-  DrawRectangle(D(a[0]), D(a[1]), D(a[2]), D(a[3]), c, c, c, c, IsTrue(a[4]));
+  DrawRectangle(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), c, c, c, c,
+                ArgBool(args, 4));
 }
-HANDLER(RoundRectFn) {
-  DrawRoundRect(D(a[0]), D(a[1]), D(a[2]), D(a[3]), DrawColor(), DrawColor(), IsTrue(a[4]));
+BUILTIN(RoundRectFn) {
+  DrawRoundRect(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), DrawColor(),
+                DrawColor(), ArgBool(args, 4));
 }
-HANDLER(TriangleFn) {
+BUILTIN(TriangleFn) {
   uint32_t c = DrawColor();
-  DrawTriangle(D(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), c, c, c, IsTrue(a[6]));
+  DrawTriangle(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+               ArgReal(args, 5), c, c, c, ArgBool(args, 6));
 }
-HANDLER(CircleFn) { DrawCircle(D(a[0]), D(a[1]), D(a[2]), DrawColor(), DrawColor(), IsTrue(a[3])); }
-HANDLER(EllipseFn) {
-  DrawEllipse(D(a[0]), D(a[1]), D(a[2]), D(a[3]), DrawColor(), DrawColor(), IsTrue(a[4]));
+BUILTIN(CircleFn) {
+  DrawCircle(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), DrawColor(), DrawColor(),
+             ArgBool(args, 3));
 }
-HANDLER(ArrowFn) { DrawArrow(D(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4])); }
-HANDLER(ButtonFn) { DrawButton(D(a[0]), D(a[1]), D(a[2]), D(a[3]), IsTrue(a[4])); }
-HANDLER(HealthbarFn) {
-  DrawHealthbar(D(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), Int64(a[5]), Int64(a[6]), Int64(a[7]),
-                Int(a[8]), IsTrue(a[9]), IsTrue(a[10]));
+BUILTIN(EllipseFn) {
+  DrawEllipse(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), DrawColor(),
+              DrawColor(), ArgBool(args, 4));
+}
+BUILTIN(ArrowFn) {
+  DrawArrow(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4));
+}
+BUILTIN(ButtonFn) {
+  DrawButton(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgBool(args, 4));
+}
+BUILTIN(HealthbarFn) {
+  DrawHealthbar(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                ArgInt64(args, 5), ArgInt64(args, 6), ArgInt64(args, 7), ArgInt(args, 8), ArgBool(args, 9),
+                ArgBool(args, 10));
 }
 
 // ---- shapes with their own colours -----------------------------------------------------------
 
-HANDLER(PointColorFn) { DrawPoint(D(a[0]), D(a[1]), Col(a[2])); }
-HANDLER(LineColorFn) { DrawLine(D(a[0]), D(a[1]), D(a[2]), D(a[3]), Col(a[4]), Col(a[5])); }
-HANDLER(LineWidthColorFn) {
-  DrawLineWidth(D(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), Col(a[5]), Col(a[6]));
+BUILTIN(PointColorFn) { DrawPoint(ArgReal(args, 0), ArgReal(args, 1), Col(args, 2)); }
+BUILTIN(LineColorFn) {
+  DrawLine(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), Col(args, 4),
+           Col(args, 5));
 }
-HANDLER(RectangleColorFn) {
-  DrawRectangle(D(a[0]), D(a[1]), D(a[2]), D(a[3]), Col(a[4]), Col(a[5]), Col(a[6]), Col(a[7]),
-                IsTrue(a[8]));
+BUILTIN(LineWidthColorFn) {
+  DrawLineWidth(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                Col(args, 5), Col(args, 6));
 }
-HANDLER(RoundRectColorFn) {
-  DrawRoundRect(D(a[0]), D(a[1]), D(a[2]), D(a[3]), Col(a[4]), Col(a[5]), IsTrue(a[6]));
+BUILTIN(RectangleColorFn) {
+  DrawRectangle(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), Col(args, 4),
+                Col(args, 5), Col(args, 6), Col(args, 7), ArgBool(args, 8));
 }
-HANDLER(TriangleColorFn) {
-  DrawTriangle(D(a[0]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), Col(a[6]), Col(a[7]),
-               Col(a[8]), IsTrue(a[9]));
+BUILTIN(RoundRectColorFn) {
+  DrawRoundRect(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), Col(args, 4),
+                Col(args, 5), ArgBool(args, 6));
 }
-HANDLER(CircleColorFn) {
-  DrawCircle(D(a[0]), D(a[1]), D(a[2]), Col(a[3]), Col(a[4]), IsTrue(a[5]));
+BUILTIN(TriangleColorFn) {
+  DrawTriangle(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+               ArgReal(args, 5), Col(args, 6), Col(args, 7), Col(args, 8), ArgBool(args, 9));
 }
-HANDLER(EllipseColorFn) {
-  DrawEllipse(D(a[0]), D(a[1]), D(a[2]), D(a[3]), Col(a[4]), Col(a[5]), IsTrue(a[6]));
+BUILTIN(CircleColorFn) {
+  DrawCircle(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), Col(args, 3), Col(args, 4),
+             ArgBool(args, 5));
+}
+BUILTIN(EllipseColorFn) {
+  DrawEllipse(ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), Col(args, 4),
+              Col(args, 5), ArgBool(args, 6));
 }
 
 // ---- free primitives --------------------------------------------------------------------
 
-HANDLER(PrimitiveBeginFn) { DrawPrimitiveBegin(Int(a[0]), -1); }
-HANDLER(PrimitiveBeginTextureFn) { DrawPrimitiveBegin(Int(a[0]), Int(a[1])); }
-HANDLER(VertexFn) { DrawVertex(D(a[0]), D(a[1]), DrawColor()); }
-HANDLER(VertexColorFn) { DrawVertex(D(a[0]), D(a[1]), Col(a[2], a[3])); }
-HANDLER(VertexTextureFn) { DrawVertex(D(a[0]), D(a[1]), DrawColor(), D(a[2]), D(a[3])); }
-HANDLER(VertexTextureColorFn) {
-  DrawVertex(D(a[0]), D(a[1]), Col(a[4], a[5]), D(a[2]), D(a[3]));
+BUILTIN(PrimitiveBeginFn) { DrawPrimitiveBegin(ArgInt(args, 0), -1); }
+BUILTIN(PrimitiveBeginTextureFn) { DrawPrimitiveBegin(ArgInt(args, 0), ArgInt(args, 1)); }
+BUILTIN(VertexFn) { DrawVertex(ArgReal(args, 0), ArgReal(args, 1), DrawColor()); }
+BUILTIN(VertexColorFn) { DrawVertex(ArgReal(args, 0), ArgReal(args, 1), Col(args, 2, 3)); }
+BUILTIN(VertexTextureFn) {
+  DrawVertex(ArgReal(args, 0), ArgReal(args, 1), DrawColor(), ArgReal(args, 2), ArgReal(args, 3));
 }
-HANDLER(PrimitiveEndFn) { DrawPrimitiveEnd(); }
+BUILTIN(VertexTextureColorFn) {
+  DrawVertex(ArgReal(args, 0), ArgReal(args, 1), Col(args, 4, 5), ArgReal(args, 2), ArgReal(args, 3));
+}
+BUILTIN(PrimitiveEndFn) { DrawPrimitiveEnd(); }
 
 // ---- surfaces -----------------------------------------------------------------------------
 
-HANDLER(SurfaceCreateFn) { r.SetReal(SurfaceCreate(Int64(a[0]), Int64(a[1]))); }
-HANDLER(SurfaceFreeFn) { SurfaceFree(Int(a[0])); }
-HANDLER(SurfaceExistsFn) { r.SetReal(BoolReal(SurfaceExists(Int(a[0])))); }
-HANDLER(SurfaceGetWidthFn) {
-  const RSurface* s = SurfaceGet(Int(a[0]));
-  r.SetReal(s ? s->width : -1);
+BUILTIN(SurfaceCreateFn) { result.SetReal(SurfaceCreate(ArgInt64(args, 0), ArgInt64(args, 1))); }
+BUILTIN(SurfaceFreeFn) { SurfaceFree(ArgInt(args, 0)); }
+BUILTIN(SurfaceExistsFn) { result.SetReal(BoolReal(SurfaceExists(ArgInt(args, 0)))); }
+BUILTIN(SurfaceGetWidthFn) {
+  const RSurface* s = SurfaceGet(ArgInt(args, 0));
+  result.SetReal(s ? s->width : -1);
 }
-HANDLER(SurfaceGetHeightFn) {
-  const RSurface* s = SurfaceGet(Int(a[0]));
-  r.SetReal(s ? s->height : -1);
+BUILTIN(SurfaceGetHeightFn) {
+  const RSurface* s = SurfaceGet(ArgInt(args, 0));
+  result.SetReal(s ? s->height : -1);
 }
-HANDLER(SurfaceGetTextureFn) {
-  const RSurface* s = SurfaceGet(Int(a[0]));
-  r.SetReal(s ? s->texture : -1);
+BUILTIN(SurfaceGetTextureFn) {
+  const RSurface* s = SurfaceGet(ArgInt(args, 0));
+  result.SetReal(s ? s->texture : -1);
 }
-HANDLER(SurfaceSetTargetFn) { r.SetReal(BoolReal(SurfaceSetTarget(Int(a[0])))); }
-HANDLER(SurfaceResetTargetFn) { r.SetReal(BoolReal(SurfaceResetTarget())); }
+BUILTIN(SurfaceSetTargetFn) { result.SetReal(BoolReal(SurfaceSetTarget(ArgInt(args, 0)))); }
+BUILTIN(SurfaceResetTargetFn) { result.SetReal(BoolReal(SurfaceResetTarget())); }
 // The room point through the view being drawn, read from the back buffer.
-HANDLER(DrawGetPixelFn) {
+BUILTIN(DrawGetPixelFn) {
   int x = 0, y = 0;
-  if (!MouseView(ViewCurrent).active || !RoomToRegion(ViewCurrent, a[0].real, a[1].real, x, y)) {
-    x = RoundToInt32(a[0].real);
-    y = RoundToInt32(a[1].real);
+  if (!MouseView(ViewCurrent).active ||
+      !RoomToRegion(ViewCurrent, ArgReal(args, 0), ArgReal(args, 1), x, y)) {
+    x = ArgInt(args, 0);
+    y = ArgInt(args, 1);
   }
-  r.SetReal(DrawGetPixel(x, y));
+  result.SetReal(DrawGetPixel(x, y));
 }
 
-void SaveSurface(RValue* a, int64_t x, int64_t y, int64_t w, int64_t h) {
-  const std::string name = a[1].str.str();
+void SaveSurface(const RValue* args, int64_t x, int64_t y, int64_t w, int64_t h) {
+  const std::string name = ArgText(args, 1).str();
   if (name.empty()) {
     GameError("Trying to save surface to empty image file name.");
     return;
   }
   if (!SecureAllows(SecureAction::WriteFile, name)) return;
-  SurfaceSave(Int(a[0]), HostPath(name), x, y, w, h);
+  SurfaceSave(ArgInt(args, 0), HostPath(name), x, y, w, h);
 }
 
-HANDLER(SurfaceSaveFn) { SaveSurface(a, 0, 0, INT32_MAX, INT32_MAX); }
-HANDLER(SurfaceSavePartFn) { SaveSurface(a, Int64(a[2]), Int64(a[3]), Int64(a[4]), Int64(a[5])); }
+BUILTIN(SurfaceSaveFn) { SaveSurface(args, 0, 0, INT32_MAX, INT32_MAX); }
+BUILTIN(SurfaceSavePartFn) {
+  SaveSurface(args, ArgInt64(args, 2), ArgInt64(args, 3), ArgInt64(args, 4), ArgInt64(args, 5));
+}
 
-HANDLER(SurfaceGetPixelFn) { r.SetReal(SurfaceGetPixel(Int(a[0]), Int64(a[1]), Int64(a[2]))); }
-HANDLER(SurfaceCopyFn) { SurfaceCopy(Int(a[0]), Int64(a[1]), Int64(a[2]), Int(a[3])); }
-HANDLER(SurfaceCopyPartFn) {
-  SurfaceCopyPart(Int(a[0]), Int64(a[1]), Int64(a[2]), Int(a[3]), Int64(a[4]), Int64(a[5]),
-                  Int64(a[6]), Int64(a[7]));
+BUILTIN(SurfaceGetPixelFn) {
+  result.SetReal(SurfaceGetPixel(ArgInt(args, 0), ArgInt64(args, 1), ArgInt64(args, 2)));
+}
+BUILTIN(SurfaceCopyFn) {
+  SurfaceCopy(ArgInt(args, 0), ArgInt64(args, 1), ArgInt64(args, 2), ArgInt(args, 3));
+}
+BUILTIN(SurfaceCopyPartFn) {
+  SurfaceCopyPart(ArgInt(args, 0), ArgInt64(args, 1), ArgInt64(args, 2), ArgInt(args, 3), ArgInt64(args, 4),
+                  ArgInt64(args, 5), ArgInt64(args, 6), ArgInt64(args, 7));
 }
 
 // The surface's texture, or -1 after reporting a missing surface.
-int SurfaceTexture(const RValue& id) {
-  const RSurface* s = SurfaceGet(Int(id));
-  if (!s) {
-    GameError("Trying to use non-existing surface.");
-    return -1;
-  }
-  return s->texture;
+int SurfaceTexture(const RValue* args) {
+  const RSurface* s = FoundOrReport(SurfaceGet(ArgInt(args, 0)), "Trying to use non-existing surface.");
+  return s ? s->texture : -1;
 }
 
-HANDLER(DrawSurfaceFn) {
-  int t = SurfaceTexture(a[0]);
-  if (t >= 0) TextureDrawPlain(t, D(a[1]), D(a[2]));
+BUILTIN(DrawSurfaceFn) {
+  int t = SurfaceTexture(args);
+  if (t >= 0) TextureDrawPlain(t, ArgReal(args, 1), ArgReal(args, 2));
 }
-HANDLER(DrawSurfaceExtFn) {
-  int t = SurfaceTexture(a[0]);
+BUILTIN(DrawSurfaceExtFn) {
+  int t = SurfaceTexture(args);
   if (t >= 0)
-    TextureDrawTransformed(t, Int64(a[6]), 0, 0, D(a[1]), D(a[2]), D(a[3]), D(a[4]),
-                           D(a[5]) * kDegToRad, D(a[7]));
+    TextureDrawTransformed(t, ArgInt64(args, 6), 0, 0, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3),
+                           ArgReal(args, 4), ArgReal(args, 5) * kDegToRad, ArgReal(args, 7));
 }
-void Stretched(const RValue* a, int64_t color, double alpha) {
-  int t = SurfaceTexture(a[0]);
-  const RSurface* s = SurfaceGet(Int(a[0]));
-  if (t < 0 || D(a[3]) <= 0 || D(a[4]) <= 0) return;
-  TextureDrawTransformed(t, color, 0, 0, D(a[1]), D(a[2]), D(a[3]) / s->width, D(a[4]) / s->height,
-                         0, alpha);
+void Stretched(const RValue* args, int64_t color, double alpha) {
+  int t = SurfaceTexture(args);
+  const RSurface* s = SurfaceGet(ArgInt(args, 0));
+  if (t < 0 || ArgReal(args, 3) <= 0 || ArgReal(args, 4) <= 0) return;
+  TextureDrawTransformed(t, color, 0, 0, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3) / s->width,
+                         ArgReal(args, 4) / s->height, 0, alpha);
 }
-HANDLER(DrawSurfaceStretchedFn) { Stretched(a, 0xFFFFFF, 1); }
-HANDLER(DrawSurfaceStretchedExtFn) { Stretched(a, Int64(a[5]), D(a[6])); }
-HANDLER(DrawSurfacePartFn) {
-  int t = SurfaceTexture(a[0]);
+BUILTIN(DrawSurfaceStretchedFn) { Stretched(args, 0xFFFFFF, 1); }
+BUILTIN(DrawSurfaceStretchedExtFn) { Stretched(args, ArgInt64(args, 5), ArgReal(args, 6)); }
+BUILTIN(DrawSurfacePartFn) {
+  int t = SurfaceTexture(args);
   if (t >= 0)
-    TextureDrawPart(t, 0xFFFFFF, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), 1, 1, 0, 1);
+    TextureDrawPart(t, 0xFFFFFF, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                    ArgReal(args, 5), ArgReal(args, 6), 1, 1, 0, 1);
 }
-HANDLER(DrawSurfacePartExtFn) {
-  int t = SurfaceTexture(a[0]);
+BUILTIN(DrawSurfacePartExtFn) {
+  int t = SurfaceTexture(args);
   if (t >= 0)
-    TextureDrawPart(t, Int64(a[9]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]),
-                    D(a[8]), 0, D(a[10]));
+    TextureDrawPart(t, ArgInt64(args, 9), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3),
+                    ArgReal(args, 4), ArgReal(args, 5), ArgReal(args, 6), ArgReal(args, 7), ArgReal(args, 8),
+                    0, ArgReal(args, 10));
 }
-HANDLER(DrawSurfaceGeneralFn) {
-  int t = SurfaceTexture(a[0]);
+BUILTIN(DrawSurfaceGeneralFn) {
+  int t = SurfaceTexture(args);
   if (t >= 0)
-    TextureDrawGeneral(t, Int64(a[10]), Int64(a[11]), D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]),
-                       D(a[6]), D(a[7]), D(a[8]), D(a[9]) * kDegToRad, Int64(a[12]), Int64(a[13]),
-                       D(a[14]));
+    TextureDrawGeneral(t, ArgInt64(args, 10), ArgInt64(args, 11), ArgReal(args, 1), ArgReal(args, 2),
+                       ArgReal(args, 3), ArgReal(args, 4), ArgReal(args, 5), ArgReal(args, 6),
+                       ArgReal(args, 7), ArgReal(args, 8), ArgReal(args, 9) * kDegToRad, ArgInt64(args, 12),
+                       ArgInt64(args, 13), ArgReal(args, 14));
 }
-
-#undef HANDLER
 
 const BuiltinEntry kEntries[] = {
     {"draw_set_color", SetColorFn},

@@ -7,52 +7,45 @@
 
 namespace {
 
-#define HANDLER(name) \
-  void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, int argc, RValue* a, RValue& r)
+BUILTIN(TextureExistsFn) { result.SetReal(BoolReal(TextureExists(ArgInt(args, 0)))); }
+BUILTIN(TextureGetWidthFn) { result.SetReal(TextureWidthRatio(ArgInt(args, 0))); }
+BUILTIN(TextureGetHeightFn) { result.SetReal(TextureHeightRatio(ArgInt(args, 0))); }
+BUILTIN(TextureSetInterpolationFn) { TextureSetInterpolation(ArgBool(args, 0)); }
+BUILTIN(TextureSetBlendingFn) { TextureSetBlending(ArgBool(args, 0)); }
+BUILTIN(TextureSetRepeatFn) { TextureSetRepeat(ArgBool(args, 0)); }
+BUILTIN(TexturePreloadFn) { TexturePreload(ArgInt(args, 0)); }
+BUILTIN(TextureSetPriorityFn) { TextureSetPriority(ArgInt(args, 0), ArgInt(args, 1)); }
 
-int32_t Int(const RValue& v) { return RoundToInt32(v.real); }
-int64_t Int64(const RValue& v) { return RoundToInt64(v.real); }
-
-HANDLER(TextureExistsFn) { r.SetReal(BoolReal(TextureExists(Int(a[0])))); }
-HANDLER(TextureGetWidthFn) { r.SetReal(TextureWidthRatio(Int(a[0]))); }
-HANDLER(TextureGetHeightFn) { r.SetReal(TextureHeightRatio(Int(a[0]))); }
-HANDLER(TextureSetInterpolationFn) { TextureSetInterpolation(IsTrue(a[0])); }
-HANDLER(TextureSetBlendingFn) { TextureSetBlending(IsTrue(a[0])); }
-HANDLER(TextureSetRepeatFn) { TextureSetRepeat(IsTrue(a[0])); }
-HANDLER(TexturePreloadFn) { TexturePreload(Int(a[0])); }
-HANDLER(TextureSetPriorityFn) { TextureSetPriority(Int(a[0]), Int(a[1])); }
-
-HANDLER(MakeColorFn) {
-  r.SetReal(static_cast<double>(Int64(a[0]) + 256 * Int64(a[1]) + 65536 * Int64(a[2])));
+BUILTIN(MakeColorFn) {
+  result.SetReal(
+      static_cast<double>(ArgInt64(args, 0) + 256 * ArgInt64(args, 1) + 65536 * ArgInt64(args, 2)));
 }
-HANDLER(MakeColorHsvFn) {
-  r.SetReal(HSVToColor(static_cast<double>(Int64(a[0])), static_cast<double>(Int64(a[1])),
-                       static_cast<double>(Int64(a[2]))));
+BUILTIN(MakeColorHsvFn) {
+  result.SetReal(HSVToColor(static_cast<double>(ArgInt64(args, 0)), static_cast<double>(ArgInt64(args, 1)),
+                            static_cast<double>(ArgInt64(args, 2))));
 }
 // Remainders truncate, as the colour arithmetic always did.
-HANDLER(ColorGetRedFn) { r.SetReal(static_cast<double>(Int64(a[0]) % 256)); }
-HANDLER(ColorGetGreenFn) { r.SetReal(static_cast<double>((Int64(a[0]) / 256) % 256)); }
-HANDLER(ColorGetBlueFn) { r.SetReal(static_cast<double>((Int64(a[0]) / 65536) % 256)); }
+BUILTIN(ColorGetRedFn) { result.SetReal(static_cast<double>(ArgInt64(args, 0) % 256)); }
+BUILTIN(ColorGetGreenFn) { result.SetReal(static_cast<double>((ArgInt64(args, 0) / 256) % 256)); }
+BUILTIN(ColorGetBlueFn) { result.SetReal(static_cast<double>((ArgInt64(args, 0) / 65536) % 256)); }
 
-void Hsv(const RValue& c, int& h, int& s, int& v) { ColorToHSV(RoundToInt64(c.real), h, s, v); }
-HANDLER(ColorGetHueFn) {
+void Hsv(const RValue* args, int& h, int& s, int& v) { ColorToHSV(ArgInt64(args, 0), h, s, v); }
+BUILTIN(ColorGetHueFn) {
   int h, s, v;
-  Hsv(a[0], h, s, v);
-  r.SetReal(h);
+  Hsv(args, h, s, v);
+  result.SetReal(h);
 }
-HANDLER(ColorGetSaturationFn) {
+BUILTIN(ColorGetSaturationFn) {
   int h, s, v;
-  Hsv(a[0], h, s, v);
-  r.SetReal(s);
+  Hsv(args, h, s, v);
+  result.SetReal(s);
 }
-HANDLER(ColorGetValueFn) {
+BUILTIN(ColorGetValueFn) {
   int h, s, v;
-  Hsv(a[0], h, s, v);
-  r.SetReal(v);
+  Hsv(args, h, s, v);
+  result.SetReal(v);
 }
-HANDLER(MergeColorFn) { r.SetReal(MergeColor(Int64(a[0]), Int64(a[1]), a[2].real)); }
-
-#undef HANDLER
+BUILTIN(MergeColorFn) { result.SetReal(MergeColor(ArgInt64(args, 0), ArgInt64(args, 1), ArgReal(args, 2))); }
 
 const BuiltinEntry kEntries[] = {
     {"texture_exists", TextureExistsFn},

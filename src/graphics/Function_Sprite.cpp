@@ -20,40 +20,21 @@
 
 namespace {
 
-#define HANDLER(name) \
-  void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, int argc, RValue* a, RValue& r)
-
 constexpr int64_t kWhite = 0xFFFFFF;
 
-int32_t Int(const RValue& v) { return RoundToInt32(v.real); }
-int64_t Int64(const RValue& v) { return RoundToInt64(v.real); }
-double D(const RValue& v) { return v.real; }
-bool B(const RValue& v) { return IsTrue(v.real); }
 // The grab functions of sprites take their flags only above one half.
-bool Above(const RValue& v) { return v.real > 0.5; }
-std::string Str(const RValue& v) { return v.str.str(); }
-
-CSprite* SpriteOrError(const RValue& v, const char* message) {
-  CSprite* s = Sprites.Get(Int(v));
-  if (!s) GameError(message);
-  return s;
-}
-CBackground* BackgroundOrError(const RValue& v, const char* message) {
-  CBackground* b = Backgrounds.Get(Int(v));
-  if (!b) GameError(message);
-  return b;
-}
+bool ArgAboveHalf(const RValue* args, int i) { return ArgReal(args, i) > 0.5; }
 
 // ---- sprite queries -------------------------------------------------------------------------
 
-HANDLER(SpriteExistsFn) { r.SetReal(Sprites.Exists(Int(a[0]))); }
-HANDLER(SpriteNameFn) { r.SetString(RString(Sprites.Name(Int(a[0])))); }
+BUILTIN(SpriteExistsFn) { result.SetReal(Sprites.Exists(ArgInt(args, 0))); }
+BUILTIN(SpriteNameFn) { result.SetString(RString(Sprites.Name(ArgInt(args, 0)))); }
 
 // Queries that give -1 for a missing sprite, without an error.
 template <int (*Get)(const CSprite&)>
-void SpriteQuery(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  const CSprite* s = Sprites.Get(Int(a[0]));
-  r.SetReal(s ? Get(*s) : -1);
+BUILTIN(SpriteQuery) {
+  const CSprite* s = Sprites.Get(ArgInt(args, 0));
+  result.SetReal(s ? Get(*s) : -1);
 }
 int Number(const CSprite& s) { return int(s.frames.size()); }
 int XOffset(const CSprite& s) { return s.xOrigin; }
@@ -63,28 +44,28 @@ int BoxRight(const CSprite& s) { return SpriteBBox(s).right; }
 int BoxTop(const CSprite& s) { return SpriteBBox(s).top; }
 int BoxBottom(const CSprite& s) { return SpriteBBox(s).bottom; }
 
-HANDLER(SpriteSetOffsetFn) {
-  if (CSprite* s = Sprites.Get(Int(a[0]))) {
-    s->xOrigin = Int(a[1]);
-    s->yOrigin = Int(a[2]);
+BUILTIN(SpriteSetOffsetFn) {
+  if (CSprite* s = Sprites.Get(ArgInt(args, 0))) {
+    s->xOrigin = ArgInt(args, 1);
+    s->yOrigin = ArgInt(args, 2);
   }
 }
-HANDLER(SpriteSetAlphaFromSpriteFn) {
-  CSprite* s = Sprites.Get(Int(a[0]));
-  const CSprite* o = Sprites.Get(Int(a[1]));
+BUILTIN(SpriteSetAlphaFromSpriteFn) {
+  CSprite* s = Sprites.Get(ArgInt(args, 0));
+  const CSprite* o = Sprites.Get(ArgInt(args, 1));
   if (s && o) SpriteAlphaFrom(*s, *o);
 }
 
 // ---- sprite creation --------------------------------------------------------------------------
 
-TBitmap32 GrabScreen(const RValue* a) {
+TBitmap32 GrabScreen(const RValue* args) {
   TBitmap32 b;
-  Graphics::GrabBackBuffer(Int64(a[0]), Int64(a[1]), Int64(a[2]), Int64(a[3]), b);
+  Graphics::GrabBackBuffer(ArgInt64(args, 0), ArgInt64(args, 1), ArgInt64(args, 2), ArgInt64(args, 3), b);
   return b;
 }
-TBitmap32 GrabSurface(const RValue* a) {
+TBitmap32 GrabSurface(const RValue* args) {
   TBitmap32 b;
-  SurfaceGrab(Int(a[0]), Int64(a[1]), Int64(a[2]), Int64(a[3]), Int64(a[4]), b);
+  SurfaceGrab(ArgInt(args, 0), ArgInt64(args, 1), ArgInt64(args, 2), ArgInt64(args, 3), ArgInt64(args, 4), b);
   return b;
 }
 
@@ -97,68 +78,72 @@ int NewGrabbedSprite(TBitmap32 frame, bool removeBack, bool smooth, int xo, int 
   s.yOrigin = yo;
   return id;
 }
-HANDLER(SpriteCreateFromScreenFn) {
-  r.SetReal(NewGrabbedSprite(GrabScreen(a), Above(a[4]), Above(a[5]), Int(a[6]), Int(a[7])));
+BUILTIN(SpriteCreateFromScreenFn) {
+  result.SetReal(NewGrabbedSprite(GrabScreen(args), ArgAboveHalf(args, 4), ArgAboveHalf(args, 5),
+                                  ArgInt(args, 6), ArgInt(args, 7)));
 }
-HANDLER(SpriteCreateFromSurfaceFn) {
-  r.SetReal(NewGrabbedSprite(GrabSurface(a), Above(a[5]), Above(a[6]), Int(a[7]), Int(a[8])));
+BUILTIN(SpriteCreateFromSurfaceFn) {
+  result.SetReal(NewGrabbedSprite(GrabSurface(args), ArgAboveHalf(args, 5), ArgAboveHalf(args, 6),
+                                  ArgInt(args, 7), ArgInt(args, 8)));
 }
-HANDLER(SpriteAddFromScreenFn) {
-  CSprite* s = SpriteOrError(a[0], "Trying to add to non-existing sprite.");
+BUILTIN(SpriteAddFromScreenFn) {
+  CSprite* s = ArgResource(Sprites, args, 0, "Trying to add to non-existing sprite.");
   if (!s) return;
-  TBitmap32 b = GrabScreen(a + 1);
-  SpriteAddFrame(*s, std::move(b), Above(a[5]), Above(a[6]));
+  TBitmap32 b = GrabScreen(args + 1);
+  SpriteAddFrame(*s, std::move(b), ArgAboveHalf(args, 5), ArgAboveHalf(args, 6));
 }
-HANDLER(SpriteAddFromSurfaceFn) {
-  CSprite* s = SpriteOrError(a[0], "Trying to add to non-existing sprite.");
+BUILTIN(SpriteAddFromSurfaceFn) {
+  CSprite* s = ArgResource(Sprites, args, 0, "Trying to add to non-existing sprite.");
   if (!s) return;
-  TBitmap32 b = GrabSurface(a + 1);
-  SpriteAddFrame(*s, std::move(b), Above(a[6]), Above(a[7]));
+  TBitmap32 b = GrabSurface(args + 1);
+  SpriteAddFrame(*s, std::move(b), ArgAboveHalf(args, 6), ArgAboveHalf(args, 7));
 }
-HANDLER(SpriteAddFn) {
+BUILTIN(SpriteAddFn) {
   auto s = std::make_unique<CSprite>();
-  if (!SpriteLoadPicture(*s, HostPath(Str(a[0])), Int64(a[1]), B(a[2]), B(a[3]), Int(a[4]), Int(a[5]))) {
+  if (!SpriteLoadPicture(*s, HostPath(ArgText(args, 0)), ArgInt64(args, 1), ArgBool(args, 2),
+                         ArgBool(args, 3), ArgInt(args, 4), ArgInt(args, 5))) {
     SpriteClear(*s);
-    r.SetReal(-1);
+    result.SetReal(-1);
     return;
   }
-  r.SetReal(Sprites.AddNew(std::move(s)));
+  result.SetReal(Sprites.AddNew(std::move(s)));
 }
-HANDLER(SpriteReplaceFn) {
-  CSprite* s = SpriteOrError(a[0], "Trying to replace non-existing sprite.");
+BUILTIN(SpriteReplaceFn) {
+  CSprite* s = ArgResource(Sprites, args, 0, "Trying to replace non-existing sprite.");
   if (!s) return;
-  r.SetReal(SpriteLoadPicture(*s, HostPath(Str(a[1])), Int64(a[2]), B(a[3]), B(a[4]), Int(a[5]), Int(a[6])));
+  result.SetReal(SpriteLoadPicture(*s, HostPath(ArgText(args, 1)), ArgInt64(args, 2), ArgBool(args, 3),
+                                   ArgBool(args, 4), ArgInt(args, 5), ArgInt(args, 6)));
 }
-HANDLER(SpriteAddSpriteFn) {
+BUILTIN(SpriteAddSpriteFn) {
   auto s = std::make_unique<CSprite>();
-  if (!SpriteLoadSpriteFile(*s, HostPath(Str(a[0])))) {
-    r.SetReal(-1);
+  if (!SpriteLoadSpriteFile(*s, HostPath(ArgText(args, 0)))) {
+    result.SetReal(-1);
     return;
   }
-  r.SetReal(Sprites.AddNew(std::move(s)));
+  result.SetReal(Sprites.AddNew(std::move(s)));
 }
-HANDLER(SpriteReplaceSpriteFn) {
-  CSprite* s = SpriteOrError(a[0], "Trying to replace non-existing sprite.");
+BUILTIN(SpriteReplaceSpriteFn) {
+  CSprite* s = ArgResource(Sprites, args, 0, "Trying to replace non-existing sprite.");
   if (!s) return;
-  r.SetReal(SpriteLoadSpriteFile(*s, HostPath(Str(a[1]))));
+  result.SetReal(SpriteLoadSpriteFile(*s, HostPath(ArgText(args, 1))));
 }
-HANDLER(SpriteDeleteFn) {
-  CSprite* s = SpriteOrError(a[0], "Trying to delete non-existing sprite.");
+BUILTIN(SpriteDeleteFn) {
+  CSprite* s = ArgResource(Sprites, args, 0, "Trying to delete non-existing sprite.");
   if (!s) return;
   SpriteFreeTextures(*s);
-  Sprites.Delete(Int(a[0]));
-  r.SetReal(1);
+  Sprites.Delete(ArgInt(args, 0));
+  result.SetReal(1);
 }
-HANDLER(SpriteDuplicateFn) {
-  const CSprite* s = SpriteOrError(a[0], "Trying to duplicate non-existing sprite.");
+BUILTIN(SpriteDuplicateFn) {
+  const CSprite* s = ArgResource(Sprites, args, 0, "Trying to duplicate non-existing sprite.");
   if (!s) return;
   auto copy = std::make_unique<CSprite>();
   SpriteCopy(*copy, *s);
-  r.SetReal(Sprites.AddNew(std::move(copy)));
+  result.SetReal(Sprites.AddNew(std::move(copy)));
 }
-HANDLER(SpriteAssignFn) {
-  int dst = Int(a[0]);
-  const CSprite* src = Sprites.Get(Int(a[1]));
+BUILTIN(SpriteAssignFn) {
+  int dst = ArgInt(args, 0);
+  const CSprite* src = Sprites.Get(ArgInt(args, 1));
   if (!src || dst < 0 || dst >= Sprites.Count()) {
     GameError("Error assigning a sprite.");
     return;
@@ -167,10 +152,10 @@ HANDLER(SpriteAssignFn) {
     Sprites.Set(dst, std::make_unique<CSprite>(), "__newsprite" + std::to_string(dst));
   SpriteCopy(*Sprites.Get(dst), *src);
 }
-HANDLER(SpriteMergeFn) {
-  CSprite* dst = SpriteOrError(a[0], "Trying to merge to non-existing sprite.");
+BUILTIN(SpriteMergeFn) {
+  CSprite* dst = ArgResource(Sprites, args, 0, "Trying to merge to non-existing sprite.");
   if (!dst) return;
-  const CSprite* src = SpriteOrError(a[1], "Trying to merge from non-existing sprite.");
+  const CSprite* src = ArgResource(Sprites, args, 1, "Trying to merge from non-existing sprite.");
   if (!src) return;
   if (dst == src) {
     CSprite copy;
@@ -190,48 +175,50 @@ std::string SavePath(const std::string& name, const char* emptyMessage) {
   if (!SecureAllows(SecureAction::WriteFile, name)) return {};
   return HostPath(name);
 }
-HANDLER(SpriteSaveFn) {
-  const CSprite* s = SpriteOrError(a[0], "Trying to save non-existing sprite bitmap.");
+BUILTIN(SpriteSaveFn) {
+  const CSprite* s = ArgResource(Sprites, args, 0, "Trying to save non-existing sprite bitmap.");
   if (!s) return;
-  std::string path = SavePath(Str(a[2]), "Trying to save sprite bitmap to empty image file name.");
-  if (!path.empty()) SpriteSaveFrame(*s, Int64(a[1]), path);
+  std::string path =
+      SavePath(ArgText(args, 2).str(), "Trying to save sprite bitmap to empty image file name.");
+  if (!path.empty()) SpriteSaveFrame(*s, ArgInt64(args, 1), path);
 }
-HANDLER(SpriteSaveStripFn) {
-  const CSprite* s = SpriteOrError(a[0], "Trying to save non-existing sprite bitmap.");
+BUILTIN(SpriteSaveStripFn) {
+  const CSprite* s = ArgResource(Sprites, args, 0, "Trying to save non-existing sprite bitmap.");
   if (!s) return;
-  std::string path = SavePath(Str(a[1]), "Trying to save sprite bitmap to empty image file name.");
+  std::string path =
+      SavePath(ArgText(args, 1).str(), "Trying to save sprite bitmap to empty image file name.");
   if (!path.empty()) SpriteSaveStrip(*s, path);
 }
-HANDLER(SpriteCollisionMaskFn) {
-  CSprite* s = SpriteOrError(a[0], "Trying to set collision mode for non-existing sprite.");
+BUILTIN(SpriteCollisionMaskFn) {
+  CSprite* s = ArgResource(Sprites, args, 0, "Trying to set collision mode for non-existing sprite.");
   if (!s) return;
   RMaskParams p;
-  p.separate = B(a[1]);
-  p.boxKind = Int(a[2]);
-  p.left = Int(a[3]);
-  p.top = Int(a[4]);
-  p.right = Int(a[5]);
-  p.bottom = Int(a[6]);
-  p.shape = Int(a[7]);
-  p.tolerance = Int(a[8]);
+  p.separate = ArgBool(args, 1);
+  p.boxKind = ArgInt(args, 2);
+  p.left = ArgInt(args, 3);
+  p.top = ArgInt(args, 4);
+  p.right = ArgInt(args, 5);
+  p.bottom = ArgInt(args, 6);
+  p.shape = ArgInt(args, 7);
+  p.tolerance = ArgInt(args, 8);
   SpriteSetMasks(*s, p);
 }
 
 // ---- backgrounds -----------------------------------------------------------------------------
 
-HANDLER(BackgroundExistsFn) { r.SetReal(Backgrounds.Exists(Int(a[0]))); }
-HANDLER(BackgroundNameFn) { r.SetString(RString(Backgrounds.Name(Int(a[0])))); }
-HANDLER(BackgroundGetWidthFn) {
-  const CBackground* b = Backgrounds.Get(Int(a[0]));
-  r.SetReal(b ? b->image.width : -1);
+BUILTIN(BackgroundExistsFn) { result.SetReal(Backgrounds.Exists(ArgInt(args, 0))); }
+BUILTIN(BackgroundNameFn) { result.SetString(RString(Backgrounds.Name(ArgInt(args, 0)))); }
+BUILTIN(BackgroundGetWidthFn) {
+  const CBackground* b = Backgrounds.Get(ArgInt(args, 0));
+  result.SetReal(b ? b->image.width : -1);
 }
-HANDLER(BackgroundGetHeightFn) {
-  const CBackground* b = Backgrounds.Get(Int(a[0]));
-  r.SetReal(b ? b->image.height : -1);
+BUILTIN(BackgroundGetHeightFn) {
+  const CBackground* b = Backgrounds.Get(ArgInt(args, 0));
+  result.SetReal(b ? b->image.height : -1);
 }
-HANDLER(BackgroundSetAlphaFn) {
-  CBackground* b = Backgrounds.Get(Int(a[0]));
-  const CBackground* o = Backgrounds.Get(Int(a[1]));
+BUILTIN(BackgroundSetAlphaFn) {
+  CBackground* b = Backgrounds.Get(ArgInt(args, 0));
+  const CBackground* o = Backgrounds.Get(ArgInt(args, 1));
   if (!b || !o) return;
   TBitmap32 img = RecordToBitmap(b->image);
   img.AlphaFrom(RecordToBitmap(o->image));
@@ -243,70 +230,76 @@ int NewBackground(TBitmap32 img, bool removeBack, bool smooth) {
   BackgroundSetImage(*Backgrounds.Get(id), img);
   return id;
 }
-HANDLER(BackgroundCreateFromScreenFn) { r.SetReal(NewBackground(GrabScreen(a), B(a[4]), B(a[5]))); }
-HANDLER(BackgroundCreateFromSurfaceFn) { r.SetReal(NewBackground(GrabSurface(a), B(a[5]), B(a[6]))); }
-HANDLER(BackgroundCreateColorFn) {
+BUILTIN(BackgroundCreateFromScreenFn) {
+  result.SetReal(NewBackground(GrabScreen(args), ArgBool(args, 4), ArgBool(args, 5)));
+}
+BUILTIN(BackgroundCreateFromSurfaceFn) {
+  result.SetReal(NewBackground(GrabSurface(args), ArgBool(args, 5), ArgBool(args, 6)));
+}
+BUILTIN(BackgroundCreateColorFn) {
   TBitmap32 img;
-  int64_t c = Int64(a[2]);
+  int64_t c = ArgInt64(args, 2);
   uint32_t argb = 0xFF000000u | uint32_t((c & 0xFF) << 16) | uint32_t(c & 0xFF00) | uint32_t((c >> 16) & 0xFF);
   // Sizes come from game code: refuse what cannot be held.
-  if (!img.CreateFilled(Int(a[0]), Int(a[1]), argb)) {
-    r.SetReal(-1);
+  if (!img.CreateFilled(ArgInt(args, 0), ArgInt(args, 1), argb)) {
+    result.SetReal(-1);
     return;
   }
-  r.SetReal(NewBackground(std::move(img), false, false));
+  result.SetReal(NewBackground(std::move(img), false, false));
 }
-HANDLER(BackgroundCreateGradientFn) {
-  int w = Int(a[0]), h = Int(a[1]);
+BUILTIN(BackgroundCreateGradientFn) {
+  int w = ArgInt(args, 0), h = ArgInt(args, 1);
   if (!TBitmap32::SizeAllowed(std::max(w, 1), std::max(h, 1))) {
-    r.SetReal(-1);
+    result.SetReal(-1);
     return;
   }
-  r.SetReal(NewBackground(MakeGradient(w, h, Int64(a[2]), Int64(a[3]), Int(a[4])), false, false));
+  result.SetReal(
+      NewBackground(MakeGradient(w, h, ArgInt64(args, 2), ArgInt64(args, 3), ArgInt(args, 4)), false, false));
 }
-HANDLER(BackgroundAddFn) {
+BUILTIN(BackgroundAddFn) {
   auto b = std::make_unique<CBackground>();
-  if (!BackgroundLoadPicture(*b, HostPath(Str(a[0])), B(a[1]), B(a[2]))) {
+  if (!BackgroundLoadPicture(*b, HostPath(ArgText(args, 0)), ArgBool(args, 1), ArgBool(args, 2))) {
     BackgroundFreeTexture(*b);
-    r.SetReal(-1);
+    result.SetReal(-1);
     return;
   }
-  r.SetReal(Backgrounds.AddNew(std::move(b)));
+  result.SetReal(Backgrounds.AddNew(std::move(b)));
 }
-HANDLER(BackgroundReplaceFn) {
-  CBackground* b = BackgroundOrError(a[0], "Trying to replace non-existing background.");
-  if (b) r.SetReal(BackgroundLoadPicture(*b, HostPath(Str(a[1])), B(a[2]), B(a[3])));
+BUILTIN(BackgroundReplaceFn) {
+  CBackground* b = ArgResource(Backgrounds, args, 0, "Trying to replace non-existing background.");
+  if (b)
+    result.SetReal(BackgroundLoadPicture(*b, HostPath(ArgText(args, 1)), ArgBool(args, 2), ArgBool(args, 3)));
 }
-HANDLER(BackgroundAddBackgroundFn) {
+BUILTIN(BackgroundAddBackgroundFn) {
   auto b = std::make_unique<CBackground>();
-  if (!BackgroundLoadFile(*b, HostPath(Str(a[0])))) {
-    r.SetReal(-1);
+  if (!BackgroundLoadFile(*b, HostPath(ArgText(args, 0)))) {
+    result.SetReal(-1);
     return;
   }
-  r.SetReal(Backgrounds.AddNew(std::move(b)));
+  result.SetReal(Backgrounds.AddNew(std::move(b)));
 }
-HANDLER(BackgroundReplaceBackgroundFn) {
-  CBackground* b = BackgroundOrError(a[0], "Trying to replace non-existing background.");
-  if (b) r.SetReal(BackgroundLoadFile(*b, HostPath(Str(a[1]))));
+BUILTIN(BackgroundReplaceBackgroundFn) {
+  CBackground* b = ArgResource(Backgrounds, args, 0, "Trying to replace non-existing background.");
+  if (b) result.SetReal(BackgroundLoadFile(*b, HostPath(ArgText(args, 1))));
 }
-HANDLER(BackgroundDeleteFn) {
-  CBackground* b = BackgroundOrError(a[0], "Trying to delete non-existing background.");
+BUILTIN(BackgroundDeleteFn) {
+  CBackground* b = ArgResource(Backgrounds, args, 0, "Trying to delete non-existing background.");
   if (!b) return;
   BackgroundFreeTexture(*b);
-  Backgrounds.Delete(Int(a[0]));
-  r.SetReal(1);
+  Backgrounds.Delete(ArgInt(args, 0));
+  result.SetReal(1);
 }
-HANDLER(BackgroundDuplicateFn) {
-  const CBackground* b = BackgroundOrError(a[0], "Trying to duplicate non-existing background.");
+BUILTIN(BackgroundDuplicateFn) {
+  const CBackground* b = ArgResource(Backgrounds, args, 0, "Trying to duplicate non-existing background.");
   if (!b) return;
   auto copy = std::make_unique<CBackground>();
   copy->image = b->image;
   BackgroundCreateTexture(*copy);
-  r.SetReal(Backgrounds.AddNew(std::move(copy)));
+  result.SetReal(Backgrounds.AddNew(std::move(copy)));
 }
-HANDLER(BackgroundAssignFn) {
-  int dst = Int(a[0]);
-  const CBackground* src = Backgrounds.Get(Int(a[1]));
+BUILTIN(BackgroundAssignFn) {
+  int dst = ArgInt(args, 0);
+  const CBackground* src = Backgrounds.Get(ArgInt(args, 1));
   if (!src || dst < 0 || dst >= Backgrounds.Count()) {
     GameError("Error assigning a background.");
     return;
@@ -318,35 +311,39 @@ HANDLER(BackgroundAssignFn) {
   d->image = src->image;
   BackgroundCreateTexture(*d);
 }
-HANDLER(BackgroundSaveFn) {
-  const CBackground* b = BackgroundOrError(a[0], "Trying to save non-existing background bitmap.");
+BUILTIN(BackgroundSaveFn) {
+  const CBackground* b = ArgResource(Backgrounds, args, 0, "Trying to save non-existing background bitmap.");
   if (!b) return;
-  std::string path = SavePath(Str(a[1]), "Trying to save background bitmap to empty image file name.");
+  std::string path =
+      SavePath(ArgText(args, 1).str(), "Trying to save background bitmap to empty image file name.");
   TBitmap32 img = RecordToBitmap(b->image);
   if (!path.empty() && !img.Empty()) WritePictureFile(img, path);
 }
 
 // ---- textures ---------------------------------------------------------------------------------
 
-int64_t Frame(CInstance* self, const RValue& v) {
-  double f = v.real;
+int64_t Frame(CInstance* self, const RValue* args, int i) {
+  double f = ArgReal(args, i);
   if (f < 0) f = GraphicsHooks.selfImageIndex ? GraphicsHooks.selfImageIndex(self) : 0;
   return RoundToInt64(std::floor(f));
 }
-HANDLER(SpriteGetTextureFn) {
-  const CSprite* s = SpriteOrError(a[0], "Trying to get texture from non-existing sprite.");
-  r.SetReal(s ? SpriteFrameTexture(*s, Frame(self, a[1])) : -1);
+BUILTIN(SpriteGetTextureFn) {
+  const CSprite* s = ArgResource(Sprites, args, 0, "Trying to get texture from non-existing sprite.");
+  result.SetReal(s ? SpriteFrameTexture(*s, Frame(self, args, 1)) : -1);
 }
-HANDLER(BackgroundGetTextureFn) {
-  const CBackground* b = BackgroundOrError(a[0], "Trying to get texture from non-existing background.");
-  r.SetReal(b ? b->texture : -1);
+BUILTIN(BackgroundGetTextureFn) {
+  const CBackground* b =
+      ArgResource(Backgrounds, args, 0, "Trying to get texture from non-existing background.");
+  result.SetReal(b ? b->texture : -1);
 }
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-const CSprite* DrawnSprite(const RValue& v) { return SpriteOrError(v, "Trying to draw non-existing sprite."); }
-const CBackground* DrawnBackground(const RValue& v) {
-  return BackgroundOrError(v, "Trying to draw non-existing background.");
+const CSprite* DrawnSprite(const RValue* args) {
+  return ArgResource(Sprites, args, 0, "Trying to draw non-existing sprite.");
+}
+const CBackground* DrawnBackground(const RValue* args) {
+  return ArgResource(Backgrounds, args, 0, "Trying to draw non-existing background.");
 }
 void RoomArea(double& w, double& h) {
   if (!GraphicsHooks.roomSize || !GraphicsHooks.roomSize(w, h)) {
@@ -360,102 +357,119 @@ void Tiled(int t, double x, double y, double xs, double ys, int64_t c, double al
   TextureDrawTiled(t, true, true, 0, 0, x, y, xs, ys, 0, 0, w, h, c, alpha);
 }
 
-HANDLER(DrawSpriteFn) {
-  if (const CSprite* s = DrawnSprite(a[0])) SpriteDraw(*s, Frame(self, a[1]), D(a[2]), D(a[3]));
+BUILTIN(DrawSpriteFn) {
+  if (const CSprite* s = DrawnSprite(args))
+    SpriteDraw(*s, Frame(self, args, 1), ArgReal(args, 2), ArgReal(args, 3));
 }
-HANDLER(DrawSpriteExtFn) {
-  if (const CSprite* s = DrawnSprite(a[0]))
-    SpriteDrawTransformed(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), Int64(a[7]),
-                          D(a[8]));
+BUILTIN(DrawSpriteExtFn) {
+  if (const CSprite* s = DrawnSprite(args))
+    SpriteDrawTransformed(*s, Frame(self, args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                          ArgReal(args, 5), ArgReal(args, 6), ArgInt64(args, 7), ArgReal(args, 8));
 }
-HANDLER(DrawSpriteStretchedFn) {
-  if (const CSprite* s = DrawnSprite(a[0]))
-    SpriteDrawStretched(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), kWhite, 1);
+BUILTIN(DrawSpriteStretchedFn) {
+  if (const CSprite* s = DrawnSprite(args))
+    SpriteDrawStretched(*s, Frame(self, args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                        ArgReal(args, 5), kWhite, 1);
 }
-HANDLER(DrawSpriteStretchedExtFn) {
-  if (const CSprite* s = DrawnSprite(a[0]))
-    SpriteDrawStretched(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), Int64(a[6]), D(a[7]));
+BUILTIN(DrawSpriteStretchedExtFn) {
+  if (const CSprite* s = DrawnSprite(args))
+    SpriteDrawStretched(*s, Frame(self, args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                        ArgReal(args, 5), ArgInt64(args, 6), ArgReal(args, 7));
 }
-HANDLER(DrawSpritePartFn) {
-  if (const CSprite* s = DrawnSprite(a[0]))
-    SpriteDrawPart(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), 1, 1, kWhite, 1);
+BUILTIN(DrawSpritePartFn) {
+  if (const CSprite* s = DrawnSprite(args))
+    SpriteDrawPart(*s, Frame(self, args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                   ArgReal(args, 5), ArgReal(args, 6), ArgReal(args, 7), 1, 1, kWhite, 1);
 }
-HANDLER(DrawSpritePartExtFn) {
-  if (const CSprite* s = DrawnSprite(a[0]))
-    SpriteDrawPart(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]), D(a[9]),
-                   Int64(a[10]), D(a[11]));
+BUILTIN(DrawSpritePartExtFn) {
+  if (const CSprite* s = DrawnSprite(args))
+    SpriteDrawPart(*s, Frame(self, args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                   ArgReal(args, 5), ArgReal(args, 6), ArgReal(args, 7), ArgReal(args, 8), ArgReal(args, 9),
+                   ArgInt64(args, 10), ArgReal(args, 11));
 }
-HANDLER(DrawSpriteGeneralFn) {
-  if (const CSprite* s = DrawnSprite(a[0]))
-    SpriteDrawGeneral(*s, Frame(self, a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]),
-                      D(a[9]), D(a[10]), Int64(a[11]), Int64(a[12]), Int64(a[13]), Int64(a[14]), D(a[15]));
+BUILTIN(DrawSpriteGeneralFn) {
+  if (const CSprite* s = DrawnSprite(args))
+    SpriteDrawGeneral(*s, Frame(self, args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                      ArgReal(args, 5), ArgReal(args, 6), ArgReal(args, 7), ArgReal(args, 8),
+                      ArgReal(args, 9), ArgReal(args, 10), ArgInt64(args, 11), ArgInt64(args, 12),
+                      ArgInt64(args, 13), ArgInt64(args, 14), ArgReal(args, 15));
 }
 // Tiling covers the whole room whatever the view.
-void SpriteTiled(CInstance* self, const RValue* a, double xs, double ys, int64_t c, double alpha) {
-  const CSprite* s = DrawnSprite(a[0]);
+void SpriteTiled(CInstance* self, const RValue* args, double xs, double ys, int64_t c, double alpha) {
+  const CSprite* s = DrawnSprite(args);
   if (!s) return;
   double w, h;
   RoomArea(w, h);
-  SpriteDrawTiled(*s, Frame(self, a[1]), D(a[2]), D(a[3]), xs, ys, c, alpha, 0, 0, w, h);
+  SpriteDrawTiled(*s, Frame(self, args, 1), ArgReal(args, 2), ArgReal(args, 3), xs, ys, c, alpha, 0, 0, w, h);
 }
-HANDLER(DrawSpriteTiledFn) { SpriteTiled(self, a, 1, 1, kWhite, 1); }
-HANDLER(DrawSpriteTiledExtFn) { SpriteTiled(self, a, D(a[4]), D(a[5]), Int64(a[6]), D(a[7])); }
+BUILTIN(DrawSpriteTiledFn) { SpriteTiled(self, args, 1, 1, kWhite, 1); }
+BUILTIN(DrawSpriteTiledExtFn) {
+  SpriteTiled(self, args, ArgReal(args, 4), ArgReal(args, 5), ArgInt64(args, 6), ArgReal(args, 7));
+}
 
-HANDLER(DrawBackgroundFn) {
-  if (const CBackground* b = DrawnBackground(a[0])) BackgroundDraw(*b, D(a[1]), D(a[2]));
+BUILTIN(DrawBackgroundFn) {
+  if (const CBackground* b = DrawnBackground(args)) BackgroundDraw(*b, ArgReal(args, 1), ArgReal(args, 2));
 }
-HANDLER(DrawBackgroundExtFn) {
-  if (const CBackground* b = DrawnBackground(a[0]))
-    BackgroundDrawTransformed(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), Int64(a[6]), D(a[7]));
+BUILTIN(DrawBackgroundExtFn) {
+  if (const CBackground* b = DrawnBackground(args))
+    BackgroundDrawTransformed(*b, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                              ArgReal(args, 5), ArgInt64(args, 6), ArgReal(args, 7));
 }
-HANDLER(DrawBackgroundStretchedFn) {
-  if (const CBackground* b = DrawnBackground(a[0]))
-    BackgroundDrawStretched(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), kWhite, 1);
+BUILTIN(DrawBackgroundStretchedFn) {
+  if (const CBackground* b = DrawnBackground(args))
+    BackgroundDrawStretched(*b, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                            kWhite, 1);
 }
-HANDLER(DrawBackgroundStretchedExtFn) {
-  if (const CBackground* b = DrawnBackground(a[0]))
-    BackgroundDrawStretched(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), Int64(a[5]), D(a[6]));
+BUILTIN(DrawBackgroundStretchedExtFn) {
+  if (const CBackground* b = DrawnBackground(args))
+    BackgroundDrawStretched(*b, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                            ArgInt64(args, 5), ArgReal(args, 6));
 }
-HANDLER(DrawBackgroundPartFn) {
-  if (const CBackground* b = DrawnBackground(a[0]))
-    BackgroundDrawPart(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), 1, 1, kWhite, 1);
+BUILTIN(DrawBackgroundPartFn) {
+  if (const CBackground* b = DrawnBackground(args))
+    BackgroundDrawPart(*b, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                       ArgReal(args, 5), ArgReal(args, 6), 1, 1, kWhite, 1);
 }
-HANDLER(DrawBackgroundPartExtFn) {
-  if (const CBackground* b = DrawnBackground(a[0]))
-    BackgroundDrawPart(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]), Int64(a[9]),
-                       D(a[10]));
+BUILTIN(DrawBackgroundPartExtFn) {
+  if (const CBackground* b = DrawnBackground(args))
+    BackgroundDrawPart(*b, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                       ArgReal(args, 5), ArgReal(args, 6), ArgReal(args, 7), ArgReal(args, 8),
+                       ArgInt64(args, 9), ArgReal(args, 10));
 }
-HANDLER(DrawBackgroundGeneralFn) {
-  if (const CBackground* b = DrawnBackground(a[0]))
-    BackgroundDrawGeneral(*b, D(a[1]), D(a[2]), D(a[3]), D(a[4]), D(a[5]), D(a[6]), D(a[7]), D(a[8]), D(a[9]),
-                          Int64(a[10]), Int64(a[11]), Int64(a[12]), Int64(a[13]), D(a[14]));
+BUILTIN(DrawBackgroundGeneralFn) {
+  if (const CBackground* b = DrawnBackground(args))
+    BackgroundDrawGeneral(*b, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4),
+                          ArgReal(args, 5), ArgReal(args, 6), ArgReal(args, 7), ArgReal(args, 8),
+                          ArgReal(args, 9), ArgInt64(args, 10), ArgInt64(args, 11), ArgInt64(args, 12),
+                          ArgInt64(args, 13), ArgReal(args, 14));
 }
-void BackgroundTiled(const RValue* a, double xs, double ys, int64_t c, double alpha) {
-  const CBackground* b = DrawnBackground(a[0]);
+void BackgroundTiled(const RValue* args, double xs, double ys, int64_t c, double alpha) {
+  const CBackground* b = DrawnBackground(args);
   if (!b) return;
   double w, h;
   RoomArea(w, h);
-  BackgroundDrawTiled(*b, true, true, D(a[1]), D(a[2]), xs, ys, c, alpha, 0, 0, w, h);
+  BackgroundDrawTiled(*b, true, true, ArgReal(args, 1), ArgReal(args, 2), xs, ys, c, alpha, 0, 0, w, h);
 }
-HANDLER(DrawBackgroundTiledFn) { BackgroundTiled(a, 1, 1, kWhite, 1); }
-HANDLER(DrawBackgroundTiledExtFn) { BackgroundTiled(a, D(a[3]), D(a[4]), Int64(a[5]), D(a[6])); }
+BUILTIN(DrawBackgroundTiledFn) { BackgroundTiled(args, 1, 1, kWhite, 1); }
+BUILTIN(DrawBackgroundTiledExtFn) {
+  BackgroundTiled(args, ArgReal(args, 3), ArgReal(args, 4), ArgInt64(args, 5), ArgReal(args, 6));
+}
 
 // Surfaces tile over the room like backgrounds.
-int TiledSurface(const RValue& v) {
-  const RSurface* s = SurfaceGet(Int(v));
-  if (!s) GameError("Trying to use non-existing surface.");
+int TiledSurface(const RValue* args) {
+  const RSurface* s = FoundOrReport(SurfaceGet(ArgInt(args, 0)), "Trying to use non-existing surface.");
   return s ? s->texture : -1;
 }
-HANDLER(DrawSurfaceTiledFn) {
-  int t = TiledSurface(a[0]);
-  if (t >= 0) Tiled(t, D(a[1]), D(a[2]), 1, 1, kWhite, 1);
+BUILTIN(DrawSurfaceTiledFn) {
+  int t = TiledSurface(args);
+  if (t >= 0) Tiled(t, ArgReal(args, 1), ArgReal(args, 2), 1, 1, kWhite, 1);
 }
-HANDLER(DrawSurfaceTiledExtFn) {
-  int t = TiledSurface(a[0]);
-  if (t >= 0) Tiled(t, D(a[1]), D(a[2]), D(a[3]), D(a[4]), Int64(a[5]), D(a[6]));
+BUILTIN(DrawSurfaceTiledExtFn) {
+  int t = TiledSurface(args);
+  if (t >= 0)
+    Tiled(t, ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4), ArgInt64(args, 5),
+          ArgReal(args, 6));
 }
-
-#undef HANDLER
 
 const BuiltinEntry kEntries[] = {
     {"sprite_exists", SpriteExistsFn},

@@ -10,114 +10,98 @@
 
 namespace {
 
-#define HANDLER(name) \
-  void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, int argc, RValue* a, RValue& r)
-
-int32_t Int(const RValue& v) { return RoundToInt32(v.real); }
-int64_t Int64(const RValue& v) { return RoundToInt64(v.real); }
-double D(const RValue& v) { return v.real; }
-std::string Text(const RValue& v) { return ValueToText(v); }
-
 // ---- state and measuring ----------------------------------------------------------------
 
-HANDLER(SetFontFn) { TextSetFont(Int64(a[0])); }
-HANDLER(SetHAlignFn) { TextSetHAlign(Int64(a[0])); }
-HANDLER(SetVAlignFn) { TextSetVAlign(Int64(a[0])); }
-HANDLER(StringWidthFn) { r.SetReal(double(TextWidth(TextCurrentFont(), Text(a[0]), -1))); }
-HANDLER(StringHeightFn) { r.SetReal(double(TextHeight(TextCurrentFont(), Text(a[0]), -1, -1))); }
-HANDLER(StringWidthExtFn) {
-  r.SetReal(double(TextWidth(TextCurrentFont(), Text(a[0]), Int64(a[2]))));
+BUILTIN(SetFontFn) { TextSetFont(ArgInt64(args, 0)); }
+BUILTIN(SetHAlignFn) { TextSetHAlign(ArgInt64(args, 0)); }
+BUILTIN(SetVAlignFn) { TextSetVAlign(ArgInt64(args, 0)); }
+BUILTIN(StringWidthFn) { result.SetReal(double(TextWidth(TextCurrentFont(), ValueToText(args[0]), -1))); }
+BUILTIN(StringHeightFn) {
+  result.SetReal(double(TextHeight(TextCurrentFont(), ValueToText(args[0]), -1, -1)));
 }
-HANDLER(StringHeightExtFn) {
-  r.SetReal(double(TextHeight(TextCurrentFont(), Text(a[0]), Int64(a[1]), Int64(a[2]))));
+BUILTIN(StringWidthExtFn) {
+  result.SetReal(double(TextWidth(TextCurrentFont(), ValueToText(args[0]), ArgInt64(args, 2))));
+}
+BUILTIN(StringHeightExtFn) {
+  result.SetReal(
+      double(TextHeight(TextCurrentFont(), ValueToText(args[0]), ArgInt64(args, 1), ArgInt64(args, 2))));
 }
 
 // ---- drawing ------------------------------------------------------------------------------
 
-void Draw(RValue* a, int64_t separation, int64_t width, const RTextStyle& style) {
-  TextDraw(TextCurrentFont(), D(a[0]), D(a[1]), Text(a[2]), separation, width, style);
+void Draw(const RValue* args, int64_t separation, int64_t width, const RTextStyle& style) {
+  TextDraw(TextCurrentFont(), ArgReal(args, 0), ArgReal(args, 1), ValueToText(args[2]), separation, width,
+           style);
 }
 RTextStyle Transformed(const RValue* scales) {
   RTextStyle style = TextCurrentStyle();
   style.transformed = true;
-  style.xScale = D(scales[0]);
-  style.yScale = D(scales[1]);
-  style.angle = D(scales[2]);
+  style.xScale = ArgReal(scales, 0);
+  style.yScale = ArgReal(scales, 1);
+  style.angle = ArgReal(scales, 2);
   return style;
 }
 // Four colours and an alpha from the arguments, over a base style.
 RTextStyle Colored(RTextStyle style, const RValue* colors) {
   style.gradient = true;
-  for (int i = 0; i < 4; ++i) style.colors[i] = Int64(colors[i]);
-  style.alpha = D(colors[4]);
+  for (int i = 0; i < 4; ++i) style.colors[i] = ArgInt64(colors, i);
+  style.alpha = ArgReal(colors, 4);
   return style;
 }
 
-HANDLER(DrawTextFn) { Draw(a, -1, -1, TextCurrentStyle()); }
-HANDLER(DrawTextExtFn) { Draw(a, Int64(a[3]), Int64(a[4]), TextCurrentStyle()); }
-HANDLER(DrawTextTransformedFn) { Draw(a, -1, -1, Transformed(a + 3)); }
-HANDLER(DrawTextExtTransformedFn) { Draw(a, Int64(a[3]), Int64(a[4]), Transformed(a + 5)); }
-HANDLER(DrawTextColorFn) { Draw(a, -1, -1, Colored(TextCurrentStyle(), a + 3)); }
-HANDLER(DrawTextTransformedColorFn) { Draw(a, -1, -1, Colored(Transformed(a + 3), a + 6)); }
-HANDLER(DrawTextExtColorFn) {
-  Draw(a, Int64(a[3]), Int64(a[4]), Colored(TextCurrentStyle(), a + 5));
+BUILTIN(DrawTextFn) { Draw(args, -1, -1, TextCurrentStyle()); }
+BUILTIN(DrawTextExtFn) { Draw(args, ArgInt64(args, 3), ArgInt64(args, 4), TextCurrentStyle()); }
+BUILTIN(DrawTextTransformedFn) { Draw(args, -1, -1, Transformed(args + 3)); }
+BUILTIN(DrawTextExtTransformedFn) { Draw(args, ArgInt64(args, 3), ArgInt64(args, 4), Transformed(args + 5)); }
+BUILTIN(DrawTextColorFn) { Draw(args, -1, -1, Colored(TextCurrentStyle(), args + 3)); }
+BUILTIN(DrawTextTransformedColorFn) { Draw(args, -1, -1, Colored(Transformed(args + 3), args + 6)); }
+BUILTIN(DrawTextExtColorFn) {
+  Draw(args, ArgInt64(args, 3), ArgInt64(args, 4), Colored(TextCurrentStyle(), args + 5));
 }
-HANDLER(DrawTextExtTransformedColorFn) {
-  Draw(a, Int64(a[3]), Int64(a[4]), Colored(Transformed(a + 5), a + 8));
+BUILTIN(DrawTextExtTransformedColorFn) {
+  Draw(args, ArgInt64(args, 3), ArgInt64(args, 4), Colored(Transformed(args + 5), args + 8));
 }
 
 // ---- font resources ---------------------------------------------------------------------
 
-const CFont* Font(const RValue& v) { return Fonts.Get(Int(v)); }
+const CFont* Font(const RValue* args) { return Fonts.Get(ArgInt(args, 0)); }
 
-HANDLER(FontExistsFn) { r.SetReal(Font(a[0]) ? 1 : 0); }
-HANDLER(FontNameFn) { r.SetString(Fonts.Name(Int(a[0]))); }
-HANDLER(FontFaceNameFn) {
-  const CFont* f = Font(a[0]);
-  r.SetString(f ? f->fontName : std::string());
+BUILTIN(FontExistsFn) { result.SetReal(Font(args) ? 1 : 0); }
+BUILTIN(FontNameFn) { result.SetString(Fonts.Name(ArgInt(args, 0))); }
+BUILTIN(FontFaceNameFn) {
+  const CFont* f = Font(args);
+  result.SetString(f ? f->fontName : std::string());
 }
-HANDLER(FontSizeFn) { r.SetReal(Font(a[0]) ? Font(a[0])->size : -1); }
-HANDLER(FontBoldFn) { r.SetReal(Font(a[0]) ? Font(a[0])->bold : -1); }
-HANDLER(FontItalicFn) { r.SetReal(Font(a[0]) ? Font(a[0])->italic : -1); }
-HANDLER(FontFirstFn) { r.SetReal(Font(a[0]) ? Font(a[0])->first : -1); }
-HANDLER(FontLastFn) { r.SetReal(Font(a[0]) ? Font(a[0])->last : -1); }
+BUILTIN(FontSizeFn) { result.SetReal(Font(args) ? Font(args)->size : -1); }
+BUILTIN(FontBoldFn) { result.SetReal(Font(args) ? Font(args)->bold : -1); }
+BUILTIN(FontItalicFn) { result.SetReal(Font(args) ? Font(args)->italic : -1); }
+BUILTIN(FontFirstFn) { result.SetReal(Font(args) ? Font(args)->first : -1); }
+BUILTIN(FontLastFn) { result.SetReal(Font(args) ? Font(args)->last : -1); }
 
-HANDLER(FontAddFn) {
-  r.SetReal(FontAdd(Text(a[0]), Int(a[1]), IsTrue(a[2]), IsTrue(a[3]), Int(a[4]), Int(a[5])));
+BUILTIN(FontAddFn) {
+  result.SetReal(FontAdd(ValueToText(args[0]), ArgInt(args, 1), ArgBool(args, 2), ArgBool(args, 3),
+                         ArgInt(args, 4), ArgInt(args, 5)));
 }
-HANDLER(FontReplaceFn) {
-  if (!Font(a[0])) {
-    GameError("Trying to replace non-existing font.");
-    return;
-  }
-  bool ok = FontReplace(Int(a[0]), Text(a[1]), Int(a[2]), IsTrue(a[3]), IsTrue(a[4]), Int(a[5]),
-                        Int(a[6]));
-  r.SetReal(ok ? 1 : 0);
+BUILTIN(FontReplaceFn) {
+  if (!ArgResource(Fonts, args, 0, "Trying to replace non-existing font.")) return;
+  bool ok = FontReplace(ArgInt(args, 0), ValueToText(args[1]), ArgInt(args, 2), ArgBool(args, 3),
+                        ArgBool(args, 4), ArgInt(args, 5), ArgInt(args, 6));
+  result.SetReal(ok ? 1 : 0);
 }
-HANDLER(FontAddSpriteFn) {
-  if (!Sprites.Exists(Int(a[0]))) {
-    GameError("Trying to create font from non-existing sprite.");
-    return;
-  }
-  r.SetReal(FontAddSprite(Int(a[0]), Int(a[1]), IsTrue(a[2]), Int(a[3])));
+BUILTIN(FontAddSpriteFn) {
+  if (!ArgResource(Sprites, args, 0, "Trying to create font from non-existing sprite.")) return;
+  result.SetReal(FontAddSprite(ArgInt(args, 0), ArgInt(args, 1), ArgBool(args, 2), ArgInt(args, 3)));
 }
-HANDLER(FontReplaceSpriteFn) {
-  if (!Font(a[0])) {
-    GameError("Trying to replace non-existing font.");
-    return;
-  }
-  if (!Sprites.Exists(Int(a[1]))) {
-    GameError("Trying to replace font from non-existing sprite.");
-    return;
-  }
-  r.SetReal(FontReplaceSprite(Int(a[0]), Int(a[1]), Int(a[2]), IsTrue(a[3]), Int(a[4])) ? 1 : 0);
+BUILTIN(FontReplaceSpriteFn) {
+  if (!ArgResource(Fonts, args, 0, "Trying to replace non-existing font.")) return;
+  if (!ArgResource(Sprites, args, 1, "Trying to replace font from non-existing sprite.")) return;
+  bool ok =
+      FontReplaceSprite(ArgInt(args, 0), ArgInt(args, 1), ArgInt(args, 2), ArgBool(args, 3), ArgInt(args, 4));
+  result.SetReal(ok ? 1 : 0);
 }
-HANDLER(FontDeleteFn) {
-  if (!Font(a[0])) {
-    GameError("Trying to delete non-existing font.");
-    return;
-  }
-  FontDelete(Int(a[0]));
+BUILTIN(FontDeleteFn) {
+  if (!ArgResource(Fonts, args, 0, "Trying to delete non-existing font.")) return;
+  FontDelete(ArgInt(args, 0));
 }
 
 const BuiltinEntry kTextFunctions[] = {

@@ -28,16 +28,10 @@ std::string GameRegistryKey() { return "\\Software\\Ludora\\" + std::to_string(G
 
 namespace {
 
-using Args = RValue*;
-#define HANDLER(name) void name(CInstance*, CInstance*, int argc, Args args, RValue& result)
-
-std::string Str(Args args, int i) { return args[i].str.str(); }
-int Int(Args args, int i) { return RoundToInt32(args[i].real); }
-
 // ---- binary files ----------------------------------------------------------------
 
-CBinaryFile* OpenBinary(Args args) {
-  int id = Int(args, 0);
+CBinaryFile* OpenBinary(const RValue* args) {
+  int id = ArgInt(args, 0);
   if (id < 1 || id > kMaxFiles || !BinaryFiles[id].IsOpen()) {
     GameError("File is not opened.");
     return nullptr;
@@ -45,9 +39,9 @@ CBinaryFile* OpenBinary(Args args) {
   return &BinaryFiles[id];
 }
 
-HANDLER(F_file_bin_open) {
-  std::string name = Str(args, 0);
-  int mode = Int(args, 1);
+BUILTIN(F_file_bin_open) {
+  std::string name = ArgText(args, 0).str();
+  int mode = ArgInt(args, 1);
   result.SetReal(-1);
   if (mode != 0 && !SecureAllows(SecureAction::WriteFile, name)) return;
   int slot = 1;
@@ -65,8 +59,8 @@ HANDLER(F_file_bin_open) {
   result.SetReal(slot);
 }
 
-HANDLER(F_file_bin_rewrite) {
-  int id = Int(args, 0);
+BUILTIN(F_file_bin_rewrite) {
+  int id = ArgInt(args, 0);
   if (id < 1 || id > kMaxFiles || !BinaryFiles[id].IsOpen()) {
     GameError("Trying to rewrite unopened file.");
   } else if (!BinaryFiles[id].Rewrite()) {
@@ -74,15 +68,15 @@ HANDLER(F_file_bin_rewrite) {
   }
 }
 
-HANDLER(F_file_bin_close) {
-  int id = Int(args, 0);
+BUILTIN(F_file_bin_close) {
+  int id = ArgInt(args, 0);
   if (id < 1 || id > kMaxFiles || !BinaryFiles[id].IsOpen())
     GameError("Trying to close unopened file.");
   else
     BinaryFiles[id].Close();
 }
 
-HANDLER(F_file_bin_size) {
+BUILTIN(F_file_bin_size) {
   if (CBinaryFile* f = OpenBinary(args)) {
     int64_t n = 0;
     if (f->Size(n))
@@ -92,7 +86,7 @@ HANDLER(F_file_bin_size) {
   }
 }
 
-HANDLER(F_file_bin_position) {
+BUILTIN(F_file_bin_position) {
   if (CBinaryFile* f = OpenBinary(args)) {
     int64_t n = 0;
     if (f->Position(n))
@@ -102,12 +96,12 @@ HANDLER(F_file_bin_position) {
   }
 }
 
-HANDLER(F_file_bin_seek) {
+BUILTIN(F_file_bin_seek) {
   if (CBinaryFile* f = OpenBinary(args))
-    if (!f->Seek(RoundToInt64(args[1].real))) GameError("Error seeking.");
+    if (!f->Seek(ArgInt64(args, 1))) GameError("Error seeking.");
 }
 
-HANDLER(F_file_bin_read_byte) {
+BUILTIN(F_file_bin_read_byte) {
   if (CBinaryFile* f = OpenBinary(args)) {
     int b = 0;
     if (f->ReadByte(b))
@@ -117,9 +111,9 @@ HANDLER(F_file_bin_read_byte) {
   }
 }
 
-HANDLER(F_file_bin_write_byte) {
+BUILTIN(F_file_bin_write_byte) {
   if (CBinaryFile* f = OpenBinary(args))
-    if (!f->WriteByte(static_cast<int>(RoundToInt64(args[1].real) & 0xFF))) GameError("Error writing byte.");
+    if (!f->WriteByte(static_cast<int>(ArgInt64(args, 1) & 0xFF))) GameError("Error writing byte.");
 }
 
 // ---- text files 1..32 ------------------------------------------------------------------
@@ -131,11 +125,11 @@ int FreeTextSlot() {
   return -1;
 }
 
-HANDLER(F_file_text_open_read) {
+BUILTIN(F_file_text_open_read) {
   result.SetReal(-1);
   int slot = FreeTextSlot();
   if (slot < 0) return;
-  std::string host = HostPath(Str(args, 0));
+  std::string host = HostPath(ArgText(args, 0));
   if (!HostFileExists(host)) return;
   if (!TextFiles[slot].OpenRead(host)) {
     GameError("Error opening file for reading.");
@@ -144,8 +138,8 @@ HANDLER(F_file_text_open_read) {
   result.SetReal(slot);
 }
 
-void OpenTextForWriting(Args args, RValue& result, bool append) {
-  std::string name = Str(args, 0);
+void OpenTextForWriting(const RValue* args, RValue& result, bool append) {
+  std::string name = ArgText(args, 0).str();
   result.SetReal(-1);
   if (!SecureAllows(append ? SecureAction::AppendFile : SecureAction::WriteFile, name)) return;
   int slot = FreeTextSlot();
@@ -157,11 +151,11 @@ void OpenTextForWriting(Args args, RValue& result, bool append) {
   result.SetReal(slot);
 }
 
-HANDLER(F_file_text_open_write) { OpenTextForWriting(args, result, false); }
-HANDLER(F_file_text_open_append) { OpenTextForWriting(args, result, true); }
+BUILTIN(F_file_text_open_write) { OpenTextForWriting(args, result, false); }
+BUILTIN(F_file_text_open_append) { OpenTextForWriting(args, result, true); }
 
-HANDLER(F_file_text_close) {
-  int id = Int(args, 0);
+BUILTIN(F_file_text_close) {
+  int id = ArgInt(args, 0);
   if (id < 1 || id > kMaxFiles) {
     GameError("Trying to close unexisting text file.");
     return;
@@ -185,29 +179,29 @@ CTextFile* Writing(int id) {
   return &TextFiles[id];
 }
 
-HANDLER(F_file_text_read_string) {
-  if (CTextFile* f = Reading(Int(args, 0))) result.SetString(f->ReadString());
+BUILTIN(F_file_text_read_string) {
+  if (CTextFile* f = Reading(ArgInt(args, 0))) result.SetString(f->ReadString());
 }
-HANDLER(F_file_text_read_real) {
-  if (CTextFile* f = Reading(Int(args, 0))) result.SetReal(f->ReadReal());
+BUILTIN(F_file_text_read_real) {
+  if (CTextFile* f = Reading(ArgInt(args, 0))) result.SetReal(f->ReadReal());
 }
-HANDLER(F_file_text_readln) {
-  if (CTextFile* f = Reading(Int(args, 0))) f->ReadLn();
+BUILTIN(F_file_text_readln) {
+  if (CTextFile* f = Reading(ArgInt(args, 0))) f->ReadLn();
 }
-HANDLER(F_file_text_eof) {
-  if (CTextFile* f = Reading(Int(args, 0))) result.SetReal(BoolReal(f->Eof()));
+BUILTIN(F_file_text_eof) {
+  if (CTextFile* f = Reading(ArgInt(args, 0))) result.SetReal(BoolReal(f->Eof()));
 }
-HANDLER(F_file_text_eoln) {
-  if (CTextFile* f = Reading(Int(args, 0))) result.SetReal(BoolReal(f->Eoln()));
+BUILTIN(F_file_text_eoln) {
+  if (CTextFile* f = Reading(ArgInt(args, 0))) result.SetReal(BoolReal(f->Eoln()));
 }
 
 void WriteText(CTextFile* f, std::string_view text) {
   if (f && !f->Write(text)) GameError("Error writing file.");
 }
 
-HANDLER(F_file_text_write_string) { WriteText(Writing(Int(args, 0)), args[1].str.view()); }
-HANDLER(F_file_text_write_real) { WriteText(Writing(Int(args, 0)), WriteTextNumber(args[1].real)); }
-HANDLER(F_file_text_writeln) { WriteText(Writing(Int(args, 0)), "\r\n"); }
+BUILTIN(F_file_text_write_string) { WriteText(Writing(ArgInt(args, 0)), ArgText(args, 1)); }
+BUILTIN(F_file_text_write_real) { WriteText(Writing(ArgInt(args, 0)), WriteTextNumber(ArgReal(args, 1))); }
+BUILTIN(F_file_text_writeln) { WriteText(Writing(ArgInt(args, 0)), "\r\n"); }
 
 // ---- the single text file (slot 0) ---------------------------------------------------
 
@@ -229,50 +223,50 @@ CTextFile* SingleWriting() {
   return &Single();
 }
 
-HANDLER(F_file_open_read) {
+BUILTIN(F_file_open_read) {
   Single().Close();
-  std::string host = HostPath(Str(args, 0));
+  std::string host = HostPath(ArgText(args, 0));
   if (HostFileExists(host) && !Single().OpenRead(host)) GameError("Error opening file for reading.");
 }
 
-void SingleOpenWrite(Args args, bool append) {
-  std::string name = Str(args, 0);
+void SingleOpenWrite(const RValue* args, bool append) {
+  std::string name = ArgText(args, 0).str();
   if (!SecureAllows(append ? SecureAction::AppendFile : SecureAction::WriteFile, name)) return;
   Single().Close();
   if (!Single().OpenWrite(HostPath(name), append))
     GameError(append ? "Error opening file for appending." : "Error opening file for writing.");
 }
 
-HANDLER(F_file_open_write) { SingleOpenWrite(args, false); }
-HANDLER(F_file_open_append) { SingleOpenWrite(args, true); }
-HANDLER(F_file_close) {
+BUILTIN(F_file_open_write) { SingleOpenWrite(args, false); }
+BUILTIN(F_file_open_append) { SingleOpenWrite(args, true); }
+BUILTIN(F_file_close) {
   if (Single().mode() != CTextFile::kClosed && !Single().Close()) GameError("Error closing file.");
 }
-HANDLER(F_file_read_string) {
+BUILTIN(F_file_read_string) {
   if (CTextFile* f = SingleReading()) result.SetString(f->ReadString());
 }
-HANDLER(F_file_read_real) {
+BUILTIN(F_file_read_real) {
   if (CTextFile* f = SingleReading()) result.SetReal(f->ReadReal());
 }
-HANDLER(F_file_readln) {
+BUILTIN(F_file_readln) {
   if (CTextFile* f = SingleReading()) f->ReadLn();
 }
-HANDLER(F_file_eof) {
+BUILTIN(F_file_eof) {
   if (CTextFile* f = SingleReading()) result.SetReal(BoolReal(f->Eof()));
 }
-HANDLER(F_file_eoln) {
+BUILTIN(F_file_eoln) {
   if (CTextFile* f = SingleReading()) result.SetReal(BoolReal(f->Eoln()));
 }
-HANDLER(F_file_write_string) { WriteText(SingleWriting(), args[0].str.view()); }
-HANDLER(F_file_write_real) { WriteText(SingleWriting(), WriteTextNumber(args[0].real)); }
-HANDLER(F_file_writeln) { WriteText(SingleWriting(), "\r\n"); }
+BUILTIN(F_file_write_string) { WriteText(SingleWriting(), ArgText(args, 0)); }
+BUILTIN(F_file_write_real) { WriteText(SingleWriting(), WriteTextNumber(ArgReal(args, 0))); }
+BUILTIN(F_file_writeln) { WriteText(SingleWriting(), "\r\n"); }
 
 // ---- files and directories ---------------------------------------------------------
 
-HANDLER(F_file_exists) { result.SetReal(BoolReal(HostFileExists(HostPath(Str(args, 0))))); }
+BUILTIN(F_file_exists) { result.SetReal(BoolReal(HostFileExists(HostPath(ArgText(args, 0))))); }
 
-HANDLER(F_file_delete) {
-  std::string name = Str(args, 0);
+BUILTIN(F_file_delete) {
+  std::string name = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::DeleteFile, name)) return;
   std::string host = HostPath(name);
   if (HostFileExists(host)) ::unlink(host.c_str());
@@ -288,8 +282,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-HANDLER(F_file_rename) {
-  std::string from = Str(args, 0), to = Str(args, 1);
+BUILTIN(F_file_rename) {
+  std::string from = ArgText(args, 0).str(), to = ArgText(args, 1).str();
   if (!SecureAllows(SecureAction::RenameFile, from, to)) return;
   std::string fromHost = HostPath(from), toHost = HostPath(to);
   // "a.txt" into "A.TXT" resolves to the file itself: only the spelling
@@ -341,29 +335,29 @@ bool CopyFileSafely(const std::string& from, const std::string& to) {
   return ok;
 }
 
-HANDLER(F_file_copy) {
-  std::string from = Str(args, 0), to = Str(args, 1);
+BUILTIN(F_file_copy) {
+  std::string from = ArgText(args, 0).str(), to = ArgText(args, 1).str();
   if (!SecureAllows(SecureAction::CopyFile, from, to)) return;
   CopyFileSafely(HostPath(from), HostPath(to));
 }
 
-HANDLER(F_directory_exists) { result.SetReal(BoolReal(HostDirExists(HostPath(Str(args, 0))))); }
+BUILTIN(F_directory_exists) { result.SetReal(BoolReal(HostDirExists(HostPath(ArgText(args, 0))))); }
 
-HANDLER(F_directory_create) {
-  std::string name = Str(args, 0);
+BUILTIN(F_directory_create) {
+  std::string name = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::CreateDirectory, name)) return;
   std::string host = HostPath(name);
   for (size_t i = 1; i <= host.size(); ++i)
     if (i == host.size() || host[i] == '/') ::mkdir(host.substr(0, i).c_str(), 0755);
 }
 
-HANDLER(F_file_find_first) { result.SetString(FileSearch.First(args[0].str.view(), Int(args, 1))); }
-HANDLER(F_file_find_next) { result.SetString(FileSearch.Next()); }
-HANDLER(F_file_find_close) { FileSearch.Close(); }
+BUILTIN(F_file_find_first) { result.SetString(FileSearch.First(ArgText(args, 0), ArgInt(args, 1))); }
+BUILTIN(F_file_find_next) { result.SetString(FileSearch.Next()); }
+BUILTIN(F_file_find_close) { FileSearch.Close(); }
 
-HANDLER(F_file_attributes) {
-  int a = HostAttributes(HostPath(Str(args, 0)));
-  result.SetReal(a < 0 ? -1 : BoolReal((a & Int(args, 1)) != 0));
+BUILTIN(F_file_attributes) {
+  int a = HostAttributes(HostPath(ArgText(args, 0)));
+  result.SetReal(a < 0 ? -1 : BoolReal((a & ArgInt(args, 1)) != 0));
 }
 
 // ---- file names (Windows rules, also accepting "/") ----------------------------------
@@ -379,25 +373,25 @@ size_t LastDelimiter(std::string_view s, std::string_view set) {
 
 constexpr std::string_view kPathDelims = "\\/:";
 
-HANDLER(F_filename_name) {
-  std::string_view s = args[0].str.view();
+BUILTIN(F_filename_name) {
+  std::string_view s = ArgText(args, 0);
   result.SetString(std::string(s.substr(LastDelimiter(s, kPathDelims))));
 }
 
-HANDLER(F_filename_path) {
-  std::string_view s = args[0].str.view();
+BUILTIN(F_filename_path) {
+  std::string_view s = ArgText(args, 0);
   result.SetString(std::string(s.substr(0, LastDelimiter(s, kPathDelims))));
 }
 
-HANDLER(F_filename_dir) {
-  std::string_view s = args[0].str.view();
+BUILTIN(F_filename_dir) {
+  std::string_view s = ArgText(args, 0);
   size_t i = LastDelimiter(s, kPathDelims);
   if (i > 1 && (s[i - 1] == '\\' || s[i - 1] == '/') && !IsDelimiter(s[i - 2], kPathDelims)) --i;
   result.SetString(std::string(s.substr(0, i)));
 }
 
-HANDLER(F_filename_drive) {
-  std::string_view s = args[0].str.view();
+BUILTIN(F_filename_drive) {
+  std::string_view s = ArgText(args, 0);
   std::string drive;
   if (s.size() >= 2 && s[1] == ':') {
     drive = std::string(s.substr(0, 2));
@@ -413,27 +407,27 @@ HANDLER(F_filename_drive) {
   result.SetString(drive);
 }
 
-HANDLER(F_filename_ext) {
-  std::string_view s = args[0].str.view();
+BUILTIN(F_filename_ext) {
+  std::string_view s = ArgText(args, 0);
   size_t i = LastDelimiter(s, ".\\/:");
   result.SetString(i > 0 && s[i - 1] == '.' ? std::string(s.substr(i - 1)) : std::string());
 }
 
-HANDLER(F_filename_change_ext) {
-  std::string_view s = args[0].str.view();
+BUILTIN(F_filename_change_ext) {
+  std::string_view s = ArgText(args, 0);
   size_t i = LastDelimiter(s, ".\\/:");
   if (i == 0 || s[i - 1] != '.') i = s.size() + 1;
-  result.SetString(std::string(s.substr(0, i - 1)) + args[1].str.str());
+  result.SetString(std::string(s.substr(0, i - 1)) + ArgText(args, 1).str());
 }
 
 // ---- disks ---------------------------------------------------------------------------
 
 // The host has one tree: no argument, "" or the drive "C" mean the file
 // system of the working directory or the root; other letters name no drive.
-bool DiskStat(int argc, Args args, struct statvfs& st) {
+bool DiskStat(int argc, const RValue* args, struct statvfs& st) {
   std::string path = ".";
-  if (argc >= 1 && !args[0].str.empty()) {
-    char c = args[0].str[0];
+  if (argc >= 1 && !ArgText(args, 0).empty()) {
+    char c = ArgText(args, 0)[0];
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if (c != 'C') return false;
     path = "/";
@@ -441,36 +435,36 @@ bool DiskStat(int argc, Args args, struct statvfs& st) {
   return ::statvfs(path.c_str(), &st) == 0;
 }
 
-HANDLER(F_disk_free) {
+BUILTIN(F_disk_free) {
   struct statvfs st;
   result.SetReal(DiskStat(argc, args, st) ? double(st.f_bavail) * double(st.f_frsize) : -1);
 }
 
-HANDLER(F_disk_size) {
+BUILTIN(F_disk_size) {
   struct statvfs st;
   result.SetReal(DiskStat(argc, args, st) ? double(st.f_blocks) * double(st.f_frsize) : -1);
 }
 
 // ---- programs, command line, environment ----------------------------------------------
 
-HANDLER(F_execute_program) {
-  std::string program = Str(args, 0);
+BUILTIN(F_execute_program) {
+  std::string program = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::ExecuteProgram, program)) return;
-  if (!ExecuteProgram(program, args[1].str.view(), IsTrue(args[2]))) GameError("Cannot execute " + program);
+  if (!ExecuteProgram(program, ArgText(args, 1), ArgBool(args, 2))) GameError("Cannot execute " + program);
 }
 
-HANDLER(F_execute_shell) {
-  std::string file = Str(args, 0);
+BUILTIN(F_execute_shell) {
+  std::string file = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::ExecuteProgram, file)) return;
   if (!ShellOpen(file)) GameError("Cannot execute " + file);
 }
 
-HANDLER(F_parameter_count) {
+BUILTIN(F_parameter_count) {
   result.SetReal(ProgramArguments.empty() ? 0 : double(ProgramArguments.size() - 1));
 }
 
-HANDLER(F_parameter_string) {
-  int64_t n = RoundToInt64(args[0].real);
+BUILTIN(F_parameter_string) {
+  int64_t n = ArgInt64(args, 0);
   if (n == 0)
     result.SetString(ProgramPath());
   else if (n > 0 && n < static_cast<int64_t>(ProgramArguments.size()))
@@ -479,63 +473,63 @@ HANDLER(F_parameter_string) {
     result.SetString("");
 }
 
-HANDLER(F_environment_get_variable) {
-  const char* v = std::getenv(Str(args, 0).c_str());
+BUILTIN(F_environment_get_variable) {
+  const char* v = std::getenv(ArgText(args, 0).str().c_str());
   result.SetString(v ? v : "");
 }
 
 // ---- registry ----------------------------------------------------------------------------
 
-HANDLER(F_registry_write_string) {
-  RegistryWriteString(kRegCurrentUser, GameRegistryKey(), args[0].str.view(), args[1].str.view());
+BUILTIN(F_registry_write_string) {
+  RegistryWriteString(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0), ArgText(args, 1));
 }
-HANDLER(F_registry_write_real) {
-  RegistryWriteReal(kRegCurrentUser, GameRegistryKey(), args[0].str.view(), args[1].real);
+BUILTIN(F_registry_write_real) {
+  RegistryWriteReal(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0), ArgReal(args, 1));
 }
-HANDLER(F_registry_read_string) {
+BUILTIN(F_registry_read_string) {
   std::string s;
-  RegistryReadString(kRegCurrentUser, GameRegistryKey(), args[0].str.view(), s);
+  RegistryReadString(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0), s);
   result.SetString(s);
 }
-HANDLER(F_registry_read_real) {
+BUILTIN(F_registry_read_real) {
   double r = 0;
-  RegistryReadReal(kRegCurrentUser, GameRegistryKey(), args[0].str.view(), r);
+  RegistryReadReal(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0), r);
   result.SetReal(r);
 }
-HANDLER(F_registry_exists) {
+BUILTIN(F_registry_exists) {
   RegistryCreateKey(kRegCurrentUser, GameRegistryKey());
-  result.SetReal(BoolReal(RegistryValueExists(kRegCurrentUser, GameRegistryKey(), args[0].str.view())));
+  result.SetReal(BoolReal(RegistryValueExists(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0))));
 }
 
-HANDLER(F_registry_set_root) {
-  int r = Int(args, 0);
+BUILTIN(F_registry_set_root) {
+  int r = ArgInt(args, 0);
   RegistryRootExt = (r >= 1 && r <= 3) ? r : kRegCurrentUser;
 }
 
-HANDLER(F_registry_write_string_ext) {
-  std::string key = Str(args, 0);
+BUILTIN(F_registry_write_string_ext) {
+  std::string key = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::WriteRegistry, key)) return;
-  RegistryWriteString(RegistryRootExt, key, args[1].str.view(), args[2].str.view());
+  RegistryWriteString(RegistryRootExt, key, ArgText(args, 1), ArgText(args, 2));
 }
-HANDLER(F_registry_write_real_ext) {
-  std::string key = Str(args, 0);
+BUILTIN(F_registry_write_real_ext) {
+  std::string key = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::WriteRegistry, key)) return;
-  RegistryWriteReal(RegistryRootExt, key, args[1].str.view(), args[2].real);
+  RegistryWriteReal(RegistryRootExt, key, ArgText(args, 1), ArgReal(args, 2));
 }
-HANDLER(F_registry_read_string_ext) {
+BUILTIN(F_registry_read_string_ext) {
   std::string s;
-  RegistryReadString(RegistryRootExt, args[0].str.view(), args[1].str.view(), s);
+  RegistryReadString(RegistryRootExt, ArgText(args, 0), ArgText(args, 1), s);
   result.SetString(s);
 }
-HANDLER(F_registry_read_real_ext) {
+BUILTIN(F_registry_read_real_ext) {
   double r = 0;
-  RegistryReadReal(RegistryRootExt, args[0].str.view(), args[1].str.view(), r);
+  RegistryReadReal(RegistryRootExt, ArgText(args, 0), ArgText(args, 1), r);
   result.SetReal(r);
 }
-HANDLER(F_registry_exists_ext) {
+BUILTIN(F_registry_exists_ext) {
   // Creating a foreign key is a registry write: not in secure mode.
-  if (!SecureMode) RegistryCreateKey(RegistryRootExt, args[0].str.view());
-  result.SetReal(BoolReal(RegistryValueExists(RegistryRootExt, args[0].str.view(), args[1].str.view())));
+  if (!SecureMode) RegistryCreateKey(RegistryRootExt, ArgText(args, 0));
+  result.SetReal(BoolReal(RegistryValueExists(RegistryRootExt, ArgText(args, 0), ArgText(args, 1))));
 }
 
 // ---- INI files ---------------------------------------------------------------------------
@@ -556,8 +550,8 @@ bool IniChangeable() {
   return false;
 }
 
-HANDLER(F_ini_open) {
-  std::string name = Str(args, 0);
+BUILTIN(F_ini_open) {
+  std::string name = ArgText(args, 0).str();
   if (name.find('\\') != std::string::npos || name.find('/') != std::string::npos) {
     GameError("INI files must be located in the same directory as the program");
     return;
@@ -567,44 +561,43 @@ HANDLER(F_ini_open) {
   if (!IniFile.Open(host.empty() ? name : host)) GameError("Error opening file for reading.");
 }
 
-HANDLER(F_ini_close) { IniFile.Close(); }
+BUILTIN(F_ini_close) { IniFile.Close(); }
 
-HANDLER(F_ini_read_string) {
+BUILTIN(F_ini_read_string) {
   if (!IniReadable()) return;
   std::string s;
-  if (!IniFile.ReadString(args[0].str.view(), args[1].str.view(), s)) s = args[2].str.str();
+  if (!IniFile.ReadString(ArgText(args, 0), ArgText(args, 1), s)) s = ArgText(args, 2).str();
   result.SetString(s);
 }
 
-HANDLER(F_ini_read_real) {
+BUILTIN(F_ini_read_real) {
   if (!IniReadable()) return;
   std::string s;
-  if (!IniFile.ReadString(args[0].str.view(), args[1].str.view(), s))
-    s = IniRealToText(args[2].real, DecimalSeparator());
+  if (!IniFile.ReadString(ArgText(args, 0), ArgText(args, 1), s))
+    s = IniRealToText(ArgReal(args, 2), DecimalSeparator());
   result.SetReal(IniTextToReal(s));
 }
 
-HANDLER(F_ini_write_string) {
-  if (IniWritable()) IniFile.WriteString(args[0].str.view(), args[1].str.view(), args[2].str.view());
+BUILTIN(F_ini_write_string) {
+  if (IniWritable()) IniFile.WriteString(ArgText(args, 0), ArgText(args, 1), ArgText(args, 2));
 }
-HANDLER(F_ini_write_real) {
+BUILTIN(F_ini_write_real) {
   if (IniWritable())
-    IniFile.WriteString(args[0].str.view(), args[1].str.view(), IniRealToText(args[2].real, DecimalSeparator()));
+    IniFile.WriteString(ArgText(args, 0), ArgText(args, 1),
+                        IniRealToText(ArgReal(args, 2), DecimalSeparator()));
 }
-HANDLER(F_ini_key_exists) {
-  if (IniReadable()) result.SetReal(BoolReal(IniFile.KeyExists(args[0].str.view(), args[1].str.view())));
+BUILTIN(F_ini_key_exists) {
+  if (IniReadable()) result.SetReal(BoolReal(IniFile.KeyExists(ArgText(args, 0), ArgText(args, 1))));
 }
-HANDLER(F_ini_section_exists) {
-  if (IniReadable()) result.SetReal(BoolReal(IniFile.SectionExists(args[0].str.view())));
+BUILTIN(F_ini_section_exists) {
+  if (IniReadable()) result.SetReal(BoolReal(IniFile.SectionExists(ArgText(args, 0))));
 }
-HANDLER(F_ini_key_delete) {
-  if (IniChangeable()) IniFile.DeleteKey(args[0].str.view(), args[1].str.view());
+BUILTIN(F_ini_key_delete) {
+  if (IniChangeable()) IniFile.DeleteKey(ArgText(args, 0), ArgText(args, 1));
 }
-HANDLER(F_ini_section_delete) {
-  if (IniChangeable()) IniFile.DeleteSection(args[0].str.view());
+BUILTIN(F_ini_section_delete) {
+  if (IniChangeable()) IniFile.DeleteSection(ArgText(args, 0));
 }
-
-#undef HANDLER
 
 const BuiltinEntry kFileFunctions[] = {
     {"file_bin_open", F_file_bin_open},

@@ -114,8 +114,8 @@ std::string ExportTarget(const CDataFile& f, bool report) {
   }
 }
 
-void ExportIncludeFile(CInstance*, CInstance*, int, RValue* args, RValue&) {
-  int i = FindIncluded(args[0].str.str());
+BUILTIN(ExportIncludeFile) {
+  int i = FindIncluded(ArgText(args, 0).str());
   if (i < 0) {
     GameError("Trying to export non-existing file.");
     return;
@@ -123,23 +123,23 @@ void ExportIncludeFile(CInstance*, CInstance*, int, RValue* args, RValue&) {
   ExportIncludedFile(i);
 }
 
-void ExportIncludeFileLocation(CInstance*, CInstance*, int, RValue* args, RValue&) {
+BUILTIN(ExportIncludeFileLocation) {
   if (Secure()) {
     GameError("In secure mode you cannot export a file to a location.");
     return;
   }
-  int i = FindIncluded(args[0].str.str());
+  int i = FindIncluded(ArgText(args, 0).str());
   if (i < 0) {
     GameError("Trying to export non-existing file.");
     return;
   }
   CDataFile& f = IncludedFiles[size_t(i)];
   // A copy written to a chosen location is the game's own: never removed.
-  if (f.stored) WriteExport(f, HostPath(args[1].str.str()), true);
+  if (f.stored) WriteExport(f, HostPath(ArgText(args, 1).str()), true);
 }
 
-void DiscardIncludeFile(CInstance*, CInstance*, int, RValue* args, RValue&) {
-  int i = FindIncluded(args[0].str.str());
+BUILTIN(DiscardIncludeFile) {
+  int i = FindIncluded(ArgText(args, 0).str());
   if (i < 0) {
     GameError("Trying to discard non-existing file.");
     return;

@@ -124,8 +124,8 @@ void DllCall(int id, int argc, const RValue* args, RValue& result) {
   double reals[Platform::kLibraryMaxArgs] = {};
   const char* strings[Platform::kLibraryMaxArgs] = {};
   for (int i = 0; i < argc; ++i) {
-    reals[i] = args[i].real;
-    strings[i] = args[i].str.data();  // zero-terminated, "" when empty
+    reals[i] = ArgReal(args, i);
+    strings[i] = ArgText(args, i).data();  // zero-terminated, "" when empty
   }
   double r = 0;
   const char* s = nullptr;
@@ -158,10 +158,7 @@ void DllFreeAll() {
 
 namespace {
 
-using Args = RValue*;
-#define HANDLER(name) void name(CInstance*, CInstance*, int argc, Args args, RValue& result)
-
-int TypeOf(const RValue& v) { return RoundToInt32(v.real) == 1 ? kTyString : kTyReal; }
+int TypeOf(const RValue* args, int i) { return ArgInt(args, i) == 1 ? kTyString : kTyReal; }
 
 void DefineReport(std::string_view dll, std::string_view name, int convention, int resultType,
                   const int* types, int n, RValue& result) {
@@ -170,9 +167,9 @@ void DefineReport(std::string_view dll, std::string_view name, int convention, i
   if (id < 0) GameError("Error defining an external function.");
 }
 
-HANDLER(F_external_define) {
+BUILTIN(F_external_define) {
   if (!SecureAllows(SecureAction::UseDll, "")) return;
-  int n = RoundToInt32(args[4].real);
+  int n = ArgInt(args, 4);
   if (argc < 5 || argc != n + 5) {
     GameError("Wrong number of arguments to external_define()");
     return;
@@ -182,52 +179,49 @@ HANDLER(F_external_define) {
     return;
   }
   int types[16] = {};
-  for (int i = 0; i < n; ++i) types[i] = TypeOf(args[5 + i]);
+  for (int i = 0; i < n; ++i) types[i] = TypeOf(args, 5 + i);
   if (n > 4)
     for (int i = 0; i < n; ++i)
-      if (RoundToInt32(args[5 + i].real) != 0) {
+      if (ArgInt(args, 5 + i) != 0) {
         GameError("DLL functions with more than 4 arguments cannot have string arguments");
         return;
       }
-  DefineReport(args[0].str.view(), args[1].str.view(), RoundToInt32(args[2].real), TypeOf(args[3]), types,
-               n, result);
+  DefineReport(ArgText(args, 0), ArgText(args, 1), ArgInt(args, 2), TypeOf(args, 3), types, n, result);
 }
 
 // external_define0..4: (dll, name, argtype1..N, restype)
 template <int N>
-HANDLER(F_external_defineN) {
+BUILTIN(F_external_defineN) {
   if (!SecureAllows(SecureAction::UseDll, "")) return;
   int types[4] = {};
-  for (int i = 0; i < N; ++i) types[i] = TypeOf(args[2 + i]);
-  DefineReport(args[0].str.view(), args[1].str.view(), kDllCdecl, TypeOf(args[2 + N]), types, N, result);
+  for (int i = 0; i < N; ++i) types[i] = TypeOf(args, 2 + i);
+  DefineReport(ArgText(args, 0), ArgText(args, 1), kDllCdecl, TypeOf(args, 2 + N), types, N, result);
 }
 
 // external_define5..8: (dll, name, restype), all arguments real
 template <int N>
-HANDLER(F_external_define_reals) {
+BUILTIN(F_external_define_reals) {
   if (!SecureAllows(SecureAction::UseDll, "")) return;
   int types[N] = {};
-  DefineReport(args[0].str.view(), args[1].str.view(), kDllCdecl, TypeOf(args[2]), types, N, result);
+  DefineReport(ArgText(args, 0), ArgText(args, 1), kDllCdecl, TypeOf(args, 2), types, N, result);
 }
 
-HANDLER(F_external_call) {
+BUILTIN(F_external_call) {
   if (!SecureAllows(SecureAction::UseDll, "")) return;
   if (argc < 1) return;
-  DllCall(RoundToInt32(args[0].real), argc - 1, args + 1, result);
+  DllCall(ArgInt(args, 0), argc - 1, args + 1, result);
 }
 
 template <int N>
-HANDLER(F_external_callN) {
+BUILTIN(F_external_callN) {
   if (!SecureAllows(SecureAction::UseDll, "")) return;
-  DllCall(RoundToInt32(args[0].real), N, args + 1, result);
+  DllCall(ArgInt(args, 0), N, args + 1, result);
 }
 
-HANDLER(F_external_free) {
+BUILTIN(F_external_free) {
   if (!SecureAllows(SecureAction::UseDll, "")) return;
-  DllFree(args[0].str.view());
+  DllFree(ArgText(args, 0));
 }
-
-#undef HANDLER
 
 const BuiltinEntry kDllFunctions[] = {
     {"external_define", F_external_define},

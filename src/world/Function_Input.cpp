@@ -9,8 +9,6 @@
 
 namespace {
 
-int64_t Arg(const RValue* args, int i) { return RoundToInt64(args[i].real); }
-
 void Pump() { Platform::PumpEvents(); }
 
 // Waits 50 ms while handling events.
@@ -18,56 +16,50 @@ void Pause50() { Platform::WaitUntilMicros(Platform::ClockMicros() + 50000); }
 
 // ---- keyboard -----------------------------------------------------------------
 
-void F_KeyboardCheck(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  r = BoolReal(KeyboardCheck(InputTable::Down, Arg(a, 0)));
+BUILTIN(F_KeyboardCheck) { result = BoolReal(KeyboardCheck(InputTable::Down, ArgInt64(args, 0))); }
+BUILTIN(F_KeyboardCheckPressed) { result = BoolReal(KeyboardCheck(InputTable::Pressed, ArgInt64(args, 0))); }
+BUILTIN(F_KeyboardCheckReleased) {
+  result = BoolReal(KeyboardCheck(InputTable::Released, ArgInt64(args, 0)));
 }
-void F_KeyboardCheckPressed(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  r = BoolReal(KeyboardCheck(InputTable::Pressed, Arg(a, 0)));
+BUILTIN(F_KeyboardCheckDirect) {
+  int64_t k = ArgInt64(args, 0);
+  result = BoolReal(k >= 0 && k <= 255 && Platform::KeyHeldDirect(static_cast<int>(k)));
 }
-void F_KeyboardCheckReleased(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  r = BoolReal(KeyboardCheck(InputTable::Released, Arg(a, 0)));
-}
-void F_KeyboardCheckDirect(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  int64_t k = Arg(a, 0);
-  r = BoolReal(k >= 0 && k <= 255 && Platform::KeyHeldDirect(static_cast<int>(k)));
-}
-void F_KeyboardGetNumlock(CInstance*, CInstance*, int, RValue*, RValue& r) {
-  r = BoolReal(Platform::NumLockOn());
-}
-void F_KeyboardSetNumlock(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  bool want = IsTrue(a[0]);
+BUILTIN(F_KeyboardGetNumlock) { result = BoolReal(Platform::NumLockOn()); }
+BUILTIN(F_KeyboardSetNumlock) {
+  bool want = ArgBool(args, 0);
   if (Platform::NumLockOn() == want) return;
   Platform::SetNumLock(want);
   Platform::InjectKey(144, true);
   Platform::InjectKey(144, false);
 }
 // Injected keys reach this runner only, never other programs.
-void F_KeyboardKeyPress(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  int64_t k = Arg(a, 0);
+BUILTIN(F_KeyboardKeyPress) {
+  int64_t k = ArgInt64(args, 0);
   if (k > 0 && k <= 255) Platform::InjectKey(static_cast<int>(k), true);
 }
-void F_KeyboardKeyRelease(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  int64_t k = Arg(a, 0);
+BUILTIN(F_KeyboardKeyRelease) {
+  int64_t k = ArgInt64(args, 0);
   if (k > 0 && k <= 255) Platform::InjectKey(static_cast<int>(k), false);
 }
-void F_KeyboardSetMap(CInstance*, CInstance*, int, RValue* a, RValue&) { KeyMapSet(Arg(a, 0), Arg(a, 1)); }
-void F_KeyboardGetMap(CInstance*, CInstance*, int, RValue* a, RValue& r) { r = KeyMapGet(Arg(a, 0)); }
-void F_KeyboardUnsetMap(CInstance*, CInstance*, int, RValue*, RValue&) { KeyMapReset(); }
+BUILTIN(F_KeyboardSetMap) { KeyMapSet(ArgInt64(args, 0), ArgInt64(args, 1)); }
+BUILTIN(F_KeyboardGetMap) { result = KeyMapGet(ArgInt64(args, 0)); }
+BUILTIN(F_KeyboardUnsetMap) { KeyMapReset(); }
 
-void F_KeyboardClear(CInstance*, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(F_KeyboardClear) {
   Pump();
-  int64_t k = Arg(a, 0);
+  int64_t k = ArgInt64(args, 0);
   if (k < 0 || k > 255) return;
   ClearKey(static_cast<int>(k));
 }
 
-void F_KeyboardWait(CInstance*, CInstance*, int, RValue*, RValue& r) {
+BUILTIN(F_KeyboardWait) {
   SetKeyboardLastKey(0);
   // A request to quit the program ends the wait (nothing else would).
   while (!Platform::QuitRequested()) {
     Pump();
     if (KeyboardLastKey() != 0) {
-      r = KeyboardLastKey();
+      result = KeyboardLastKey();
       return;
     }
     Pause50();
@@ -76,103 +68,101 @@ void F_KeyboardWait(CInstance*, CInstance*, int, RValue*, RValue& r) {
 
 // ---- mouse -----------------------------------------------------------------------
 
-void F_MouseCheckButton(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  r = BoolReal(MouseCheckButton(InputTable::Down, Arg(a, 0)));
+BUILTIN(F_MouseCheckButton) { result = BoolReal(MouseCheckButton(InputTable::Down, ArgInt64(args, 0))); }
+BUILTIN(F_MouseCheckButtonPressed) {
+  result = BoolReal(MouseCheckButton(InputTable::Pressed, ArgInt64(args, 0)));
 }
-void F_MouseCheckButtonPressed(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  r = BoolReal(MouseCheckButton(InputTable::Pressed, Arg(a, 0)));
+BUILTIN(F_MouseCheckButtonReleased) {
+  result = BoolReal(MouseCheckButton(InputTable::Released, ArgInt64(args, 0)));
 }
-void F_MouseCheckButtonReleased(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  r = BoolReal(MouseCheckButton(InputTable::Released, Arg(a, 0)));
-}
-void F_MouseWheelUp(CInstance*, CInstance*, int, RValue*, RValue& r) { r = BoolReal(InputWheelUp()); }
-void F_MouseWheelDown(CInstance*, CInstance*, int, RValue*, RValue& r) { r = BoolReal(InputWheelDown()); }
+BUILTIN(F_MouseWheelUp) { result = BoolReal(InputWheelUp()); }
+BUILTIN(F_MouseWheelDown) { result = BoolReal(InputWheelDown()); }
 
-void F_MouseClear(CInstance*, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(F_MouseClear) {
   Pump();
-  int64_t b = Arg(a, 0);
+  int64_t b = ArgInt64(args, 0);
   if (b >= 1 && b <= 3) ClearButton(static_cast<int>(b));
 }
 
 // The last button is cleared first, as keyboard_wait clears the last key;
 // otherwise one click early in the game would end every later wait at once.
-void F_MouseWait(CInstance*, CInstance*, int, RValue*, RValue& r) {
+BUILTIN(F_MouseWait) {
   ClearMouseLastButton();
   while (!Platform::QuitRequested()) {
     Pump();
     if (MouseLastButton() != 0) {
-      r = MouseLastButton();
+      result = MouseLastButton();
       return;
     }
     Pause50();
   }
 }
 
-void F_IoClear(CInstance*, CInstance*, int, RValue*, RValue&) {
+BUILTIN(F_IoClear) {
   Pump();
   IoClear();
 }
-void F_IoHandle(CInstance*, CInstance*, int, RValue*, RValue&) { Pump(); }
+BUILTIN(F_IoHandle) { Pump(); }
 
 // ---- joysticks --------------------------------------------------------------------
 
 // Joystick 2 is the system's second device; any other id the first.
-int Device(const RValue* a) { return Arg(a, 0) == 2 ? 1 : 0; }
+int Device(const RValue* args) { return ArgInt64(args, 0) == 2 ? 1 : 0; }
 
-void F_JoystickExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickExists) {
   Platform::JoystickState s;
-  r = BoolReal(Platform::ReadJoystick(Device(a), s));
+  result = BoolReal(Platform::ReadJoystick(Device(args), s));
 }
 
-void F_JoystickDirection(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickDirection) {
   Platform::JoystickState s;
-  if (!Platform::ReadJoystick(Device(a), s)) {
-    r = 101.0;
+  if (!Platform::ReadJoystick(Device(args), s)) {
+    result = 101.0;
     return;
   }
   int vertical = s.axes[1] < 20000 ? 6 : s.axes[1] > 44000 ? 0 : 3;
   int horizontal = s.axes[0] < 20000 ? 1 : s.axes[0] > 44000 ? 3 : 2;
-  r = static_cast<double>(vertical + horizontal + 96);
+  result = static_cast<double>(vertical + horizontal + 96);
 }
 
-void F_JoystickName(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickName) {
   Platform::JoystickCaps c;
-  r = Platform::JoystickCapabilities(Device(a), c) ? RValue(c.name) : RValue("");
+  result = Platform::JoystickCapabilities(Device(args), c) ? RValue(c.name) : RValue("");
 }
-void F_JoystickAxes(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickAxes) {
   Platform::JoystickCaps c;
-  r = Platform::JoystickCapabilities(Device(a), c) ? c.axes : 0;
+  result = Platform::JoystickCapabilities(Device(args), c) ? c.axes : 0;
 }
-void F_JoystickButtons(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickButtons) {
   Platform::JoystickCaps c;
-  r = Platform::JoystickCapabilities(Device(a), c) ? c.buttons : 0;
+  result = Platform::JoystickCapabilities(Device(args), c) ? c.buttons : 0;
 }
-void F_JoystickHasPov(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickHasPov) {
   Platform::JoystickCaps c;
-  r = BoolReal(Platform::JoystickCapabilities(Device(a), c) && c.hasPov);
+  result = BoolReal(Platform::JoystickCapabilities(Device(args), c) && c.hasPov);
 }
 
-void F_JoystickCheckButton(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickCheckButton) {
   Platform::JoystickState s;
-  int64_t n = Arg(a, 1);
-  if (n < 1 || n > 32 || !Platform::ReadJoystick(Device(a), s)) return;
-  r = BoolReal((s.buttons >> (n - 1)) & 1u);
+  int64_t n = ArgInt64(args, 1);
+  if (n < 1 || n > 32 || !Platform::ReadJoystick(Device(args), s)) return;
+  result = BoolReal((s.buttons >> (n - 1)) & 1u);
 }
 
 template <int Axis>
-void F_JoystickPos(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickPos) {
   Platform::JoystickState s;
-  if (Platform::ReadJoystick(Device(a), s)) r = s.axes[Axis] / 32767.0 - 1.0;
+  if (Platform::ReadJoystick(Device(args), s)) result = s.axes[Axis] / 32767.0 - 1.0;
 }
 
-void F_JoystickPov(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(F_JoystickPov) {
   Platform::JoystickState s;
-  if (!Platform::ReadJoystick(Device(a), s)) {
-    r = -1.0;
+  if (!Platform::ReadJoystick(Device(args), s)) {
+    result = -1.0;
     return;
   }
   double degrees = s.pov / 100.0;
-  r = degrees > 360.0 ? -1.0 : degrees;
+  result = degrees > 360.0 ? -1.0 : degrees;
 }
 
 const BuiltinEntry kInputFunctions[] = {

@@ -23,7 +23,6 @@ namespace {
 constexpr int kNoone = -4;
 constexpr double kDegToRad = M_PI / 180.0;
 
-int Int(const RValue& v) { return RoundToInt32(v.real); }
 double N(double v) { return std::nearbyint(v); }  // halves to even
 
 void SetId(RValue& r, const CInstance* inst) { r.SetReal(inst ? inst->id : kNoone); }
@@ -145,10 +144,10 @@ void Bounce(CInstance& self, bool precise, bool all) {
 
 // ---- movement functions -----------------------------------------------------------------
 
-void FnMoveRandom(CInstance* self, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(FnMoveRandom) {
   CLiveRoom* room = CurrentRoom();
   if (!self || !room) return;
-  const double hsnap = a[0].real, vsnap = a[1].real;
+  const double hsnap = ArgReal(args, 0), vsnap = ArgReal(args, 1);
   double xlo = 0, xhi = room->width, ylo = 0, yhi = room->height;
   if (InstanceHasShape(*self)) {
     xlo = N(self->x - self->bboxLeft), xhi = N(self->x + room->width - self->bboxRight);
@@ -168,76 +167,78 @@ void FnMoveRandom(CInstance* self, CInstance*, int, RValue* a, RValue&) {
   }
 }
 
-void FnPlaceFree(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  if (self) r.SetReal(PlaceFree(*self, a[0].real, a[1].real));
+BUILTIN(FnPlaceFree) {
+  if (self) result.SetReal(PlaceFree(*self, ArgReal(args, 0), ArgReal(args, 1)));
 }
 
-void FnPlaceEmpty(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  if (self) r.SetReal(PlaceEmpty(*self, a[0].real, a[1].real));
+BUILTIN(FnPlaceEmpty) {
+  if (self) result.SetReal(PlaceEmpty(*self, ArgReal(args, 0), ArgReal(args, 1)));
 }
 
-void FnPlaceMeeting(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
-  if (self) r.SetReal(FindPlace(*self, a[0].real, a[1].real, SelfOrOther(Int(a[2]), self, other)) != nullptr);
+BUILTIN(FnPlaceMeeting) {
+  if (self)
+    result.SetReal(FindPlace(*self, ArgReal(args, 0), ArgReal(args, 1),
+                             SelfOrOther(ArgInt(args, 2), self, other)) != nullptr);
 }
 
-void FnPlaceSnapped(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(FnPlaceSnapped) {
   if (!self) return;
   auto snapped = [](double v, double snap) { return !(snap > 0) || std::fabs(v - snap * N(v / snap)) < 0.001; };
-  r.SetReal(snapped(self->x, a[0].real) && snapped(self->y, a[1].real));
+  result.SetReal(snapped(self->x, ArgReal(args, 0)) && snapped(self->y, ArgReal(args, 1)));
 }
 
-void FnMoveSnap(CInstance* self, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(FnMoveSnap) {
   if (!self) return;
-  const double hs = a[0].real, vs = a[1].real;
+  const double hs = ArgReal(args, 0), vs = ArgReal(args, 1);
   self->SetPosition(hs > 0 ? hs * N(self->x / hs) : self->x, vs > 0 ? vs * N(self->y / vs) : self->y);
 }
 
-void FnMoveTowardsPoint(CInstance* self, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(FnMoveTowardsPoint) {
   if (!self) return;
-  self->SetHspeed(a[0].real - self->x);
-  self->SetVspeed(a[1].real - self->y);
-  self->SetSpeed(a[2].real);
+  self->SetHspeed(ArgReal(args, 0) - self->x);
+  self->SetVspeed(ArgReal(args, 1) - self->y);
+  self->SetSpeed(ArgReal(args, 2));
 }
 
-void FnMoveContact(CInstance* self, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(FnMoveContact) {
   if (!self) return;
   if (PlaceFree(*self, self->x, self->y))
-    ContactMove(*self, a[0].real, -1, false);
+    ContactMove(*self, ArgReal(args, 0), -1, false);
   else
-    OutsideMove(*self, a[0].real, -1, false);
+    OutsideMove(*self, ArgReal(args, 0), -1, false);
 }
 
-void FnMoveContactSolid(CInstance* self, CInstance*, int, RValue* a, RValue&) {
-  if (self) ContactMove(*self, a[0].real, a[1].real, false);
+BUILTIN(FnMoveContactSolid) {
+  if (self) ContactMove(*self, ArgReal(args, 0), ArgReal(args, 1), false);
 }
-void FnMoveContactAll(CInstance* self, CInstance*, int, RValue* a, RValue&) {
-  if (self) ContactMove(*self, a[0].real, a[1].real, true);
+BUILTIN(FnMoveContactAll) {
+  if (self) ContactMove(*self, ArgReal(args, 0), ArgReal(args, 1), true);
 }
-void FnMoveOutsideSolid(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  if (self) r.SetReal(OutsideMove(*self, a[0].real, a[1].real, false));
+BUILTIN(FnMoveOutsideSolid) {
+  if (self) result.SetReal(OutsideMove(*self, ArgReal(args, 0), ArgReal(args, 1), false));
 }
-void FnMoveOutsideAll(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  if (self) r.SetReal(OutsideMove(*self, a[0].real, a[1].real, true));
+BUILTIN(FnMoveOutsideAll) {
+  if (self) result.SetReal(OutsideMove(*self, ArgReal(args, 0), ArgReal(args, 1), true));
 }
-void FnMoveBounceSolid(CInstance* self, CInstance*, int, RValue* a, RValue&) {
-  if (self) Bounce(*self, IsTrue(a[0]), false);
+BUILTIN(FnMoveBounceSolid) {
+  if (self) Bounce(*self, ArgBool(args, 0), false);
 }
-void FnMoveBounceAll(CInstance* self, CInstance*, int, RValue* a, RValue&) {
-  if (self) Bounce(*self, IsTrue(a[0]), true);
+BUILTIN(FnMoveBounceAll) {
+  if (self) Bounce(*self, ArgBool(args, 0), true);
 }
 
-void FnMoveWrap(CInstance* self, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(FnMoveWrap) {
   CLiveRoom* room = CurrentRoom();
   if (!self || !room) return;
-  const double margin = a[2].real, w = room->width, h = room->height;
+  const double margin = ArgReal(args, 2), w = room->width, h = room->height;
   double x = self->x, y = self->y;
-  if (IsTrue(a[0])) {
+  if (ArgBool(args, 0)) {
     if (x < -margin)
       x += w + 2 * margin;
     else if (x > w + margin)
       x -= w + 2 * margin;
   }
-  if (IsTrue(a[1])) {
+  if (ArgBool(args, 1)) {
     if (y < -margin)
       y += h + 2 * margin;
     else if (y > h + margin)
@@ -246,14 +247,14 @@ void FnMoveWrap(CInstance* self, CInstance*, int, RValue* a, RValue&) {
   self->SetPosition(x, y);
 }
 
-void FnMotionSet(CInstance* self, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(FnMotionSet) {
   if (!self) return;
-  self->SetDirection(a[0].real);
-  self->SetSpeed(a[1].real);
+  self->SetDirection(ArgReal(args, 0));
+  self->SetSpeed(ArgReal(args, 1));
 }
 
-void FnMotionAdd(CInstance* self, CInstance*, int, RValue* a, RValue&) {
-  if (self) self->AddMotion(a[1].real, a[0].real);
+BUILTIN(FnMotionAdd) {
+  if (self) self->AddMotion(ArgReal(args, 1), ArgReal(args, 0));
 }
 
 // ---- distances ----------------------------------------------------------------------------
@@ -261,11 +262,11 @@ void FnMotionAdd(CInstance* self, CInstance*, int, RValue* a, RValue&) {
 // The gap from a value to a range, 0 inside it.
 double Gap(double v, double lo, double hi) { return v < lo ? lo - v : v > hi ? v - hi : 0; }
 
-void FnDistanceToPoint(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
+BUILTIN(FnDistanceToPoint) {
   if (!self) return;
-  const double dx = Gap(a[0].real, self->bboxLeft, self->bboxRight);
-  const double dy = Gap(a[1].real, self->bboxTop, self->bboxBottom);
-  r.SetReal(std::sqrt(dx * dx + dy * dy));
+  const double dx = Gap(ArgReal(args, 0), self->bboxLeft, self->bboxRight);
+  const double dy = Gap(ArgReal(args, 1), self->bboxTop, self->bboxBottom);
+  result.SetReal(std::sqrt(dx * dx + dy * dy));
 }
 
 // The instances an object argument names (self excluded by the callers).
@@ -278,50 +279,55 @@ std::vector<CInstance*> Named(int obj, CInstance* other) {
   return {};
 }
 
-void FnDistanceToObject(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
-  r.SetReal(1000000);
+BUILTIN(FnDistanceToObject) {
+  result.SetReal(1000000);
   if (!self) return;
   double best = -1;
-  for (CInstance* i : Named(Int(a[0]), other)) {
+  for (CInstance* i : Named(ArgInt(args, 0), other)) {
     if (i == self || i->destroyed || i->deactivated) continue;
     const double dx = std::max({0.0, double(i->bboxLeft) - self->bboxRight, double(self->bboxLeft) - i->bboxRight});
     const double dy = std::max({0.0, double(i->bboxTop) - self->bboxBottom, double(self->bboxTop) - i->bboxBottom});
     const double d = std::sqrt(dx * dx + dy * dy);
     if (best < 0 || d < best) best = d;
   }
-  if (best >= 0) r.SetReal(best);
+  if (best >= 0) result.SetReal(best);
 }
 
 // ---- shapes against the room --------------------------------------------------------------
 
-void FnCollisionPoint(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  SetId(r, FindAtPoint(self, a[0].real, a[1].real, Int(a[2]), IsTrue(a[3]), IsTrue(a[4])));
+BUILTIN(FnCollisionPoint) {
+  SetId(result, FindAtPoint(self, ArgReal(args, 0), ArgReal(args, 1), ArgInt(args, 2), ArgBool(args, 3),
+                            ArgBool(args, 4)));
 }
-void FnCollisionRectangle(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  SetId(r, FindInRectangle(self, a[0].real, a[1].real, a[2].real, a[3].real, Int(a[4]), IsTrue(a[5]), IsTrue(a[6])));
+BUILTIN(FnCollisionRectangle) {
+  SetId(result, FindInRectangle(self, ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3),
+                                ArgInt(args, 4), ArgBool(args, 5), ArgBool(args, 6)));
 }
-void FnCollisionCircle(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  const double x = a[0].real, y = a[1].real, rad = a[2].real;
-  SetId(r, FindInEllipse(self, x - rad, y - rad, x + rad, y + rad, Int(a[3]), IsTrue(a[4]), IsTrue(a[5])));
+BUILTIN(FnCollisionCircle) {
+  const double x = ArgReal(args, 0), y = ArgReal(args, 1), rad = ArgReal(args, 2);
+  SetId(result, FindInEllipse(self, x - rad, y - rad, x + rad, y + rad, ArgInt(args, 3), ArgBool(args, 4),
+                              ArgBool(args, 5)));
 }
-void FnCollisionEllipse(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  SetId(r, FindInEllipse(self, a[0].real, a[1].real, a[2].real, a[3].real, Int(a[4]), IsTrue(a[5]), IsTrue(a[6])));
+BUILTIN(FnCollisionEllipse) {
+  SetId(result, FindInEllipse(self, ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3),
+                              ArgInt(args, 4), ArgBool(args, 5), ArgBool(args, 6)));
 }
-void FnCollisionLine(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  SetId(r, FindOnLine(self, a[0].real, a[1].real, a[2].real, a[3].real, Int(a[4]), IsTrue(a[5]), IsTrue(a[6])));
+BUILTIN(FnCollisionLine) {
+  SetId(result, FindOnLine(self, ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3),
+                           ArgInt(args, 4), ArgBool(args, 5), ArgBool(args, 6)));
 }
 
-void FnInstancePosition(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  SetId(r, FindAtPoint(self, a[0].real, a[1].real, Int(a[2]), true, false));
+BUILTIN(FnInstancePosition) {
+  SetId(result, FindAtPoint(self, ArgReal(args, 0), ArgReal(args, 1), ArgInt(args, 2), true, false));
 }
 
 // Nearest (or furthest) by squared distance of positions; the first found
 // wins a tie. The nearest is never at a squared distance of 1e10 or more.
-void NearestOrFurthest(RValue* a, RValue& r, bool nearest) {
-  r.SetReal(kNoone);
-  const int obj = Int(a[2]);
+void NearestOrFurthest(const RValue* args, RValue& result, bool nearest) {
+  result.SetReal(kNoone);
+  const int obj = ArgInt(args, 2);
   if (obj != kAllDesignator && !(obj >= 0 && obj < 100000)) return;
-  const double x = a[0].real, y = a[1].real;
+  const double x = ArgReal(args, 0), y = ArgReal(args, 1);
   const CInstance* found = nullptr;
   double best = nearest ? 1e10 : -1;
   for (CInstance* i : obj == kAllDesignator ? RoomAllInstances() : RoomAncestryInstances(obj)) {
@@ -332,19 +338,19 @@ void NearestOrFurthest(RValue* a, RValue& r, bool nearest) {
       found = i;
     }
   }
-  SetId(r, found);
+  SetId(result, found);
 }
 
-void FnInstanceNearest(CInstance*, CInstance*, int, RValue* a, RValue& r) { NearestOrFurthest(a, r, true); }
-void FnInstanceFurthest(CInstance*, CInstance*, int, RValue* a, RValue& r) { NearestOrFurthest(a, r, false); }
+BUILTIN(FnInstanceNearest) { NearestOrFurthest(args, result, true); }
+BUILTIN(FnInstanceFurthest) { NearestOrFurthest(args, result, false); }
 
-void FnInstancePlace(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  r.SetReal(kNoone);
-  if (self) SetId(r, FindPlace(*self, a[0].real, a[1].real, Int(a[2])));
+BUILTIN(FnInstancePlace) {
+  result.SetReal(kNoone);
+  if (self) SetId(result, FindPlace(*self, ArgReal(args, 0), ArgReal(args, 1), ArgInt(args, 2)));
 }
 
-void FnInstanceSprite(CInstance* self, CInstance*, int, RValue* a, RValue&) {
-  const int s = Int(a[0]);
+BUILTIN(FnInstanceSprite) {
+  const int s = ArgInt(args, 0);
   if (!Sprites.Exists(s)) {
     GameError("Setting instance to non-existing sprite: " + std::to_string(s));
     return;
@@ -352,13 +358,14 @@ void FnInstanceSprite(CInstance* self, CInstance*, int, RValue* a, RValue&) {
   if (self) self->SetSprite(s);
 }
 
-void FnPositionEmpty(CInstance* self, CInstance*, int, RValue* a, RValue& r) {
-  r.SetReal(FindAtPoint(self, a[0].real, a[1].real, kAllDesignator, true, false) == nullptr);
+BUILTIN(FnPositionEmpty) {
+  result.SetReal(FindAtPoint(self, ArgReal(args, 0), ArgReal(args, 1), kAllDesignator, true, false) ==
+                 nullptr);
 }
 
-void FnPositionMeeting(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
-  const int obj = SelfOrOther(Int(a[2]), self, other);
-  r.SetReal(FindAtPoint(self, a[0].real, a[1].real, obj, true, false) != nullptr);
+BUILTIN(FnPositionMeeting) {
+  const int obj = SelfOrOther(ArgInt(args, 2), self, other);
+  result.SetReal(FindAtPoint(self, ArgReal(args, 0), ArgReal(args, 1), obj, true, false) != nullptr);
 }
 
 // Every instance at the point when its turn comes (events of earlier ones
@@ -369,18 +376,18 @@ void ForEachAtPoint(double x, double y, Act act) {
     if (!i->destroyed && !i->deactivated && InstanceAtPoint(*i, x, y, true)) act(i);
 }
 
-void FnPositionDestroy(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  ForEachAtPoint(a[0].real, a[1].real, [](CInstance* i) { DestroyInstance(i); });
+BUILTIN(FnPositionDestroy) {
+  ForEachAtPoint(ArgReal(args, 0), ArgReal(args, 1), [](CInstance* i) { DestroyInstance(i); });
 }
 
-void FnPositionChange(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  const int obj = Int(a[2]);
+BUILTIN(FnPositionChange) {
+  const int obj = ArgInt(args, 2);
   if (!Objects.Exists(obj)) {
     GameError("Asking to change into non-existing object: " + std::to_string(obj));
     return;
   }
-  const bool perform = IsTrue(a[3]);
-  ForEachAtPoint(a[0].real, a[1].real, [&](CInstance* i) { ChangeInstance(i, obj, perform); });
+  const bool perform = ArgBool(args, 3);
+  ForEachAtPoint(ArgReal(args, 0), ArgReal(args, 1), [&](CInstance* i) { ChangeInstance(i, obj, perform); });
 }
 
 // ---- regions ------------------------------------------------------------------------------
@@ -392,24 +399,26 @@ bool InRegion(const CInstance& i, double left, double top, double width, double 
   return i.bboxLeft <= right && i.bboxRight >= left && i.bboxTop <= bottom && i.bboxBottom >= top;
 }
 
-void FnDeactivateRegion(CInstance* self, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(FnDeactivateRegion) {
   CLiveRoom* room = CurrentRoom();
   if (!room) return;
-  const bool inside = IsTrue(a[4]), notme = IsTrue(a[5]);
+  const bool inside = ArgBool(args, 4), notme = ArgBool(args, 5);
   for (CInstance* i : RoomAllInstances())
-    if (!i->destroyed && !(notme && i == self) && InRegion(*i, a[0].real, a[1].real, a[2].real, a[3].real) == inside)
+    if (!i->destroyed && !(notme && i == self) &&
+        InRegion(*i, ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3)) == inside)
       SetDeactivated(i, true);
   room->UpdateDeactivated();
 }
 
-void FnActivateRegion(CInstance*, CInstance*, int, RValue* a, RValue&) {
+BUILTIN(FnActivateRegion) {
   CLiveRoom* room = CurrentRoom();
   if (!room) return;
-  const bool inside = IsTrue(a[4]);
+  const bool inside = ArgBool(args, 4);
   std::vector<CInstance*> sleeping;
   for (const auto& p : room->deactivated) sleeping.push_back(p.get());
   for (CInstance* i : sleeping)
-    if (InRegion(*i, a[0].real, a[1].real, a[2].real, a[3].real) == inside) SetDeactivated(i, false);
+    if (InRegion(*i, ArgReal(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3)) == inside)
+      SetDeactivated(i, false);
   room->UpdateDeactivated();
 }
 

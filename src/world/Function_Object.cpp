@@ -11,21 +11,15 @@
 
 namespace {
 
-int Int(const RValue& v) { return RoundToInt32(v.real); }
+BUILTIN(EventPerform) { PerformEvent(self, other, ArgInt(args, 0), ArgInt(args, 1)); }
 
-void EventPerform(CInstance* self, CInstance* other, int, RValue* a, RValue&) {
-  PerformEvent(self, other, Int(a[0]), Int(a[1]));
+BUILTIN(EventPerformObject) {
+  PerformEventObject(self, other, ArgInt(args, 0), ArgInt(args, 1), ArgInt(args, 2));
 }
 
-void EventPerformObject(CInstance* self, CInstance* other, int, RValue* a, RValue&) {
-  PerformEventObject(self, other, Int(a[0]), Int(a[1]), Int(a[2]));
-}
+BUILTIN(EventUser) { PerformEvent(self, other, kEventOther, ArgInt(args, 0) + kOtherUser0); }
 
-void EventUser(CInstance* self, CInstance* other, int, RValue* a, RValue&) {
-  PerformEvent(self, other, kEventOther, Int(a[0]) + kOtherUser0);
-}
-
-void EventInherited(CInstance* self, CInstance* other, int, RValue*, RValue&) {
+BUILTIN(EventInherited) {
   const REventContext ctx = CurrentEvent;
   const CObject* o = Objects.Get(ctx.object);
   if (!o || !Objects.Exists(o->parent)) return;
@@ -34,25 +28,16 @@ void EventInherited(CInstance* self, CInstance* other, int, RValue*, RValue&) {
 
 // ---- object resources ----
 
-void ObjectExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  r.SetReal(BoolReal(Objects.Exists(Int(a[0]))));
+BUILTIN(ObjectExists) { result.SetReal(BoolReal(Objects.Exists(ArgInt(args, 0)))); }
+
+BUILTIN(ObjectName) { result.SetString(Objects.Name(ArgInt(args, 0))); }
+
+// A stored field, -1 for a missing object.
+template <auto Field>
+BUILTIN(GetField) {
+  const CObject* o = Objects.Get(ArgInt(args, 0));
+  result.SetReal(o ? double(o->*Field) : -1.0);
 }
-
-void ObjectName(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetString(Objects.Name(Int(a[0]))); }
-
-template <class F>
-void Field(RValue* a, RValue& r, F get) {
-  const CObject* o = Objects.Get(Int(a[0]));
-  r.SetReal(o ? double(get(*o)) : -1.0);
-}
-
-void GetSprite(CInstance*, CInstance*, int, RValue* a, RValue& r) { Field(a, r, [](auto& o) { return o.sprite; }); }
-void GetSolid(CInstance*, CInstance*, int, RValue* a, RValue& r) { Field(a, r, [](auto& o) { return o.solid; }); }
-void GetVisible(CInstance*, CInstance*, int, RValue* a, RValue& r) { Field(a, r, [](auto& o) { return o.visible; }); }
-void GetDepth(CInstance*, CInstance*, int, RValue* a, RValue& r) { Field(a, r, [](auto& o) { return o.depth; }); }
-void GetPersistent(CInstance*, CInstance*, int, RValue* a, RValue& r) { Field(a, r, [](auto& o) { return o.persistent; }); }
-void GetMask(CInstance*, CInstance*, int, RValue* a, RValue& r) { Field(a, r, [](auto& o) { return o.mask; }); }
-void GetParent(CInstance*, CInstance*, int, RValue* a, RValue& r) { Field(a, r, [](auto& o) { return o.parent; }); }
 
 // True when anc is among the ancestors of o (bounded against cycles).
 bool IsAncestor(int o, int anc) {
@@ -65,26 +50,24 @@ bool IsAncestor(int o, int anc) {
   return false;
 }
 
-void ObjectIsAncestor(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  const int o = Int(a[0]);
+BUILTIN(ObjectIsAncestor) {
+  const int o = ArgInt(args, 0);
   if (!Objects.Exists(o)) {
-    r.SetReal(-1);
+    result.SetReal(-1);
     return;
   }
-  r.SetReal(BoolReal(IsAncestor(o, Int(a[1]))));
+  result.SetReal(BoolReal(IsAncestor(o, ArgInt(args, 1))));
 }
 
-template <class F>
-void Set(RValue* a, F set) {
-  if (CObject* o = Objects.Get(Int(a[0]))) set(*o, a[1].real);
+// Index fields take the rounded argument, flags its truth.
+template <int32_t CObject::*Field>
+BUILTIN(SetIndexField) {
+  if (CObject* o = Objects.Get(ArgInt(args, 0))) o->*Field = ArgInt(args, 1);
 }
-
-void SetSprite(CInstance*, CInstance*, int, RValue* a, RValue&) { Set(a, [](CObject& o, double v) { o.sprite = RoundToInt32(v); }); }
-void SetDepth(CInstance*, CInstance*, int, RValue* a, RValue&) { Set(a, [](CObject& o, double v) { o.depth = RoundToInt32(v); }); }
-void SetMask(CInstance*, CInstance*, int, RValue* a, RValue&) { Set(a, [](CObject& o, double v) { o.mask = RoundToInt32(v); }); }
-void SetSolid(CInstance*, CInstance*, int, RValue* a, RValue&) { Set(a, [](CObject& o, double v) { o.solid = IsTrue(v); }); }
-void SetVisible(CInstance*, CInstance*, int, RValue* a, RValue&) { Set(a, [](CObject& o, double v) { o.visible = IsTrue(v); }); }
-void SetPersistent(CInstance*, CInstance*, int, RValue* a, RValue&) { Set(a, [](CObject& o, double v) { o.persistent = IsTrue(v); }); }
+template <bool CObject::*Field>
+BUILTIN(SetFlagField) {
+  if (CObject* o = Objects.Get(ArgInt(args, 0))) o->*Field = ArgBool(args, 1);
+}
 
 // The dispatch lists and the live rooms' ancestry lists follow a change of
 // the object tree or of its events.
@@ -93,10 +76,10 @@ void ObjectsChanged() {
   if (CLiveRoom* room = CurrentRoom()) room->RebuildLists();
 }
 
-void ObjectSetParent(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  CObject* o = Objects.Get(Int(a[0]));
+BUILTIN(ObjectSetParent) {
+  CObject* o = Objects.Get(ArgInt(args, 0));
   if (!o) return;
-  const int ind = Int(a[0]), parent = Int(a[1]);
+  const int ind = ArgInt(args, 0), parent = ArgInt(args, 1);
   if (parent >= 0) {
     if (!Objects.Exists(parent)) {
       GameError("Setting a non-existing parent.");
@@ -113,26 +96,23 @@ void ObjectSetParent(CInstance*, CInstance*, int, RValue* a, RValue&) {
   ObjectsChanged();
 }
 
-void ObjectAdd(CInstance*, CInstance*, int, RValue*, RValue& r) {
-  r.SetReal(Objects.AddNew(std::make_unique<CObject>()));
+BUILTIN(ObjectAdd) {
+  result.SetReal(Objects.AddNew(std::make_unique<CObject>()));
   if (CLiveRoom* room = CurrentRoom()) room->RebuildLists();
 }
 
 // Instances of a deleted object keep its index; they find no events.
-void ObjectDelete(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  const int o = Int(a[0]);
-  if (!Objects.Exists(o)) {
-    GameError("Trying to delete non-existing object.");
-    return;
-  }
+BUILTIN(ObjectDelete) {
+  if (!ArgResource(Objects, args, 0, "Trying to delete non-existing object.")) return;
+  const int o = ArgInt(args, 0);
   Objects.Delete(o);
   DeleteObjectEvents(o);
   ObjectsChanged();
-  r.SetReal(1);
+  result.SetReal(1);
 }
 
-void ObjectEventClear(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  const int o = Int(a[0]), t = Int(a[1]), n = Int(a[2]);
+BUILTIN(ObjectEventClear) {
+  const int o = ArgInt(args, 0), t = ArgInt(args, 1), n = ArgInt(args, 2);
   if (!Objects.Exists(o) || !ObjectEvent(o, t, n)) return;
   // A running list keeps its own reference and finishes.
   SetObjectEvent(o, t, n, nullptr);
@@ -141,11 +121,11 @@ void ObjectEventClear(CInstance*, CInstance*, int, RValue* a, RValue&) {
   ObjectsChanged();
 }
 
-void ObjectEventAdd(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  const int o = Int(a[0]), t = Int(a[1]), n = Int(a[2]);
+BUILTIN(ObjectEventAdd) {
+  const int o = ArgInt(args, 0), t = ArgInt(args, 1), n = ArgInt(args, 2);
   if (!Objects.Exists(o) || t < 0 || t >= kEventTypeCount) return;
   RRunAction action;
-  if (!MakeCodeAction(a[3].str.str(), action)) {
+  if (!MakeCodeAction(ArgText(args, 3).str(), action)) {
     std::string message = CodeErrorText;
     ClearCodeError();
     GameError("COMPILATION ERROR in code action\r" + message, true);
@@ -167,20 +147,20 @@ const BuiltinEntry kObjectFunctions[] = {
     {"object_exists", ObjectExists},
     {"object_name", ObjectName},
     {"object_get_name", ObjectName},
-    {"object_get_sprite", GetSprite},
-    {"object_get_solid", GetSolid},
-    {"object_get_visible", GetVisible},
-    {"object_get_depth", GetDepth},
-    {"object_get_persistent", GetPersistent},
-    {"object_get_mask", GetMask},
-    {"object_get_parent", GetParent},
+    {"object_get_sprite", GetField<&CObject::sprite>},
+    {"object_get_solid", GetField<&CObject::solid>},
+    {"object_get_visible", GetField<&CObject::visible>},
+    {"object_get_depth", GetField<&CObject::depth>},
+    {"object_get_persistent", GetField<&CObject::persistent>},
+    {"object_get_mask", GetField<&CObject::mask>},
+    {"object_get_parent", GetField<&CObject::parent>},
     {"object_is_ancestor", ObjectIsAncestor},
-    {"object_set_sprite", SetSprite},
-    {"object_set_depth", SetDepth},
-    {"object_set_mask", SetMask},
-    {"object_set_solid", SetSolid},
-    {"object_set_visible", SetVisible},
-    {"object_set_persistent", SetPersistent},
+    {"object_set_sprite", SetIndexField<&CObject::sprite>},
+    {"object_set_depth", SetIndexField<&CObject::depth>},
+    {"object_set_mask", SetIndexField<&CObject::mask>},
+    {"object_set_solid", SetFlagField<&CObject::solid>},
+    {"object_set_visible", SetFlagField<&CObject::visible>},
+    {"object_set_persistent", SetFlagField<&CObject::persistent>},
     {"object_set_parent", ObjectSetParent},
     {"object_add", ObjectAdd},
     {"object_delete", ObjectDelete},

@@ -12,22 +12,17 @@
 
 namespace {
 
-using Args = RValue*;
-#define HANDLER(name) void name(CInstance* self, CInstance*, int, Args a, RValue& r)
-
-int Index(const RValue& v) { return RoundToInt32(v.real); }
-
 // A path to read: -1 as the result when it is missing.
-const CPath* Reading(Args a, RValue& r) {
-  const CPath* p = Paths.Get(Index(a[0]));
-  if (!p) r.SetReal(-1);
+const CPath* Reading(const RValue* args, RValue& result) {
+  const CPath* p = Paths.Get(ArgInt(args, 0));
+  if (!p) result.SetReal(-1);
   return p;
 }
 
 // A path to change; the polyline is made again afterwards.
 template <class Fn>
-void Change(Args a, Fn fn) {
-  const int index = Index(a[0]);
+void Change(const RValue* args, Fn fn) {
+  const int index = ArgInt(args, 0);
   if (CPath* p = Paths.Get(index)) {
     fn(*p);
     PathChanged(index);
@@ -48,72 +43,68 @@ void Centre(const CPath& p, double& cx, double& cy) {
   cy = (minY->y + maxY->y) / 2;
 }
 
-HANDLER(PathExists) { r.SetReal(Paths.Exists(Index(a[0])) ? 1 : 0); }
-HANDLER(PathName) { r.SetString(RString(Paths.Name(Index(a[0])))); }
-HANDLER(PathGetLength) {
-  if (Reading(a, r)) r.SetReal(PathLength(Index(a[0])));
+BUILTIN(PathExists) { result.SetReal(Paths.Exists(ArgInt(args, 0)) ? 1 : 0); }
+BUILTIN(PathName) { result.SetString(RString(Paths.Name(ArgInt(args, 0)))); }
+BUILTIN(PathGetLength) {
+  if (Reading(args, result)) result.SetReal(PathLength(ArgInt(args, 0)));
 }
-HANDLER(PathGetKind) {
-  if (const CPath* p = Reading(a, r)) r.SetReal(p->kind);
+BUILTIN(PathGetKind) {
+  if (const CPath* p = Reading(args, result)) result.SetReal(p->kind);
 }
-HANDLER(PathGetClosed) {
-  if (const CPath* p = Reading(a, r)) r.SetReal(p->closed ? 1 : 0);
+BUILTIN(PathGetClosed) {
+  if (const CPath* p = Reading(args, result)) result.SetReal(p->closed ? 1 : 0);
 }
-HANDLER(PathGetPrecision) {
-  if (const CPath* p = Reading(a, r)) r.SetReal(p->precision);
+BUILTIN(PathGetPrecision) {
+  if (const CPath* p = Reading(args, result)) result.SetReal(p->precision);
 }
-HANDLER(PathGetNumber) {
-  if (const CPath* p = Reading(a, r)) r.SetReal(double(p->points.size()));
+BUILTIN(PathGetNumber) {
+  if (const CPath* p = Reading(args, result)) result.SetReal(double(p->points.size()));
 }
 
 // A control point; outside the list it reads (0, 0, speed 1).
-RPathPoint PointOf(const CPath& p, const RValue& n) {
-  const int64_t i = RoundToInt64(n.real);
+RPathPoint PointOf(const CPath& p, const RValue* args, int n) {
+  const int64_t i = ArgInt64(args, n);
   if (i < 0 || i >= int64_t(p.points.size())) return RPathPoint{0, 0, 1};
   return p.points[size_t(i)];
 }
-HANDLER(PathGetPointX) {
-  if (const CPath* p = Reading(a, r)) r.SetReal(PointOf(*p, a[1]).x);
+BUILTIN(PathGetPointX) {
+  if (const CPath* p = Reading(args, result)) result.SetReal(PointOf(*p, args, 1).x);
 }
-HANDLER(PathGetPointY) {
-  if (const CPath* p = Reading(a, r)) r.SetReal(PointOf(*p, a[1]).y);
+BUILTIN(PathGetPointY) {
+  if (const CPath* p = Reading(args, result)) result.SetReal(PointOf(*p, args, 1).y);
 }
-HANDLER(PathGetPointSpeed) {
-  if (const CPath* p = Reading(a, r)) r.SetReal(PointOf(*p, a[1]).speed);
+BUILTIN(PathGetPointSpeed) {
+  if (const CPath* p = Reading(args, result)) result.SetReal(PointOf(*p, args, 1).speed);
 }
-HANDLER(PathGetX) {
-  if (Reading(a, r)) r.SetReal(SamplePath(Index(a[0]), a[1].real).x);
+BUILTIN(PathGetX) {
+  if (Reading(args, result)) result.SetReal(SamplePath(ArgInt(args, 0), ArgReal(args, 1)).x);
 }
-HANDLER(PathGetY) {
-  if (Reading(a, r)) r.SetReal(SamplePath(Index(a[0]), a[1].real).y);
+BUILTIN(PathGetY) {
+  if (Reading(args, result)) result.SetReal(SamplePath(ArgInt(args, 0), ArgReal(args, 1)).y);
 }
-HANDLER(PathGetSpeed) {
-  if (Reading(a, r)) r.SetReal(SamplePath(Index(a[0]), a[1].real).speed);
-}
-
-HANDLER(PathSetKind) {
-  const int kind = Index(a[1]);
-  Change(a, [&](CPath& p) { p.kind = kind == 1 ? 1 : 0; });
-}
-HANDLER(PathSetClosed) {
-  Change(a, [&](CPath& p) { p.closed = IsTrue(a[1].real); });
-}
-HANDLER(PathSetPrecision) {
-  Change(a, [&](CPath& p) { p.precision = std::clamp(Index(a[1]), 0, 8); });
+BUILTIN(PathGetSpeed) {
+  if (Reading(args, result)) result.SetReal(SamplePath(ArgInt(args, 0), ArgReal(args, 1)).speed);
 }
 
-HANDLER(PathAdd) { r.SetReal(Paths.AddNew(std::make_unique<CPath>())); }
-HANDLER(PathDuplicate) {
-  const CPath* p = Paths.Get(Index(a[0]));
-  if (!p) {
-    GameError("Trying to duplicate non-existing path.");
-    return;
-  }
-  r.SetReal(Paths.AddNew(std::make_unique<CPath>(*p)));
+BUILTIN(PathSetKind) {
+  const int kind = ArgInt(args, 1);
+  Change(args, [&](CPath& p) { p.kind = kind == 1 ? 1 : 0; });
 }
-HANDLER(PathAssign) {
-  const int to = Index(a[0]);
-  const CPath* from = Paths.Get(Index(a[1]));
+BUILTIN(PathSetClosed) {
+  Change(args, [&](CPath& p) { p.closed = ArgBool(args, 1); });
+}
+BUILTIN(PathSetPrecision) {
+  Change(args, [&](CPath& p) { p.precision = std::clamp(ArgInt(args, 1), 0, 8); });
+}
+
+BUILTIN(PathAdd) { result.SetReal(Paths.AddNew(std::make_unique<CPath>())); }
+BUILTIN(PathDuplicate) {
+  const CPath* p = ArgResource(Paths, args, 0, "Trying to duplicate non-existing path.");
+  if (p) result.SetReal(Paths.AddNew(std::make_unique<CPath>(*p)));
+}
+BUILTIN(PathAssign) {
+  const int to = ArgInt(args, 0);
+  const CPath* from = Paths.Get(ArgInt(args, 1));
   CPath* target = Paths.Get(to);
   if (!from || !target) {
     GameError("Error assigning a path.");
@@ -122,76 +113,68 @@ HANDLER(PathAssign) {
   *target = *from;
   PathChanged(to);
 }
-HANDLER(PathAppend) {
-  CPath* target = Paths.Get(Index(a[0]));
-  const CPath* from = Paths.Get(Index(a[1]));
-  if (!target) {
-    GameError("Appending to non-existing path.");
-    return;
-  }
-  if (!from) {
-    GameError("Appending a non-existing path.");
-    return;
-  }
+BUILTIN(PathAppend) {
+  CPath* target = ArgResource(Paths, args, 0, "Appending to non-existing path.");
+  if (!target) return;
+  const CPath* from = ArgResource(Paths, args, 1, "Appending a non-existing path.");
+  if (!from) return;
   const std::vector<RPathPoint> added = from->points;  // the same path may be both
   target->points.insert(target->points.end(), added.begin(), added.end());
-  PathChanged(Index(a[0]));
+  PathChanged(ArgInt(args, 0));
 }
-HANDLER(PathDelete) {
-  const int index = Index(a[0]);
-  if (!Paths.Exists(index)) {
-    GameError("Trying to delete non-existing path.");
-    return;
-  }
+BUILTIN(PathDelete) {
+  if (!ArgResource(Paths, args, 0, "Trying to delete non-existing path.")) return;
+  const int index = ArgInt(args, 0);
   Paths.Delete(index);
   PathChanged(index);
 }
 
-HANDLER(PathAddPoint) {
-  Change(a, [&](CPath& p) { p.points.push_back({a[1].real, a[2].real, a[3].real}); });
+BUILTIN(PathAddPoint) {
+  Change(args, [&](CPath& p) { p.points.push_back({ArgReal(args, 1), ArgReal(args, 2), ArgReal(args, 3)}); });
 }
-HANDLER(PathInsertPoint) {
-  Change(a, [&](CPath& p) {
-    const int64_t n = RoundToInt64(a[1].real);
+BUILTIN(PathInsertPoint) {
+  Change(args, [&](CPath& p) {
+    const int64_t n = ArgInt64(args, 1);
     if (n >= 0 && n <= int64_t(p.points.size()))
-      p.points.insert(p.points.begin() + n, {a[2].real, a[3].real, a[4].real});
+      p.points.insert(p.points.begin() + n, {ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4)});
   });
 }
-HANDLER(PathChangePoint) {
-  Change(a, [&](CPath& p) {
-    const int64_t n = RoundToInt64(a[1].real);
-    if (n >= 0 && n < int64_t(p.points.size())) p.points[size_t(n)] = {a[2].real, a[3].real, a[4].real};
+BUILTIN(PathChangePoint) {
+  Change(args, [&](CPath& p) {
+    const int64_t n = ArgInt64(args, 1);
+    if (n >= 0 && n < int64_t(p.points.size()))
+      p.points[size_t(n)] = {ArgReal(args, 2), ArgReal(args, 3), ArgReal(args, 4)};
   });
 }
-HANDLER(PathDeletePoint) {
-  Change(a, [&](CPath& p) {
-    const int64_t n = RoundToInt64(a[1].real);
+BUILTIN(PathDeletePoint) {
+  Change(args, [&](CPath& p) {
+    const int64_t n = ArgInt64(args, 1);
     if (n >= 0 && n < int64_t(p.points.size())) p.points.erase(p.points.begin() + n);
   });
 }
-HANDLER(PathClearPoints) {
-  Change(a, [](CPath& p) { p.points.clear(); });
+BUILTIN(PathClearPoints) {
+  Change(args, [](CPath& p) { p.points.clear(); });
 }
-HANDLER(PathReverse) {
-  Change(a, [](CPath& p) { std::reverse(p.points.begin(), p.points.end()); });
+BUILTIN(PathReverse) {
+  Change(args, [](CPath& p) { std::reverse(p.points.begin(), p.points.end()); });
 }
-HANDLER(PathMirror) {
-  Change(a, [](CPath& p) {
+BUILTIN(PathMirror) {
+  Change(args, [](CPath& p) {
     double cx, cy;
     Centre(p, cx, cy);
     for (RPathPoint& q : p.points) q.x = 2 * cx - q.x;
   });
 }
-HANDLER(PathFlip) {
-  Change(a, [](CPath& p) {
+BUILTIN(PathFlip) {
+  Change(args, [](CPath& p) {
     double cx, cy;
     Centre(p, cx, cy);
     for (RPathPoint& q : p.points) q.y = 2 * cy - q.y;
   });
 }
-HANDLER(PathRotate) {
-  const double angle = a[1].real * 3.14159265358979323846 / 180.0;
-  Change(a, [&](CPath& p) {
+BUILTIN(PathRotate) {
+  const double angle = ArgReal(args, 1) * 3.14159265358979323846 / 180.0;
+  Change(args, [&](CPath& p) {
     double cx, cy;
     Centre(p, cx, cy);
     const double c = std::cos(angle), s = std::sin(angle);
@@ -202,32 +185,32 @@ HANDLER(PathRotate) {
     }
   });
 }
-HANDLER(PathScale) {
-  Change(a, [&](CPath& p) {
+BUILTIN(PathScale) {
+  Change(args, [&](CPath& p) {
     double cx, cy;
     Centre(p, cx, cy);
     for (RPathPoint& q : p.points) {
-      q.x = cx + (q.x - cx) * a[1].real;
-      q.y = cy + (q.y - cy) * a[2].real;
+      q.x = cx + (q.x - cx) * ArgReal(args, 1);
+      q.y = cy + (q.y - cy) * ArgReal(args, 2);
     }
   });
 }
-HANDLER(PathShift) {
-  Change(a, [&](CPath& p) {
+BUILTIN(PathShift) {
+  Change(args, [&](CPath& p) {
     for (RPathPoint& q : p.points) {
-      q.x += a[1].real;
-      q.y += a[2].real;
+      q.x += ArgReal(args, 1);
+      q.y += ArgReal(args, 2);
     }
   });
 }
 
-HANDLER(PathStart) {
-  if (self) StartPath(*self, Index(a[0]), a[1].real, Index(a[2]), IsTrue(a[3].real));
+BUILTIN(PathStart) {
+  if (self) StartPath(*self, ArgInt(args, 0), ArgReal(args, 1), ArgInt(args, 2), ArgBool(args, 3));
 }
-HANDLER(PathEnd) {
+BUILTIN(PathEnd) {
   if (self) EndPath(*self);
 }
-HANDLER(DrawPathFn) { DrawPath(Index(a[0]), a[1].real, a[2].real, IsTrue(a[3].real)); }
+BUILTIN(DrawPathFn) { DrawPath(ArgInt(args, 0), ArgReal(args, 1), ArgReal(args, 2), ArgBool(args, 3)); }
 
 const BuiltinEntry kPathFunctions[] = {
     {"path_exists", PathExists},

@@ -10,95 +10,90 @@
 
 namespace {
 
-int Int(const RValue& v) { return RoundToInt32(v.real); }
-CRoom* RoomArg(const RValue& v) { return Rooms.Get(Int(v)); }
+CRoom* RoomArg(const RValue* args, int i) { return Rooms.Get(ArgInt(args, i)); }
 
-void RoomExists(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(BoolReal(Rooms.Exists(Int(a[0])))); }
-void RoomName(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetString(Rooms.Name(Int(a[0]))); }
+BUILTIN(RoomExists) { result.SetReal(BoolReal(Rooms.Exists(ArgInt(args, 0)))); }
+BUILTIN(RoomName) { result.SetString(Rooms.Name(ArgInt(args, 0))); }
 
-void SetWidth(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) room->width = Int(a[1]);
+BUILTIN(SetWidth) {
+  if (CRoom* room = RoomArg(args, 0)) room->width = ArgInt(args, 1);
 }
-void SetHeight(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) room->height = Int(a[1]);
+BUILTIN(SetHeight) {
+  if (CRoom* room = RoomArg(args, 0)) room->height = ArgInt(args, 1);
 }
-void SetCaption(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) room->caption = a[1].str.str();
+BUILTIN(SetCaption) {
+  if (CRoom* room = RoomArg(args, 0)) room->caption = ArgText(args, 1).str();
 }
-void SetPersistent(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) room->persistent = IsTrue(a[1]);
+BUILTIN(SetPersistent) {
+  if (CRoom* room = RoomArg(args, 0)) room->persistent = ArgBool(args, 1);
 }
-void SetCode(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) room->creationCode = a[1].str.str();
+BUILTIN(SetCode) {
+  if (CRoom* room = RoomArg(args, 0)) room->creationCode = ArgText(args, 1).str();
 }
-void SetBackgroundColor(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) {
-    room->colour = Int(a[1]);
-    room->showColour = IsTrue(a[2]);
+BUILTIN(SetBackgroundColor) {
+  if (CRoom* room = RoomArg(args, 0)) {
+    room->colour = ArgInt(args, 1);
+    room->showColour = ArgBool(args, 2);
   }
 }
 
-void SetBackground(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  CRoom* room = RoomArg(a[0]);
-  const int b = Int(a[1]);
+BUILTIN(SetBackground) {
+  CRoom* room = RoomArg(args, 0);
+  const int b = ArgInt(args, 1);
   if (!room || b < 0 || b >= kRoomLayers) return;
   CBack& l = room->backgrounds[size_t(b)];
-  l.visible = IsTrue(a[2]);
-  l.foreground = IsTrue(a[3]);
-  l.background = Int(a[4]);
-  l.x = a[5].real;
-  l.y = a[6].real;
-  l.htiled = IsTrue(a[7]);
-  l.vtiled = IsTrue(a[8]);
-  l.hspeed = a[9].real;
-  l.vspeed = a[10].real;
-  l.alpha = a[11].real;
+  l.visible = ArgBool(args, 2);
+  l.foreground = ArgBool(args, 3);
+  l.background = ArgInt(args, 4);
+  l.x = ArgReal(args, 5);
+  l.y = ArgReal(args, 6);
+  l.htiled = ArgBool(args, 7);
+  l.vtiled = ArgBool(args, 8);
+  l.hspeed = ArgReal(args, 9);
+  l.vspeed = ArgReal(args, 10);
+  l.alpha = ArgReal(args, 11);
   l.xscale = l.yscale = 1;
   l.stretch = false;
 }
 
-void SetView(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  CRoom* room = RoomArg(a[0]);
-  const int v = Int(a[1]);
+BUILTIN(SetView) {
+  CRoom* room = RoomArg(args, 0);
+  const int v = ArgInt(args, 1);
   if (!room || v < 0 || v >= kRoomViews) return;  // like the layer case
   CView& view = room->views[size_t(v)];
-  view.visible = IsTrue(a[2]);
-  view.xview = Int(a[3]);
-  view.yview = Int(a[4]);
-  view.wview = Int(a[5]);
-  view.hview = Int(a[6]);
-  view.xport = Int(a[7]);
-  view.yport = Int(a[8]);
-  view.wport = Int(a[9]);
-  view.hport = Int(a[10]);
-  view.hborder = Int(a[11]);
-  view.vborder = Int(a[12]);
-  view.hspeed = Int(a[13]);
-  view.vspeed = Int(a[14]);
-  view.follow = Int(a[15]);
+  view.visible = ArgBool(args, 2);
+  view.xview = ArgInt(args, 3);
+  view.yview = ArgInt(args, 4);
+  view.wview = ArgInt(args, 5);
+  view.hview = ArgInt(args, 6);
+  view.xport = ArgInt(args, 7);
+  view.yport = ArgInt(args, 8);
+  view.wport = ArgInt(args, 9);
+  view.hport = ArgInt(args, 10);
+  view.hborder = ArgInt(args, 11);
+  view.vborder = ArgInt(args, 12);
+  view.hspeed = ArgInt(args, 13);
+  view.vspeed = ArgInt(args, 14);
+  view.follow = ArgInt(args, 15);
 }
 
-void SetViewEnabled(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) room->viewsEnabled = IsTrue(a[1]);
+BUILTIN(SetViewEnabled) {
+  if (CRoom* room = RoomArg(args, 0)) room->viewsEnabled = ArgBool(args, 1);
 }
 
-void RoomAdd(CInstance*, CInstance*, int, RValue*, RValue& r) { r.SetReal(Rooms.AddNew(std::make_unique<CRoom>())); }
+BUILTIN(RoomAdd) { result.SetReal(Rooms.AddNew(std::make_unique<CRoom>())); }
 
-void RoomDuplicate(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  const CRoom* source = RoomArg(a[0]);
-  if (!source) {
-    GameError("Trying to duplicate non-existing room.");
-    return;
-  }
-  r.SetReal(Rooms.AddNew(std::make_unique<CRoom>(*source)));
+BUILTIN(RoomDuplicate) {
+  const CRoom* source = ArgResource(Rooms, args, 0, "Trying to duplicate non-existing room.");
+  if (source) result.SetReal(Rooms.AddNew(std::make_unique<CRoom>(*source)));
 }
 
 // An empty slot (a deleted room) gets a new room; an index outside the
 // table cannot be assigned to.
-void RoomAssign(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  const int ind = Int(a[0]);
-  CRoom* target = RoomArg(a[0]);
-  const CRoom* source = RoomArg(a[1]);
+BUILTIN(RoomAssign) {
+  const int ind = ArgInt(args, 0);
+  CRoom* target = RoomArg(args, 0);
+  const CRoom* source = RoomArg(args, 1);
   if (!source || (!target && !Rooms.Fill(ind, std::make_unique<CRoom>(*source)))) {
     GameError("Error assigning a room.");
     return;
@@ -106,59 +101,56 @@ void RoomAssign(CInstance*, CInstance*, int, RValue* a, RValue&) {
   if (target && target != source) *target = CRoom(*source);
 }
 
-void InstanceAdd(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  CRoom* room = RoomArg(a[0]);
+BUILTIN(InstanceAdd) {
+  CRoom* room = RoomArg(args, 0);
   if (!room) {
-    r.SetReal(-1);
+    result.SetReal(-1);
     return;
   }
   RRoomInstance inst;
-  inst.x = Int(a[1]);
-  inst.y = Int(a[2]);
-  inst.object = Int(a[3]);
+  inst.x = ArgInt(args, 1);
+  inst.y = ArgInt(args, 2);
+  inst.object = ArgInt(args, 3);
   inst.id = ++LastInstanceId;
   room->instances.push_back(inst);
-  r.SetReal(inst.id);
+  result.SetReal(inst.id);
 }
 
-void InstanceClear(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) room->instances.clear();
+BUILTIN(InstanceClear) {
+  if (CRoom* room = RoomArg(args, 0)) room->instances.clear();
 }
 
-void TileAdd(RValue* a, RValue& r, double xscale, double yscale, double alpha) {
-  CRoom* room = RoomArg(a[0]);
+void TileAdd(const RValue* args, RValue& result, double xscale, double yscale, double alpha) {
+  CRoom* room = RoomArg(args, 0);
   if (!room) {
-    r.SetReal(-1);
+    result.SetReal(-1);
     return;
   }
-  if (!Backgrounds.Exists(Int(a[1]))) {
-    GameError("Background does not exist.");
-    r.SetReal(-1);
+  if (!ArgResource(Backgrounds, args, 1, "Background does not exist.")) {
+    result.SetReal(-1);
     return;
   }
   RTile t;
-  t.background = Int(a[1]);
-  t.left = Int(a[2]);
-  t.top = Int(a[3]);
-  t.width = Int(a[4]);
-  t.height = Int(a[5]);
-  t.x = a[6].real;
-  t.y = a[7].real;
-  t.depth = a[8].real;
+  t.background = ArgInt(args, 1);
+  t.left = ArgInt(args, 2);
+  t.top = ArgInt(args, 3);
+  t.width = ArgInt(args, 4);
+  t.height = ArgInt(args, 5);
+  t.x = ArgReal(args, 6);
+  t.y = ArgReal(args, 7);
+  t.depth = ArgReal(args, 8);
   t.xscale = xscale;
   t.yscale = yscale;
   t.alpha = alpha;
   t.id = ++LastTileId;
   room->tiles.push_back(t);
-  r.SetReal(t.id);
+  result.SetReal(t.id);
 }
 
-void RoomTileAdd(CInstance*, CInstance*, int, RValue* a, RValue& r) { TileAdd(a, r, 1, 1, 1); }
-void RoomTileAddExt(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  TileAdd(a, r, a[9].real, a[10].real, a[11].real);
-}
-void RoomTileClear(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  if (CRoom* room = RoomArg(a[0])) room->tiles.clear();
+BUILTIN(RoomTileAdd) { TileAdd(args, result, 1, 1, 1); }
+BUILTIN(RoomTileAddExt) { TileAdd(args, result, ArgReal(args, 9), ArgReal(args, 10), ArgReal(args, 11)); }
+BUILTIN(RoomTileClear) {
+  if (CRoom* room = RoomArg(args, 0)) room->tiles.clear();
 }
 
 const BuiltinEntry kRoomFunctions[] = {

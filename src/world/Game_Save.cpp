@@ -324,9 +324,9 @@ void LoadGame(const std::string& name) {
 
 namespace {
 
-void GameSaveFn(CInstance*, CInstance*, int, RValue* a, RValue&) { SaveGame(a[0].str.str()); }
-void GameLoadFn(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  LoadFileName = a[0].str.str();
+BUILTIN(GameSaveFn) { SaveGame(ArgText(args, 0).str()); }
+BUILTIN(GameLoadFn) {
+  LoadFileName = ArgText(args, 0).str();
   PendingRoom = kRequestLoad;
 }
 

@@ -68,8 +68,6 @@ void SetDeactivated(CInstance* inst, bool deactivated) {
 
 namespace {
 
-int Int(const RValue& v) { return RoundToInt32(v.real); }
-
 void UpdateRoomLists() {
   if (CLiveRoom* room = CurrentRoom()) room->UpdateDeactivated();
 }
@@ -85,41 +83,41 @@ std::vector<CInstance*> Named(int obj, CInstance* self, CInstance* other) {
   return {};
 }
 
-void FnCreate(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-  CInstance* inst = CreateInstance(Int(a[2]), a[0].real, a[1].real);
-  r.SetReal(inst ? inst->id : kNoone);
+BUILTIN(FnCreate) {
+  CInstance* inst = CreateInstance(ArgInt(args, 2), ArgReal(args, 0), ArgReal(args, 1));
+  result.SetReal(inst ? inst->id : kNoone);
 }
 
-void FnDestroy(CInstance* self, CInstance*, int, RValue*, RValue&) { DestroyInstance(self); }
+BUILTIN(FnDestroy) { DestroyInstance(self); }
 
-void FnCopy(CInstance* self, CInstance*, int, RValue* a, RValue& r) { r.SetReal(CopyInstance(self, IsTrue(a[0]))); }
+BUILTIN(FnCopy) { result.SetReal(CopyInstance(self, ArgBool(args, 0))); }
 
-void FnChange(CInstance* self, CInstance*, int, RValue* a, RValue&) { ChangeInstance(self, Int(a[0]), IsTrue(a[1])); }
+BUILTIN(FnChange) { ChangeInstance(self, ArgInt(args, 0), ArgBool(args, 1)); }
 
-void FnExists(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
-  for (CInstance* inst : Named(Int(a[0]), self, other))
+BUILTIN(FnExists) {
+  for (CInstance* inst : Named(ArgInt(args, 0), self, other))
     if (inst && !inst->destroyed && !inst->deactivated) {
-      r.SetReal(1);
+      result.SetReal(1);
       return;
     }
 }
 
-void FnNumber(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
+BUILTIN(FnNumber) {
   int count = 0;
-  const int obj = Int(a[0]);
+  const int obj = ArgInt(args, 0);
   if (obj == kAllDesignator || (obj >= 0 && obj < 100000))
     for (CInstance* inst : Named(obj, self, other))
       if (!inst->destroyed) ++count;
-  r.SetReal(count);
+  result.SetReal(count);
 }
 
-void FnFind(CInstance* self, CInstance* other, int, RValue* a, RValue& r) {
-  int n = Int(a[1]);
-  r.SetReal(kNoone);
-  for (CInstance* inst : Named(Int(a[0]), self, other)) {
+BUILTIN(FnFind) {
+  int n = ArgInt(args, 1);
+  result.SetReal(kNoone);
+  for (CInstance* inst : Named(ArgInt(args, 0), self, other)) {
     if (!inst || inst->destroyed) continue;
     if (n-- == 0) {
-      r.SetReal(inst->id);
+      result.SetReal(inst->id);
       return;
     }
   }
@@ -148,24 +146,20 @@ std::vector<CInstance*> Sleeping(int obj) {
   return out;
 }
 
-void FnDeactivateAll(CInstance* self, CInstance* other, int, RValue* a, RValue&) {
-  Deactivate(self, other, kAllDesignator, true, IsTrue(a[0]));
-}
-void FnDeactivateObject(CInstance* self, CInstance* other, int, RValue* a, RValue&) {
-  Deactivate(self, other, Int(a[0]), true, false);
-}
-void FnActivateAll(CInstance*, CInstance*, int, RValue*, RValue&) {
+BUILTIN(FnDeactivateAll) { Deactivate(self, other, kAllDesignator, true, ArgBool(args, 0)); }
+BUILTIN(FnDeactivateObject) { Deactivate(self, other, ArgInt(args, 0), true, false); }
+BUILTIN(FnActivateAll) {
   for (CInstance* inst : Sleeping(kAllDesignator)) SetDeactivated(inst, false);
   UpdateRoomLists();
 }
-void FnActivateObject(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  for (CInstance* inst : Sleeping(Int(a[0]))) SetDeactivated(inst, false);
+BUILTIN(FnActivateObject) {
+  for (CInstance* inst : Sleeping(ArgInt(args, 0))) SetDeactivated(inst, false);
   UpdateRoomLists();
 }
 
-void FnRoomGoto(CInstance*, CInstance*, int, RValue* a, RValue&) { RequestRoom(Int(a[0])); }
+BUILTIN(FnRoomGoto) { RequestRoom(ArgInt(args, 0)); }
 
-void FnRoomGotoNext(CInstance*, CInstance*, int, RValue*, RValue&) {
+BUILTIN(FnRoomGotoNext) {
   const int next = RoomNext(CurrentRoomIndex);
   if (next < 0) {
     GameError("Moving to next room after the last room.", true);
@@ -175,7 +169,7 @@ void FnRoomGotoNext(CInstance*, CInstance*, int, RValue*, RValue&) {
   RequestRoom(next);
 }
 
-void FnRoomGotoPrevious(CInstance*, CInstance*, int, RValue*, RValue&) {
+BUILTIN(FnRoomGotoPrevious) {
   const int previous = RoomPrevious(CurrentRoomIndex);
   if (previous < 0) {
     GameError("Moving to previous room before the first room.", true);
@@ -185,16 +179,16 @@ void FnRoomGotoPrevious(CInstance*, CInstance*, int, RValue*, RValue&) {
   RequestRoom(previous);
 }
 
-void FnRoomRestart(CInstance*, CInstance*, int, RValue*, RValue&) { RequestRoom(CurrentRoomIndex); }
-void FnRoomPrevious(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(RoomPrevious(Int(a[0]))); }
-void FnRoomNext(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(RoomNext(Int(a[0]))); }
-void FnGameEnd(CInstance*, CInstance*, int, RValue*, RValue&) { PendingRoom = kRequestEnd; }
-void FnGameRestart(CInstance*, CInstance*, int, RValue*, RValue&) { PendingRoom = kRequestRestart; }
+BUILTIN(FnRoomRestart) { RequestRoom(CurrentRoomIndex); }
+BUILTIN(FnRoomPrevious) { result.SetReal(RoomPrevious(ArgInt(args, 0))); }
+BUILTIN(FnRoomNext) { result.SetReal(RoomNext(ArgInt(args, 0))); }
+BUILTIN(FnGameEnd) { PendingRoom = kRequestEnd; }
+BUILTIN(FnGameRestart) { PendingRoom = kRequestRestart; }
 
 // Window events keep being handled while it waits. Automated runs
 // (LUDORA_FAST) do not wait, like the loop's pacing.
-void FnSleep(CInstance*, CInstance*, int, RValue* a, RValue&) {
-  const double ms = a[0].real;
+BUILTIN(FnSleep) {
+  const double ms = ArgReal(args, 0);
   if (!(ms > 0) || Platform::GetAutomation().fast) return;
   const int64_t us = ms >= 2147483647.0 ? int64_t(2147483647) * 1000 : RoundToInt64(ms * 1000);
   Platform::WaitUntilMicros(Platform::ClockMicros() + us);

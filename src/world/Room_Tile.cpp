@@ -9,18 +9,14 @@
 
 namespace {
 
-using Args = RValue*;
-
 std::vector<RTile>* TileList() {
   CLiveRoom* room = CurrentRoom();
   return room ? &room->tiles : nullptr;
 }
 
 // The tile named by the first argument, or null after the report.
-RTile* ArgTile(Args a) {
-  RTile* t = FindTile(RoundToInt32(a[0].real));
-  if (!t) GameError("Tile does not exist.");
-  return t;
+RTile* ArgTile(const RValue* args) {
+  return FoundOrReport(FindTile(ArgInt(args, 0)), "Tile does not exist.");
 }
 
 bool BackgroundExists(int b) {
@@ -55,8 +51,8 @@ void ForLayer(double depth, Fn fn) {
 // ---- getters: one table of field readers ----
 
 #define TILE_GET(name, expr)                                  \
-  void name(CInstance*, CInstance*, int, Args a, RValue& r) { \
-    if (const RTile* t = ArgTile(a)) r.SetReal(expr);         \
+  BUILTIN(name) {                                             \
+    if (const RTile* t = ArgTile(args)) result.SetReal(expr); \
   }
 TILE_GET(TileGetX, t->x)
 TILE_GET(TileGetY, t->y)
@@ -75,128 +71,126 @@ TILE_GET(TileGetBackground, t->background)
 
 // ---- setters ----
 
-void TileSetVisible(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (RTile* t = ArgTile(a)) t->visible = IsTrue(a[1].real);
+BUILTIN(TileSetVisible) {
+  if (RTile* t = ArgTile(args)) t->visible = ArgBool(args, 1);
 }
-void TileSetBackground(CInstance*, CInstance*, int, Args a, RValue&) {
-  RTile* t = ArgTile(a);
-  int b = RoundToInt32(a[1].real);
+BUILTIN(TileSetBackground) {
+  RTile* t = ArgTile(args);
+  int b = ArgInt(args, 1);
   if (t && BackgroundExists(b)) t->background = b;
 }
-void TileSetRegion(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (RTile* t = ArgTile(a)) {
-    t->left = RoundToInt32(a[1].real);
-    t->top = RoundToInt32(a[2].real);
-    t->width = RoundToInt32(a[3].real);
-    t->height = RoundToInt32(a[4].real);
+BUILTIN(TileSetRegion) {
+  if (RTile* t = ArgTile(args)) {
+    t->left = ArgInt(args, 1);
+    t->top = ArgInt(args, 2);
+    t->width = ArgInt(args, 3);
+    t->height = ArgInt(args, 4);
   }
 }
-void TileSetPosition(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (RTile* t = ArgTile(a)) {
-    t->x = a[1].real;
-    t->y = a[2].real;
+BUILTIN(TileSetPosition) {
+  if (RTile* t = ArgTile(args)) {
+    t->x = ArgReal(args, 1);
+    t->y = ArgReal(args, 2);
   }
 }
-void TileSetDepth(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (RTile* t = ArgTile(a)) t->depth = a[1].real;
+BUILTIN(TileSetDepth) {
+  if (RTile* t = ArgTile(args)) t->depth = ArgReal(args, 1);
 }
-void TileSetScale(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (RTile* t = ArgTile(a)) {
-    t->xscale = a[1].real;
-    t->yscale = a[2].real;
+BUILTIN(TileSetScale) {
+  if (RTile* t = ArgTile(args)) {
+    t->xscale = ArgReal(args, 1);
+    t->yscale = ArgReal(args, 2);
   }
 }
-void TileSetBlend(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (RTile* t = ArgTile(a)) t->blend = RoundToInt32(a[1].real);
+BUILTIN(TileSetBlend) {
+  if (RTile* t = ArgTile(args)) t->blend = ArgInt(args, 1);
 }
-void TileSetAlpha(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (RTile* t = ArgTile(a)) t->alpha = a[1].real;
+BUILTIN(TileSetAlpha) {
+  if (RTile* t = ArgTile(args)) t->alpha = ArgReal(args, 1);
 }
 
 // ---- the list ----
 
-void TileAdd(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(-1);
-  int b = RoundToInt32(a[0].real);
+BUILTIN(TileAdd) {
+  result.SetReal(-1);
+  int b = ArgInt(args, 0);
   std::vector<RTile>* tiles = TileList();
   if (!BackgroundExists(b) || !tiles) return;
   RTile t;
   t.background = b;
-  t.left = RoundToInt32(a[1].real);
-  t.top = RoundToInt32(a[2].real);
-  t.width = RoundToInt32(a[3].real);
-  t.height = RoundToInt32(a[4].real);
-  t.x = a[5].real;
-  t.y = a[6].real;
-  t.depth = a[7].real;
+  t.left = ArgInt(args, 1);
+  t.top = ArgInt(args, 2);
+  t.width = ArgInt(args, 3);
+  t.height = ArgInt(args, 4);
+  t.x = ArgReal(args, 5);
+  t.y = ArgReal(args, 6);
+  t.depth = ArgReal(args, 7);
   t.id = ++LastTileId;
   tiles->push_back(t);
-  r.SetReal(t.id);
+  result.SetReal(t.id);
 }
 
-void TileFind(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(-1);
-  const bool foreground = IsTrue(a[2].real);
+BUILTIN(TileFind) {
+  result.SetReal(-1);
+  const bool foreground = ArgBool(args, 2);
   if (std::vector<RTile>* tiles = TileList())
     for (const RTile& t : *tiles)
-      if (Contains(t, a[0].real, a[1].real) && (foreground ? t.depth < 0 : t.depth >= 0)) {
-        r.SetReal(t.id);
+      if (Contains(t, ArgReal(args, 0), ArgReal(args, 1)) && (foreground ? t.depth < 0 : t.depth >= 0)) {
+        result.SetReal(t.id);
         return;
       }
 }
 
-void TileExists(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(FindTile(RoundToInt32(a[0].real)) ? 1 : 0);
-}
+BUILTIN(TileExists) { result.SetReal(FindTile(ArgInt(args, 0)) ? 1 : 0); }
 
-void TileDelete(CInstance*, CInstance*, int, Args a, RValue&) {
-  if (!ArgTile(a)) return;
-  const int id = RoundToInt32(a[0].real);
+BUILTIN(TileDelete) {
+  if (!ArgTile(args)) return;
+  const int id = ArgInt(args, 0);
   RemoveTiles([id](const RTile& t) { return t.id == id; });
 }
 
-void TileDeleteAt(CInstance*, CInstance*, int, Args a, RValue&) {
-  const double x = a[0].real, y = a[1].real;
-  const bool foreground = IsTrue(a[2].real);
+BUILTIN(TileDeleteAt) {
+  const double x = ArgReal(args, 0), y = ArgReal(args, 1);
+  const bool foreground = ArgBool(args, 2);
   // A tile at depth 0 goes in both cases.
   RemoveTiles([&](const RTile& t) {
     return ContainsInclusive(t, x, y) && (foreground ? t.depth <= 0 : t.depth >= 0);
   });
 }
 
-void TileLayerHide(CInstance*, CInstance*, int, Args a, RValue&) {
-  ForLayer(a[0].real, [](RTile& t) { t.visible = false; });
+BUILTIN(TileLayerHide) {
+  ForLayer(ArgReal(args, 0), [](RTile& t) { t.visible = false; });
 }
-void TileLayerShow(CInstance*, CInstance*, int, Args a, RValue&) {
-  ForLayer(a[0].real, [](RTile& t) { t.visible = true; });
+BUILTIN(TileLayerShow) {
+  ForLayer(ArgReal(args, 0), [](RTile& t) { t.visible = true; });
 }
-void TileLayerDelete(CInstance*, CInstance*, int, Args a, RValue&) {
-  const double depth = a[0].real;
+BUILTIN(TileLayerDelete) {
+  const double depth = ArgReal(args, 0);
   RemoveTiles([depth](const RTile& t) { return t.depth == depth; });
 }
-void TileLayerShift(CInstance*, CInstance*, int, Args a, RValue&) {
-  const double dx = a[1].real, dy = a[2].real;
-  ForLayer(a[0].real, [dx, dy](RTile& t) {
+BUILTIN(TileLayerShift) {
+  const double dx = ArgReal(args, 1), dy = ArgReal(args, 2);
+  ForLayer(ArgReal(args, 0), [dx, dy](RTile& t) {
     t.x += dx;
     t.y += dy;
   });
 }
-void TileLayerFind(CInstance*, CInstance*, int, Args a, RValue& r) {
-  r.SetReal(-1);
+BUILTIN(TileLayerFind) {
+  result.SetReal(-1);
   if (std::vector<RTile>* tiles = TileList())
     for (const RTile& t : *tiles)
-      if (t.depth == a[0].real && Contains(t, a[1].real, a[2].real)) {
-        r.SetReal(t.id);
+      if (t.depth == ArgReal(args, 0) && Contains(t, ArgReal(args, 1), ArgReal(args, 2))) {
+        result.SetReal(t.id);
         return;
       }
 }
-void TileLayerDeleteAt(CInstance*, CInstance*, int, Args a, RValue&) {
-  const double depth = a[0].real, x = a[1].real, y = a[2].real;
+BUILTIN(TileLayerDeleteAt) {
+  const double depth = ArgReal(args, 0), x = ArgReal(args, 1), y = ArgReal(args, 2);
   RemoveTiles([&](const RTile& t) { return t.depth == depth && Contains(t, x, y); });
 }
-void TileLayerDepth(CInstance*, CInstance*, int, Args a, RValue&) {
-  const double to = a[1].real;
-  ForLayer(a[0].real, [to](RTile& t) { t.depth = to; });
+BUILTIN(TileLayerDepth) {
+  const double to = ArgReal(args, 1);
+  ForLayer(ArgReal(args, 0), [to](RTile& t) { t.depth = to; });
 }
 
 const BuiltinEntry kTileFunctions[] = {

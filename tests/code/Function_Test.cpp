@@ -3,8 +3,13 @@
 #include "Code_Test.h"
 #include "code/Code_Hooks.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "code/Code_Function.h"
 #include "code/Function_Math.h"
+#include "gamefile/Resource_Table.h"
 
 namespace {
 
@@ -151,6 +156,56 @@ TEST_F(CodeTest, ConstantsFromTexts) {
   EXPECT_TRUE(DefineConstantFromTexts("early", "later + 1"));
   EXPECT_EQ(Eval("early"), "1");
   EXPECT_FALSE(CodeErrorPending);
+}
+
+// The readers every handler takes its arguments through: the one rounding
+// (halves to even, saturating, low 32 bits for ArgInt), the truth rule,
+// text, and the resource check that reports the family's own message.
+TEST_F(CodeTest, HandlerArgumentReaders) {
+  struct Case {
+    double real;
+    int32_t int32;
+    int64_t int64;
+    bool truth;
+  };
+  const Case cases[] = {
+      {2.5, 2, 2, true},
+      {3.5, 4, 4, true},
+      {-2.5, -2, -2, false},
+      {0.5, 0, 0, true},
+      {0.49, 0, 0, false},
+      {4294967297.0, 1, 4294967297, true},
+      {std::nan(""), 0, 0, false},
+      {1e300, -1, std::numeric_limits<int64_t>::max(), true},
+      {-1e300, 0, std::numeric_limits<int64_t>::min(), false},
+  };
+  for (const Case& c : cases) {
+    RValue args[] = {RValue(c.real)};
+    EXPECT_EQ(ArgInt(args, 0), c.int32) << c.real;
+    EXPECT_EQ(ArgInt64(args, 0), c.int64) << c.real;
+    EXPECT_EQ(ArgBool(args, 0), c.truth) << c.real;
+  }
+
+  RValue mixed[] = {RValue(7.25), RValue("text")};
+  EXPECT_EQ(ArgReal(mixed, 0), 7.25);
+  EXPECT_TRUE(ArgText(mixed, 0).empty());
+  EXPECT_EQ(ArgText(mixed, 1).view(), "text");
+  EXPECT_EQ(ArgReal(mixed, 1), 0.0);
+
+  ResourceTable<int> table("thing");
+  table.Add(std::make_unique<int>(42), "first");
+  table.Add(nullptr, "");  // a deleted slot
+  RValue ids[] = {RValue(0.4), RValue(1.0), RValue(2.0), RValue(-1.0)};
+  const int* found = ArgResource(table, ids, 0, "Trying to use non-existing thing.");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(*found, 42);
+  EXPECT_TRUE(reports().empty());
+  for (int i = 1; i <= 3; ++i) {
+    reports().clear();
+    EXPECT_EQ(ArgResource(table, ids, i, "Trying to use non-existing thing."), nullptr) << i;
+    ASSERT_EQ(reports().size(), 1u) << i;
+    EXPECT_EQ(LastReport(), "Trying to use non-existing thing.") << i;
+  }
 }
 
 }  // namespace
