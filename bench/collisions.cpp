@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   StartGame();
-  GameRunning = true;
+  Game.running = true;
   AutomaticDraw = false;
 
   const auto t0 = std::chrono::steady_clock::now();

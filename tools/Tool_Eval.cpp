@@ -71,11 +71,11 @@ int RunEvalCommand(int argc, char** argv) {
 
   CCode code(argv[1], false);
   if (!code.Compile()) {
-    PrintLines(stderr, CodeErrorText);
+    PrintLines(stderr, Errors.codeText);
     return 1;
   }
   RValue result;
   RunAndReport(&g_instance, &g_instance, code, result);
   std::fflush(stdout);
-  return ErrorOccurred ? 1 : 0;
+  return Errors.occurred ? 1 : 0;
 }

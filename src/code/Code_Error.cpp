@@ -7,18 +7,12 @@
 #include "gamefile/Option_Main.h"
 #include "code/Event_Context.h"
 
-bool CodeErrorPending = false;
-std::string CodeErrorText;
-
-bool ErrorAborting = false;
-bool ErrorLogFirstWrite = true;
-std::string ErrorLastText;
-bool ErrorOccurred = false;
+RErrorState Errors;
 
 
 void ClearCodeError() {
-  CodeErrorPending = false;
-  CodeErrorText.clear();
+  Errors.codePending = false;
+  Errors.codeText.clear();
 }
 
 std::string FormatCodeError(std::string_view s, CodeKind kind, int position,
@@ -60,16 +54,16 @@ std::string FormatCodeError(std::string_view s, CodeKind kind, int position,
 }
 
 void CodeError(std::string_view source, CodeKind kind, int position, std::string_view message) {
-  if (CodeErrorPending) return;
-  CodeErrorPending = true;
-  CodeErrorText = FormatCodeError(source, kind, position, message);
+  if (Errors.codePending) return;
+  Errors.codePending = true;
+  Errors.codeText = FormatCodeError(source, kind, position, message);
 }
 
 namespace {
 
 void WriteLog(std::string_view text) {
-  std::FILE* f = std::fopen(kErrorLogName, ErrorLogFirstWrite ? "wb" : "ab");
-  ErrorLogFirstWrite = false;
+  std::FILE* f = std::fopen(kErrorLogName, Errors.logFirstWrite ? "wb" : "ab");
+  Errors.logFirstWrite = false;
   if (!f) return;
   std::fwrite(text.data(), 1, text.size(), f);
   std::fputs("\r\n\r\n\r\n", f);
@@ -84,7 +78,7 @@ std::string NameOr(std::string (*lookup)(int), int index) {
 }  // namespace
 
 void ReportError(std::string_view text, bool fatal) {
-  if (ErrorAborting) return;
+  if (Errors.aborting) return;
   if (Settings.AbortOnError) fatal = true;
   std::string owned(text);
   if (Settings.DisplayErrors) {
@@ -94,10 +88,10 @@ void ReportError(std::string_view text, bool fatal) {
   }
   if (CodeHooks.errors.clearInput) CodeHooks.errors.clearInput();
   if (Settings.WriteErrors) WriteLog(owned);
-  ErrorLastText = owned;
-  ErrorOccurred = true;
+  Errors.lastText = owned;
+  Errors.occurred = true;
   if (fatal) {
-    ErrorAborting = true;
+    Errors.aborting = true;
     if (CodeHooks.errors.requestAbort) CodeHooks.errors.requestAbort();
   }
 }
@@ -121,13 +115,6 @@ std::string GameErrorText(std::string_view message, bool fatal) {
 
 void GameError(std::string_view message, bool fatal) { ReportError(GameErrorText(message, fatal), fatal); }
 
-void ResetErrorState() {
-  ClearCodeError();
-  ErrorAborting = false;
-  ErrorLogFirstWrite = true;
-  ErrorLastText.clear();
-  ErrorOccurred = false;
-}
 
 void ReportException(std::string_view where, const std::exception& e) {
   static std::string last;

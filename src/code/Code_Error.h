@@ -11,8 +11,20 @@
 
 enum class CodeKind { Program, Expression };
 
-extern bool CodeErrorPending;
-extern std::string CodeErrorText;
+// The error state of a run: the pending code error and what the reports
+// left behind.
+struct RErrorState {
+  bool codePending = false;  // a code error is recorded (first error wins)
+  std::string codeText;      // its text
+  bool aborting = false;     // a fatal error was reported; later reports are dropped
+  bool logFirstWrite = true; // the next log write truncates the log
+  std::string lastText;      // error_last
+  bool occurred = false;     // error_occurred
+
+  // Back to the start of a run (a new run; tests).
+  void Reset() { *this = RErrorState(); }
+};
+extern RErrorState Errors;
 
 // Cleared at the start of each compile phase and each execution.
 void ClearCodeError();
@@ -26,11 +38,6 @@ std::string FormatCodeError(std::string_view source, CodeKind kind, int position
 void CodeError(std::string_view source, CodeKind kind, int position, std::string_view message);
 
 // ---- reports --------------------------------------------------------------
-
-extern bool ErrorAborting;       // a fatal error was reported; later reports are dropped
-extern bool ErrorLogFirstWrite;  // the next log write truncates the log
-extern std::string ErrorLastText;  // error_last
-extern bool ErrorOccurred;         // error_occurred
 
 constexpr const char* kErrorLogName = "game_errors.log";
 
@@ -48,8 +55,6 @@ void GameError(std::string_view message, bool fatal = false);
 // text equal to the previous one is not repeated.
 void ReportException(std::string_view where, const std::exception& e);
 
-// Resets the error state to its start (a new run; tests).
-void ResetErrorState();
 
 // ---- hooks ----------------------------------------------------------------
 

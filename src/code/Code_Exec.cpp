@@ -47,7 +47,7 @@ int CallNode(RRun& run, const RNode& node, RValue& dest) {
   dest = RValue();
   if (!CallFunction(node.index, run.self, run.other, node.count, args, dest)) {
     // A failing script or extension function has left its own message.
-    if (!CodeErrorPending) RunError(run, node.position, "Trying to execute non-existing script.");
+    if (!Errors.codePending) RunError(run, node.position, "Trying to execute non-existing script.");
     return kFailed;
   }
   return kCompleted;
@@ -327,7 +327,7 @@ bool ExecuteCode(CInstance* self, CInstance* other, CCode& code, RValue& result)
 
 bool RunAndReport(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   if (ExecuteCode(self, other, code, result)) return true;
-  std::string text = CodeErrorText;
+  std::string text = Errors.codeText;
   ClearCodeError();
   GameError(text, false);
   return false;
@@ -344,13 +344,13 @@ bool CallScript(int s, CInstance* self, CInstance* other, int argc, RValue* args
   if (!code) {
     // A script that failed to compile has left its message; a missing one
     // is named by the caller.
-    if (CodeErrorPending) CodeErrorText = "In script " + ScriptName(s) + ":\r" + CodeErrorText;
+    if (Errors.codePending) Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
     return false;
   }
   ArgumentFrame frame(args, argc);
   result = RValue();
   if (EvaluateCode(self, other, *code, result)) return true;
-  CodeErrorText = "In script " + ScriptName(s) + ":\r" + CodeErrorText;
+  Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
   return false;
 }
 

@@ -30,7 +30,7 @@ void ExecuteText(CInstance* self, CInstance* other, const std::string& text, int
   ArgumentFrame frame(args + 1, argc - 1);
   CCode code(text, false);
   if (!code.Compile()) {
-    std::string message = CodeErrorText;
+    std::string message = Errors.codeText;
     ClearCodeError();
     ReportError(compilePrefix + message, false);
     return;

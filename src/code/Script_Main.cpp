@@ -44,7 +44,7 @@ CCode* ScriptCode(int s) {
 bool CompileScripts() {
   for (int s = 0; s < ScriptCount(); ++s) {
     if (!ScriptExists(s) || ScriptCode(s)) continue;
-    ReportError("COMPILATION ERROR in Script: " + ScriptName(s) + "\r" + CodeErrorText, true);
+    ReportError("COMPILATION ERROR in Script: " + ScriptName(s) + "\r" + Errors.codeText, true);
     return false;
   }
   return true;
@@ -70,7 +70,7 @@ BUILTIN(FnScriptExecute) {
   RValue rest[kMaxFunctionArgs];
   for (int i = 1; i < argc; ++i) rest[i - 1] = args[i];
   if (CallScript(s, self, other, argc - 1, rest, result)) return;
-  std::string text = CodeErrorText;
+  std::string text = Errors.codeText;
   ClearCodeError();
   GameError(text);
   result = RValue("ERROR");

@@ -17,7 +17,7 @@
 
 RWindowState WindowState;
 int ViewCurrent = 0;
-// AutomaticDraw lives with the main loop.
+bool AutomaticDraw = true;
 bool Synchronization = false;
 
 namespace {

@@ -43,8 +43,8 @@ void OnEvent(const Platform::Event& e) {
     return;
   }
   // A termination request ends the game through its normal end.
-  if (GameInProgress()) PendingRoom = kRequestEnd;
-  GameRunning = false;
+  if (GameInProgress()) Game.pendingRoom = kRequestEnd;
+  Game.running = false;
   Terminate();
 }
 
@@ -68,7 +68,7 @@ void StartTimerTimer() {
 }
 
 void EndTimerTimer() {
-  if (GameRunning || GameInProgress()) return;
+  if (Game.running || GameInProgress()) return;
   Platform::EnableTimer(g_endTimer, false);
   FreeGame();
   Terminate();
@@ -81,7 +81,7 @@ void ShowRunnerMessage(const std::string& text) {
 }
 
 void RequestAbortGame() {
-  PendingRoom = kRequestAbort;
+  Game.pendingRoom = kRequestAbort;
   RunnerExitStatus = 1;
   Terminate();
 }
@@ -105,7 +105,7 @@ bool StartSequence() {
       DebugForm.destroyed = true;  // nothing later can show it
     }
     RunGame();
-    if (GameAbortedByError) RunnerExitStatus = 1;
+    if (Game.abortedByError) RunnerExitStatus = 1;
     return true;
   } catch (const std::exception& e) {
     ShowRunnerMessage("Unexpected error occured when running the game.");

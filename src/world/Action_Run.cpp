@@ -32,7 +32,7 @@ bool CompileArgument(int i, int kind, const std::string& text, RRunAction& out) 
   }
   auto code = std::make_shared<CCode>(text, true);
   if (!code->Compile()) {
-    GameError("COMPILATION ERROR in argument " + std::to_string(i) + "\r" + CodeErrorText, true);
+    GameError("COMPILATION ERROR in argument " + std::to_string(i) + "\r" + Errors.codeText, true);
     ClearCodeError();
     return false;
   }
@@ -72,7 +72,7 @@ bool CompileAction(const CAction& s, RRunAction& out) {
   if (out.executionType == kExecuteCode) {
     out.code = std::make_shared<CCode>(code, false);
     if (!out.code->Compile()) {
-      GameError("COMPILATION ERROR in code action\r" + CodeErrorText, true);
+      GameError("COMPILATION ERROR in code action\r" + Errors.codeText, true);
       ClearCodeError();
       return false;
     }
@@ -213,8 +213,8 @@ class Interpreter {
     if (a.executionType == kExecuteFunction) {
       ArgumentRelative = relative;
       if (a.functionIndex < 0) return;  // unresolved at load: reported then
-      if (!CallFunction(a.functionIndex, self, other, a.argCount, args, result) && CodeErrorPending) {
-        std::string text = CodeErrorText;
+      if (!CallFunction(a.functionIndex, self, other, a.argCount, args, result) && Errors.codePending) {
+        std::string text = Errors.codeText;
         ClearCodeError();
         GameError(text);
       }
@@ -248,7 +248,7 @@ void RunLibraryInitCode() {
     if (text.empty()) continue;
     CCode code(text, false);
     if (!code.Compile()) {
-      std::string message = CodeErrorText;
+      std::string message = Errors.codeText;
       ClearCodeError();
       ReportError("COMPILATION ERROR in library initialization code\r" + message, true);
       return;

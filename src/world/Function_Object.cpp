@@ -126,7 +126,7 @@ BUILTIN(ObjectEventAdd) {
   if (!Objects.Exists(o) || t < 0 || t >= kEventTypeCount) return;
   RRunAction action;
   if (!MakeCodeAction(ArgText(args, 3).str(), action)) {
-    std::string message = CodeErrorText;
+    std::string message = Errors.codeText;
     ClearCodeError();
     GameError("COMPILATION ERROR in code action\r" + message, true);
     return;

@@ -6,6 +6,7 @@
 #include "code/Code_Function.h"
 #include "graphics/Background_Class.h"
 #include "world/Object_Class.h"
+#include "world/Game_State.h"
 #include "world/Room_Main.h"
 
 namespace {
@@ -111,7 +112,7 @@ BUILTIN(InstanceAdd) {
   inst.x = ArgInt(args, 1);
   inst.y = ArgInt(args, 2);
   inst.object = ArgInt(args, 3);
-  inst.id = ++LastInstanceId;
+  inst.id = ++Game.lastInstanceId;
   room->instances.push_back(inst);
   result.SetReal(inst.id);
 }
@@ -142,7 +143,7 @@ void TileAdd(const RValue* args, RValue& result, double xscale, double yscale, d
   t.xscale = xscale;
   t.yscale = yscale;
   t.alpha = alpha;
-  t.id = ++LastTileId;
+  t.id = ++Game.lastTileId;
   room->tiles.push_back(t);
   result.SetReal(t.id);
 }

@@ -236,13 +236,13 @@ void SaveGame(const std::string& name) {
   CStream s;
   s.WriteInteger(kSaveVersion);
   s.WriteInteger(GameId);
-  s.WriteInteger(CurrentRoomIndex);
-  s.WriteInteger(TransitionKind);
-  s.WriteInteger(Score);
-  s.WriteInteger(Lives);
-  s.WriteReal(Health);
-  s.WriteInteger(CursorSprite);
-  s.WriteInteger(int32_t(StepCount));
+  s.WriteInteger(Game.room);
+  s.WriteInteger(Game.transitionKind);
+  s.WriteInteger(Game.score);
+  s.WriteInteger(Game.lives);
+  s.WriteReal(Game.health);
+  s.WriteInteger(Game.cursorSprite);
+  s.WriteInteger(int32_t(Game.stepCount));
   s.WriteBoolean(AutomaticDraw);
   WriteGlobals(s);
   s.WriteInteger(LiveRoomCount());
@@ -251,8 +251,8 @@ void SaveGame(const std::string& name) {
     s.WriteBoolean(room != nullptr);
     if (room) WriteRoom(s, *room);
   }
-  s.WriteInteger(LastInstanceId);
-  s.WriteInteger(LastTileId);
+  s.WriteInteger(Game.lastInstanceId);
+  s.WriteInteger(Game.lastTileId);
   // Written beside the target and renamed, so a failed write loses no older save.
   const std::string path = HostPath(name), temp = path + ".tmp";
   std::error_code ec;
@@ -304,18 +304,18 @@ void LoadGame(const std::string& name) {
     const int32_t lastInstance = s.ReadInteger();
     const int32_t lastTile = s.ReadInteger();
     // Everything read: now the running game changes.
-    TransitionKind = transition;
-    Score = score;
-    Lives = lives;
-    Health = health;
-    CursorSprite = cursor;
-    StepCount = steps;
+    Game.transitionKind = transition;
+    Game.score = score;
+    Game.lives = lives;
+    Game.health = health;
+    Game.cursorSprite = cursor;
+    Game.stepCount = steps;
     AutomaticDraw = draw;
     GlobalVariables = std::move(globals);
     GlobalVarMarks = std::move(marks);
     ReplaceLiveRooms(std::move(rooms), room);
-    LastInstanceId = lastInstance;
-    LastTileId = lastTile;
+    Game.lastInstanceId = lastInstance;
+    Game.lastTileId = lastTile;
     FitWindowToRoom();
   } catch (const StreamError&) {
     GameError("Failed to load game from file " + name);
@@ -326,8 +326,8 @@ namespace {
 
 BUILTIN(GameSaveFn) { SaveGame(ArgText(args, 0).str()); }
 BUILTIN(GameLoadFn) {
-  LoadFileName = ArgText(args, 0).str();
-  PendingRoom = kRequestLoad;
+  Game.loadFileName = ArgText(args, 0).str();
+  Game.pendingRoom = kRequestLoad;
 }
 
 const BuiltinEntry kSaveFunctions[] = {

@@ -160,30 +160,30 @@ BUILTIN(FnActivateObject) {
 BUILTIN(FnRoomGoto) { RequestRoom(ArgInt(args, 0)); }
 
 BUILTIN(FnRoomGotoNext) {
-  const int next = RoomNext(CurrentRoomIndex);
+  const int next = RoomNext(Game.room);
   if (next < 0) {
     GameError("Moving to next room after the last room.", true);
-    PendingRoom = kRequestAbort;
+    Game.pendingRoom = kRequestAbort;
     return;
   }
   RequestRoom(next);
 }
 
 BUILTIN(FnRoomGotoPrevious) {
-  const int previous = RoomPrevious(CurrentRoomIndex);
+  const int previous = RoomPrevious(Game.room);
   if (previous < 0) {
     GameError("Moving to previous room before the first room.", true);
-    PendingRoom = kRequestAbort;
+    Game.pendingRoom = kRequestAbort;
     return;
   }
   RequestRoom(previous);
 }
 
-BUILTIN(FnRoomRestart) { RequestRoom(CurrentRoomIndex); }
+BUILTIN(FnRoomRestart) { RequestRoom(Game.room); }
 BUILTIN(FnRoomPrevious) { result.SetReal(RoomPrevious(ArgInt(args, 0))); }
 BUILTIN(FnRoomNext) { result.SetReal(RoomNext(ArgInt(args, 0))); }
-BUILTIN(FnGameEnd) { PendingRoom = kRequestEnd; }
-BUILTIN(FnGameRestart) { PendingRoom = kRequestRestart; }
+BUILTIN(FnGameEnd) { Game.pendingRoom = kRequestEnd; }
+BUILTIN(FnGameRestart) { Game.pendingRoom = kRequestRestart; }
 
 // Window events keep being handled while it waits. Automated runs
 // (LUDORA_FAST) do not wait, like the loop's pacing.

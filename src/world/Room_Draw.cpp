@@ -118,10 +118,10 @@ void MergeByDepth(const CLiveRoom& room, const RArea& r) {
 }
 
 void DrawCursor() {
-  const CSprite* s = Sprites.Get(CursorSprite);
+  const CSprite* s = Sprites.Get(Game.cursorSprite);
   if (!s) return;
   Depth(-13000);
-  SpriteDrawTransformed(*s, StepCount, MouseRoomX(), MouseRoomY(), 1, 1, 0, 0xFFFFFF, 1);
+  SpriteDrawTransformed(*s, Game.stepCount, MouseRoomX(), MouseRoomY(), 1, 1, 0, 0xFFFFFF, 1);
 }
 
 void DrawContents(const CLiveRoom& room, const RArea& r) {
@@ -153,9 +153,9 @@ void UpdateViewTable(const CLiveRoom& room) {
 std::string ComposeCaption() {
   const CLiveRoom* room = CurrentRoom();
   std::string caption = room ? room->caption : std::string();
-  if (ShowScore && (ShowScoreWritten || Score > 0)) caption += " " + CaptionScore + std::to_string(Score);
-  if (ShowLives) caption += " " + CaptionLives + std::to_string(Lives);
-  if (ShowHealth) caption += " " + CaptionHealth + std::to_string(static_cast<long long>(std::nearbyint(Health)));
+  if (Game.showScore && (Game.showScoreWritten || Game.score > 0)) caption += " " + Game.captionScore + std::to_string(Game.score);
+  if (Game.showLives) caption += " " + Game.captionLives + std::to_string(Game.lives);
+  if (Game.showHealth) caption += " " + Game.captionHealth + std::to_string(static_cast<long long>(std::nearbyint(Game.health)));
   return caption;
 }
 

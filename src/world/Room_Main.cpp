@@ -15,9 +15,6 @@
 #include "world/Run_Main.h"
 #include "world/World_Input.h"
 
-int32_t LastInstanceId = 100000;
-int32_t LastTileId = 10000000;
-int CurrentRoomIndex = -1;
 
 namespace {
 
@@ -64,14 +61,14 @@ void RunCreationCode(const std::string& text, CInstance* self, const std::string
   GameCodeGuard running;
   CCode code(text, false);
   if (!code.Compile()) {
-    std::string message = CodeErrorText;
+    std::string message = Errors.codeText;
     ClearCodeError();
     ReportError("COMPILATION ERROR in creation code " + where + "\r" + message, false);
     return;
   }
   RValue result;
   if (!ExecuteCode(self, self, code, result)) {
-    std::string message = CodeErrorText;
+    std::string message = Errors.codeText;
     ClearCodeError();
     ReportError("EXECUTION ERROR in creation code " + where + "\r" + message, false);
   }
@@ -133,7 +130,7 @@ CInstance* CLiveRoom::Adopt(std::unique_ptr<CInstance> inst) {
 }
 
 CInstance* CLiveRoom::AddInstance(int object, double x, double y) {
-  return Adopt(std::make_unique<CInstance>(++LastInstanceId, object, x, y));
+  return Adopt(std::make_unique<CInstance>(++Game.lastInstanceId, object, x, y));
 }
 
 void CLiveRoom::RemoveDestroyed() {
@@ -225,7 +222,7 @@ CLiveRoom* LiveRoom(int r) {
   return r >= 0 && size_t(r) < g_live.size() ? g_live[size_t(r)].get() : nullptr;
 }
 
-CLiveRoom* CurrentRoom() { return LiveRoom(CurrentRoomIndex); }
+CLiveRoom* CurrentRoom() { return LiveRoom(Game.room); }
 
 int LiveRoomCount() { return int(g_live.size()); }
 
@@ -236,7 +233,7 @@ void ReplaceLiveRooms(std::vector<std::unique_ptr<CLiveRoom>> rooms, int current
     Park(room->deactivated);
   }
   g_live = std::move(rooms);
-  CurrentRoomIndex = current;
+  Game.room = current;
 }
 
 std::vector<CInstance*> RoomObjectInstances(int object) {
@@ -265,8 +262,8 @@ void ResetLiveRooms() {
   FreeLiveRooms();
   g_live.resize(size_t(std::max(Rooms.Count(), 0)));
   Park(g_carry);
-  if (LastInstanceId < RoomLastInstanceId) LastInstanceId = RoomLastInstanceId;
-  if (LastTileId < RoomLastTileId) LastTileId = RoomLastTileId;
+  if (Game.lastInstanceId < RoomLastInstanceId) Game.lastInstanceId = RoomLastInstanceId;
+  if (Game.lastTileId < RoomLastTileId) Game.lastTileId = RoomLastTileId;
 }
 
 void FreeLiveRooms() {
@@ -276,7 +273,7 @@ void FreeLiveRooms() {
     Park(room->deactivated);
   }
   g_live.clear();
-  CurrentRoomIndex = -1;
+  Game.room = -1;
 }
 
 void FreeRemovedInstances() {
@@ -290,11 +287,11 @@ void LeaveRoom(bool gameEnd) {
   if (!room) return;
   if (WorldHooks.room.captureOutgoing) WorldHooks.room.captureOutgoing();
   room->RemoveDestroyed();
-  const int saved = PendingRoom;
-  PendingRoom = kRequestNone;
+  const int saved = Game.pendingRoom;
+  Game.pendingRoom = kRequestNone;
   PerformEventAll(kEventOther, kOtherRoomEnd);
   if (gameEnd) PerformEventAll(kEventOther, kOtherGameEnd);
-  PendingRoom = saved;
+  Game.pendingRoom = saved;
   // Events may have ended the game's rooms; look the room up again.
   room = CurrentRoom();
   if (!room) return;
@@ -309,12 +306,12 @@ void LeaveRoom(bool gameEnd) {
   if (!room->persistent) {
     Park(room->instances);
     Park(room->deactivated);
-    g_live[size_t(CurrentRoomIndex)].reset();
+    g_live[size_t(Game.room)].reset();
   }
 }
 
 void EnterRoom(int index, bool first) {
-  PendingRoom = kRequestNone;
+  Game.pendingRoom = kRequestNone;
   if (WorldHooks.room.clearInput)
     WorldHooks.room.clearInput();
   else
@@ -322,11 +319,11 @@ void EnterRoom(int index, bool first) {
   if (WorldHooks.room.clearEffects) WorldHooks.room.clearEffects();
   if (index < 0) return;
   if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
-  CurrentRoomIndex = index;
+  Game.room = index;
   const bool isNew = !g_live[size_t(index)];
   if (isNew) g_live[size_t(index)] = CopyOfResource(index);
   CLiveRoom* room = CurrentRoom();
-  RoomSpeed = room->speed > 0 ? room->speed : 1;
+  Game.roomSpeed = room->speed > 0 ? room->speed : 1;
   std::vector<CInstance*> placed;
   for (auto& p : room->instances) placed.push_back(p.get());
   FitWindowToRoom();
@@ -335,7 +332,7 @@ void EnterRoom(int index, bool first) {
   for (auto& carried : g_carry) {
     for (auto& p : room->instances)
       if (p->id == carried->id) p->destroyed = true;
-    ++LastInstanceId;  // making the instance takes an id; the carried one is kept
+    ++Game.lastInstanceId;  // making the instance takes an id; the carried one is kept
     room->Adopt(std::move(carried));
   }
   g_carry.clear();
@@ -363,7 +360,7 @@ void EnterRoom(int index, bool first) {
       entered->SortByDepth();
     }
     if (WorldHooks.room.drawAndTransition) WorldHooks.room.drawAndTransition();
-    TransitionKind = 0;
+    Game.transitionKind = 0;
   }
 }
 
@@ -392,10 +389,10 @@ int RoomNext(int r) {
 void RequestRoom(int r) {
   if (!Rooms.Exists(r)) {
     GameError("Unexisting room number: " + std::to_string(r), true);
-    PendingRoom = kRequestAbort;
+    Game.pendingRoom = kRequestAbort;
     return;
   }
-  PendingRoom = r;
+  Game.pendingRoom = r;
 }
 
 void FitWindowToRoom() {

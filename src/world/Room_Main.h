@@ -65,11 +65,7 @@ class CLiveRoom {
   bool sharedIds_ = false;
 };
 
-// ---- game-wide room state ----
-// Last instance id given; run-time instances take the next one.
-extern int32_t LastInstanceId;
-extern int32_t LastTileId;
-extern int CurrentRoomIndex;  // -1 before the first room
+// ---- game-wide room state (Game.room, Game.lastInstanceId, Game.lastTileId) ----
 // The live room being played, or null.
 CLiveRoom* CurrentRoom();
 // The live copy of room r, or null.

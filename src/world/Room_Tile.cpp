@@ -1,3 +1,4 @@
+#include "world/Game_State.h"
 #include "world/Room_Tile.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ BUILTIN(TileAdd) {
   t.x = ArgReal(args, 5);
   t.y = ArgReal(args, 6);
   t.depth = ArgReal(args, 7);
-  t.id = ++LastTileId;
+  t.id = ++Game.lastTileId;
   tiles->push_back(t);
   result.SetReal(t.id);
 }

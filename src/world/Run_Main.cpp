@@ -20,25 +20,11 @@
 #include "world/Room_Main.h"
 #include "world/World_Input.h"
 
-int PendingRoom = kRequestNone;
-int64_t StepCount = 0;
-int RoomSpeed = 30;
-int Fps = 0;
-bool GameAbortedByError = false;
-
-std::string LoadFileName;
-bool AutomaticDraw = true;
-int TransitionKind = 0;
-int TransitionSteps = 80;
-int32_t Score = 0;
-int32_t Lives = -1;
-double Health = 100;
-int32_t CursorSprite = -1;
 
 namespace {
 bool g_inProgress = false;  // between StartGame and EndGame
 
-void EndByKey() { PendingRoom = kRequestEnd; }
+void EndByKey() { Game.pendingRoom = kRequestEnd; }
 
 void ShowInfoByKey() {
   WorldHooks.stages.showGameInfo();
@@ -162,27 +148,27 @@ void Triggers(int moment) {
 bool GameInProgress() { return g_inProgress; }
 
 void SetLives(int32_t value) {
-  const int32_t old = Lives;
-  Lives = value;
+  const int32_t old = Game.lives;
+  Game.lives = value;
   if (old > 0 && value < 1) PerformEventAll(kEventOther, kOtherNoMoreLives);
 }
 
 void SetHealth(double value) {
-  const double old = Health;
-  Health = value;
+  const double old = Game.health;
+  Game.health = value;
   if (old > 0 && value <= 0) PerformEventAll(kEventOther, kOtherNoMoreHealth);
 }
 
 void StartGame() {
-  PendingRoom = kRequestNone;
-  StepCount = 0;
+  Game.pendingRoom = kRequestNone;
+  Game.stepCount = 0;
   g_inProgress = true;
   BuildDispatchLists();
   ResetGlobals();
-  Score = 0;
-  Lives = -1;
-  CursorSprite = -1;
-  TransitionKind = 0;
+  Game.score = 0;
+  Game.lives = -1;
+  Game.cursorSprite = -1;
+  Game.transitionKind = 0;
   Randomize();
   RunLibraryInitCode();
   if (WorldHooks.stages.initExtensions && !WorldHooks.stages.initExtensions()) return;
@@ -195,16 +181,16 @@ void StartGame() {
 
 void EndGame() {
   if (!g_inProgress) return;
-  const int saved = PendingRoom;
-  PendingRoom = kRequestNone;
+  const int saved = Game.pendingRoom;
+  Game.pendingRoom = kRequestNone;
   LeaveRoom(true);
-  PendingRoom = saved;
+  Game.pendingRoom = saved;
   FreeLiveRooms();
   FreeRemovedInstances();
   if (WorldHooks.stages.finalExtensions) WorldHooks.stages.finalExtensions();
   g_inProgress = false;
-  GameRunning = false;
-  GamePaused = false;
+  Game.running = false;
+  Game.paused = false;
 }
 
 void DoStep() {
@@ -277,10 +263,10 @@ void DoStep() {
     }
   }
   // 21, counting every pass (the automation's step limit reads it).
-  ++StepCount;
+  ++Game.stepCount;
   const auto& automation = Platform::GetAutomation();
-  if (automation.maxSteps > 0 && StepCount >= automation.maxSteps && !RequestPending())
-    PendingRoom = kRequestEnd;
+  if (automation.maxSteps > 0 && Game.stepCount >= automation.maxSteps && !RequestPending())
+    Game.pendingRoom = kRequestEnd;
 }
 
 bool HonourRequest() {
@@ -288,32 +274,32 @@ bool HonourRequest() {
   // change from Room Start) is honoured at the end of the next pass, whose
   // step stops at once because of it. A step without a room does nothing,
   // so a restart that could not enter a room ends at the next check.
-  const int request = PendingRoom;
+  const int request = Game.pendingRoom;
   switch (request) {
     case kRequestNone:
       return true;
     case kRequestEnd:
     case kRequestAbort:
-      PendingRoom = kRequestNone;
-      if (request == kRequestAbort) GameAbortedByError = true;
-      GameRunning = false;
+      Game.pendingRoom = kRequestNone;
+      if (request == kRequestAbort) Game.abortedByError = true;
+      Game.running = false;
       return false;
     case kRequestRestart:
-      PendingRoom = kRequestNone;
+      Game.pendingRoom = kRequestNone;
       EndGame();
       StartGame();
-      GameRunning = true;
+      Game.running = true;
       break;
     case kRequestLoad:
-      PendingRoom = kRequestNone;
+      Game.pendingRoom = kRequestNone;
       IoClear();
-      if (WorldHooks.stages.loadGame) WorldHooks.stages.loadGame(LoadFileName);
+      if (WorldHooks.stages.loadGame) WorldHooks.stages.loadGame(Game.loadFileName);
       break;
     default:
       if (Rooms.Exists(request))
         GotoRoom(request);
       else
-        PendingRoom = kRequestNone;
+        Game.pendingRoom = kRequestNone;
       break;
   }
   FreeRemovedInstances();
@@ -327,17 +313,17 @@ void MainLoop() {
   int64_t tLast = Platform::ClockMicros();
   int64_t tSecond = tLast;
   int frames = 0;
-  Fps = 0;
+  Game.fps = 0;
   Platform::PumpEvents();
   const bool fast = Platform::GetAutomation().fast;
-  while (GameRunning && !GamePaused) {
+  while (Game.running && !Game.paused) {
     try {
       DoStep();
       ++frames;
       if (!RequestPending() && AutomaticDraw) PresentFrame();
       int64_t tNow = Platform::ClockMicros();
       if (tNow < tLast) tLast = tNow;
-      const int speed = RoomSpeed > 0 ? RoomSpeed : 1;
+      const int speed = Game.roomSpeed > 0 ? Game.roomSpeed : 1;
       int64_t delay = 1000000 / speed - (tNow - tLast);
       if (delay < 0) delay = 0;
       if (delay > 1000000) delay = 1000000;
@@ -346,7 +332,7 @@ void MainLoop() {
       tLast = tNow + delay;
       if (tLast < tSecond) tSecond = tLast;
       if (tLast / 1000000 > tSecond / 1000000) {
-        Fps = frames;
+        Game.fps = frames;
         frames = 0;
         tSecond = tLast;
       }
@@ -361,10 +347,10 @@ void MainLoop() {
 
 void RunGame() {
   if (!g_inProgress) StartGame();
-  GameRunning = true;
-  GamePaused = false;
+  Game.running = true;
+  Game.paused = false;
   SetRunnerState(RunnerState::Running);
   MainLoop();
-  if (!GameRunning) EndGame();
+  if (!Game.running) EndGame();
   SetRunnerState(g_inProgress ? RunnerState::Paused : RunnerState::Ended);
 }

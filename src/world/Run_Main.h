@@ -7,34 +7,9 @@
 
 struct CInstance;
 
-// The request honoured at the end of a step.
-constexpr int kRequestNone = -1;
-constexpr int kRequestEnd = -100;
-constexpr int kRequestRestart = -200;
-constexpr int kRequestLoad = -300;
-constexpr int kRequestAbort = -400;
+#include "world/Game_State.h"
 
-extern int PendingRoom;
-// Steps performed since the game started.
-extern int64_t StepCount;
-// Steps per second of the current room.
-extern int RoomSpeed;
-// Steps completed in the last whole second.
-extern int Fps;
-// Set when the game ended through a fatal error (exit status 1).
-extern bool GameAbortedByError;
-
-inline bool RequestPending() { return PendingRoom != kRequestNone; }
-
-// ---- game-wide state of a run ----
-extern std::string LoadFileName;  // named by the last game_load
-extern bool AutomaticDraw;
-extern int TransitionKind;
-extern int TransitionSteps;
-extern int32_t Score;
-extern int32_t Lives;
-extern double Health;  // not reset by a restart
-extern int32_t CursorSprite;
+#include "graphics/Graphics_Window.h"  // AutomaticDraw
 
 // Stages of a step whose owners come later; null hooks do nothing. Each
 // stage re-reads the current room, so a hook may replace it (F6 loads).

@@ -3,8 +3,6 @@
 #include "platform/Platform.h"
 #include "world/Run_Main.h"
 
-bool GameRunning = false;
-bool GamePaused = false;
 
 namespace {
 RunnerState g_state = RunnerState::Created;
@@ -20,11 +18,11 @@ const char* RunnerStateName(RunnerState state) {
 }
 
 void PauseGame() {
-  if (GameRunning && !GamePaused) GamePaused = true;
+  if (Game.running && !Game.paused) Game.paused = true;
 }
 
 void StepGame() {
-  if (!GameRunning || !GamePaused) return;
+  if (!Game.running || !Game.paused) return;
   Platform::PumpEvents();
   DoStep();
   if (!RequestPending() && AutomaticDraw) PresentFrame();
@@ -38,9 +36,9 @@ void StepGame() {
 }
 
 void StopGame() {
-  bool paused = GamePaused;
-  GameRunning = false;
-  GamePaused = false;
+  bool paused = Game.paused;
+  Game.running = false;
+  Game.paused = false;
   if (paused) {
     EndGame();
     SetRunnerState(RunnerState::Ended);
@@ -49,6 +47,6 @@ void StopGame() {
 
 void RestartGame() {
   if (!GameInProgress()) return;
-  PendingRoom = kRequestRestart;
-  if (GamePaused) RunGame();
+  Game.pendingRoom = kRequestRestart;
+  if (Game.paused) RunGame();
 }

@@ -3,10 +3,9 @@
 // that the main loop reads at its next check.
 #pragma once
 
-enum class RunnerState { Created, Loading, Preparing, Running, Paused, Ended, Released };
+#include "world/Game_State.h"  // Game.running, Game.paused
 
-extern bool GameRunning;  // a game is in progress and not stopped
-extern bool GamePaused;   // the debug window holds the game paused
+enum class RunnerState { Created, Loading, Preparing, Running, Paused, Ended, Released };
 
 RunnerState RunnerStateNow();
 void SetRunnerState(RunnerState state);

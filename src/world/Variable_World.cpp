@@ -26,9 +26,6 @@
 #include "world/Run_Main.h"
 #include "world/World_Input.h"
 
-bool ShowScore = true, ShowLives = false, ShowHealth = false;
-bool ShowScoreWritten = false;
-std::string CaptionScore = "Score: ", CaptionLives = "Lives: ", CaptionHealth = "Health: ";
 
 namespace {
 
@@ -94,12 +91,12 @@ std::string ProgramDirectory() {
 }
 
 const REntry kGlobals[] = {
-    {"room", GET(out.SetReal(CurrentRoomIndex)), SET(RequestRoom(Int(v)))},
-    {"transition_kind", GET(out.SetReal(TransitionKind)), SET(TransitionKind = Int(v))},
-    {"transition_steps", GET(out.SetReal(TransitionSteps)), SET(TransitionSteps = Int(v))},
-    {"score", GET(out.SetReal(Score)), SET(Score = Int(v))},
-    {"lives", GET(out.SetReal(Lives)), SET(SetLives(Int(v)))},
-    {"health", GET(out.SetReal(Health)), SET(SetHealth(v.real))},
+    {"room", GET(out.SetReal(Game.room)), SET(RequestRoom(Int(v)))},
+    {"transition_kind", GET(out.SetReal(Game.transitionKind)), SET(Game.transitionKind = Int(v))},
+    {"transition_steps", GET(out.SetReal(Game.transitionSteps)), SET(Game.transitionSteps = Int(v))},
+    {"score", GET(out.SetReal(Game.score)), SET(Game.score = Int(v))},
+    {"lives", GET(out.SetReal(Game.lives)), SET(SetLives(Int(v)))},
+    {"health", GET(out.SetReal(Game.health)), SET(SetHealth(v.real))},
     {"room_caption", GET(CLiveRoom* room = CurrentRoom(); out.SetString(room ? room->caption : "")),
      ROOM_SET(room->caption = v.str.str())},
     {"room_speed", ROOM_GET(room->speed),
@@ -111,7 +108,7 @@ const REntry kGlobals[] = {
        }
        if (CLiveRoom* room = CurrentRoom()) {
          room->speed = speed;
-         RoomSpeed = speed;
+         Game.roomSpeed = speed;
        }
        return true;
      }},
@@ -153,15 +150,15 @@ const REntry kGlobals[] = {
     {"keyboard_lastkey", GET(out.SetReal(KeyboardLastKey())), SET(SetKeyboardLastKey(v.real))},
     {"keyboard_lastchar", GET(out.SetString(KeyboardLastChar())), SET(SetKeyboardLastChar(v.str.str()))},
     {"keyboard_string", GET(out.SetString(KeyboardString())), SET(SetKeyboardString(v.str.str()))},
-    {"cursor_sprite", GET(out.SetReal(CursorSprite)), SET(CursorSprite = Int(v))},
-    {"show_score", GET(out.SetReal(ShowScore)), SET(ShowScore = ToBoolField(v.real); ShowScoreWritten = true)},
-    {"show_lives", GET(out.SetReal(ShowLives)), SET(ShowLives = ToBoolField(v.real))},
-    {"show_health", GET(out.SetReal(ShowHealth)), SET(ShowHealth = ToBoolField(v.real))},
-    {"caption_score", GET(out.SetString(CaptionScore)), SET(CaptionScore = v.str.str())},
-    {"caption_lives", GET(out.SetString(CaptionLives)), SET(CaptionLives = v.str.str())},
-    {"caption_health", GET(out.SetString(CaptionHealth)), SET(CaptionHealth = v.str.str())},
-    {"error_occurred", GET(out.SetReal(ErrorOccurred)), SET(ErrorOccurred = IsTrue(v.real))},
-    {"error_last", GET(out.SetString(ErrorLastText)), SET(ErrorLastText = v.str.str())},
+    {"cursor_sprite", GET(out.SetReal(Game.cursorSprite)), SET(Game.cursorSprite = Int(v))},
+    {"show_score", GET(out.SetReal(Game.showScore)), SET(Game.showScore = ToBoolField(v.real); Game.showScoreWritten = true)},
+    {"show_lives", GET(out.SetReal(Game.showLives)), SET(Game.showLives = ToBoolField(v.real))},
+    {"show_health", GET(out.SetReal(Game.showHealth)), SET(Game.showHealth = ToBoolField(v.real))},
+    {"caption_score", GET(out.SetString(Game.captionScore)), SET(Game.captionScore = v.str.str())},
+    {"caption_lives", GET(out.SetString(Game.captionLives)), SET(Game.captionLives = v.str.str())},
+    {"caption_health", GET(out.SetString(Game.captionHealth)), SET(Game.captionHealth = v.str.str())},
+    {"error_occurred", GET(out.SetReal(Errors.occurred)), SET(Errors.occurred = IsTrue(v.real))},
+    {"error_last", GET(out.SetString(Errors.lastText)), SET(Errors.lastText = v.str.str())},
     // Read-only globals.
     {"argument_relative", GET(out.SetReal(ArgumentRelative)), nullptr},
     {"room_first", GET(out.SetReal(RoomFirst())), nullptr},
@@ -191,7 +188,7 @@ const REntry kGlobals[] = {
     {"view_current", GET(out.SetReal(ViewCurrent)), nullptr},
     {"mouse_x", GET(out.SetReal(MouseRoomX())), nullptr},
     {"mouse_y", GET(out.SetReal(MouseRoomY())), nullptr},
-    {"fps", GET(out.SetReal(Fps)), nullptr},
+    {"fps", GET(out.SetReal(Game.fps)), nullptr},
     {"current_time",
      GET(timespec ts{}; clock_gettime(CLOCK_MONOTONIC, &ts);
          out.SetReal(double(uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u)))),

@@ -28,7 +28,7 @@ class CodeTest : public ::testing::Test {
     SetDecimalSeparator('.');
     Settings.DisplayErrors = true;
     Settings.WriteErrors = false;
-    ResetErrorState();
+    Errors.Reset();
     ResetGlobals();
     ResetConstants();
     ScriptsClear();
@@ -57,9 +57,7 @@ class CodeTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CodeHooks.instances = InstanceLookup();
-    CodeHooks.errors.showWindow = nullptr;
-    CodeHooks.debugMessage = nullptr;
+    CodeHooks.Reset();
   }
 
   static std::vector<std::string>& reports() {
@@ -88,7 +86,7 @@ class CodeTest : public ::testing::Test {
   std::string Run(const std::string& source) {
     messages().clear();
     CCode code(source, false);
-    if (!code.Compile()) return "COMPILE: " + LastLine(CodeErrorText);
+    if (!code.Compile()) return "COMPILE: " + LastLine(Errors.codeText);
     RValue result;
     RunAndReport(room()[0].get(), room()[1].get(), code, result);
     std::string out;
@@ -100,10 +98,10 @@ class CodeTest : public ::testing::Test {
   // and the last line of the error.
   std::string Eval(const std::string& expression) {
     CCode code(expression, true);
-    if (!code.Compile()) return "FAILED: " + LastLine(CodeErrorText);
+    if (!code.Compile()) return "FAILED: " + LastLine(Errors.codeText);
     RValue result;
     if (!ExecuteCode(room()[0].get(), room()[1].get(), code, result))
-      return "FAILED: " + LastLine(CodeErrorText);
+      return "FAILED: " + LastLine(Errors.codeText);
     return ValueToText(result);
   }
 
@@ -111,7 +109,7 @@ class CodeTest : public ::testing::Test {
   std::string CompileError(const std::string& source, bool expression = false) {
     CCode code(source, expression);
     if (code.Compile()) return "";
-    return LastLine(CodeErrorText);
+    return LastLine(Errors.codeText);
   }
 
   // The last report's final line (the message itself).

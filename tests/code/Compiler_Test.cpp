@@ -66,11 +66,11 @@ TEST_F(CodeTest, CompileErrorsAndPositions) {
 TEST_F(CodeTest, ErrorTextHasLineAndCaret) {
   CCode code("a=1;\r\nab+;", false);
   ASSERT_FALSE(code.Compile());
-  EXPECT_EQ(CodeErrorText,
+  EXPECT_EQ(Errors.codeText,
             "Error in code at line 2:\r   \nab+;\r     ^\rat position 4: Assignment operator expected.");
   CCode expression("1 + 'a'", true);
   ASSERT_FALSE(expression.Compile());
-  EXPECT_EQ(CodeErrorText, "Error in expression:1 + 'a'\r position 5: Wrong type of arguments to +.");
+  EXPECT_EQ(Errors.codeText, "Error in expression:1 + 'a'\r position 5: Wrong type of arguments to +.");
 }
 
 TEST_F(CodeTest, DeepNestingIsACompileErrorNotACrash) {
@@ -138,8 +138,8 @@ TEST_F(CodeTest, CompilerSurvivesRandomText) {
       CCode code(text, expression);
       if (code.Compile()) continue;
       const char* start = expression ? "Error in expression:" : "Error in code at line ";
-      ASSERT_EQ(CodeErrorText.rfind(start, 0), 0u) << text;
-      ASSERT_NE(CodeErrorText.find("position "), std::string::npos) << text;
+      ASSERT_EQ(Errors.codeText.rfind(start, 0), 0u) << text;
+      ASSERT_NE(Errors.codeText.find("position "), std::string::npos) << text;
     }
   }
 }

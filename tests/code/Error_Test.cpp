@@ -49,11 +49,11 @@ TEST(CodeErrorText, FirstErrorWins) {
   ClearCodeError();
   CodeError("x", CodeKind::Program, 1, "first");
   CodeError("y", CodeKind::Program, 1, "second");
-  EXPECT_TRUE(CodeErrorPending);
-  EXPECT_NE(CodeErrorText.find("first"), std::string::npos);
-  EXPECT_EQ(CodeErrorText.find("second"), std::string::npos);
+  EXPECT_TRUE(Errors.codePending);
+  EXPECT_NE(Errors.codeText.find("first"), std::string::npos);
+  EXPECT_EQ(Errors.codeText.find("second"), std::string::npos);
   ClearCodeError();
-  EXPECT_FALSE(CodeErrorPending);
+  EXPECT_FALSE(Errors.codePending);
 }
 
 // Runs reports in a scratch directory with scripted window answers.
@@ -63,7 +63,7 @@ class ReportTest : public ::testing::Test {
     dir_ = MakeTempDir("errors");
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    ResetErrorState();
+    Errors.Reset();
     ResetSettings();
     shown.clear();
     answerIgnore = true;
@@ -81,8 +81,8 @@ class ReportTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
-    CodeHooks.errors = {};
-    ResetErrorState();
+    CodeHooks.Reset();
+    Errors.Reset();
     ResetSettings();
   }
   std::string Log() { return ReadFile(kErrorLogName); }
@@ -118,9 +118,9 @@ TEST_F(ReportTest, SettingCombinations) {
     EXPECT_EQ(!shown.empty(), c.windowShown);
     if (!shown.empty()) EXPECT_EQ(shown[0].mayIgnore, c.ignoreOffered);
     EXPECT_EQ(aborts, c.endsGame ? 1 : 0);
-    EXPECT_EQ(ErrorAborting, c.endsGame);
-    EXPECT_TRUE(ErrorOccurred);
-    EXPECT_EQ(ErrorLastText, "boom");
+    EXPECT_EQ(Errors.aborting, c.endsGame);
+    EXPECT_TRUE(Errors.occurred);
+    EXPECT_EQ(Errors.lastText, "boom");
     EXPECT_EQ(inputClears, 1);
     TearDown();
   }
@@ -130,7 +130,7 @@ TEST_F(ReportTest, ReportsWhileAbortingAreDropped) {
   Settings.DisplayErrors = false;
   ReportError("fatal one", true);
   ReportError("later", false);
-  EXPECT_EQ(ErrorLastText, "fatal one");
+  EXPECT_EQ(Errors.lastText, "fatal one");
   EXPECT_EQ(aborts, 1);
 }
 
@@ -155,8 +155,8 @@ TEST_F(ReportTest, UnwritableLogIsIgnored) {
   Settings.DisplayErrors = false;
   Settings.WriteErrors = true;
   ReportError("still recorded", false);
-  EXPECT_EQ(ErrorLastText, "still recorded");
-  EXPECT_FALSE(ErrorLogFirstWrite);
+  EXPECT_EQ(Errors.lastText, "still recorded");
+  EXPECT_FALSE(Errors.logFirstWrite);
 }
 
 TEST_F(ReportTest, GameErrorNamesTheEventOrTimeLine) {
@@ -174,7 +174,7 @@ TEST_F(ReportTest, GameErrorNamesTheEventOrTimeLine) {
   CurrentEvent = {3, 0, 99, 0};
   EXPECT_NE(GameErrorText("x", false).find("for object <undefined>:"), std::string::npos);
   GameError("reported", false);
-  EXPECT_NE(ErrorLastText.find("reported"), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("reported"), std::string::npos);
 }
 
 TEST(ErrorFormMemo, KeepsEveryMessageSplitAtCR) {

@@ -142,11 +142,11 @@ TEST_F(CodeTest, ExecuteCodeForms) {
   CCode notCompiled("x = 1", false);
   RValue result;
   EXPECT_FALSE(ExecuteCode(First(), First(), notCompiled, result));
-  EXPECT_NE(CodeErrorText.find("Internal Error: Executing non-compiled code."), std::string::npos);
+  EXPECT_NE(Errors.codeText.find("Internal Error: Executing non-compiled code."), std::string::npos);
   CCode program("return 7;", false);
   ASSERT_TRUE(program.Compile());
   EXPECT_FALSE(program.Compile());
-  EXPECT_NE(CodeErrorText.find("Internal Error: Recompiling compiled code."), std::string::npos);
+  EXPECT_NE(Errors.codeText.find("Internal Error: Recompiling compiled code."), std::string::npos);
   EXPECT_FALSE(ExecuteCode(nullptr, First(), program, result));
   EXPECT_TRUE(ExecuteCode(First(), First(), program, result));
   EXPECT_EQ(result.real, 7);

@@ -155,7 +155,7 @@ TEST_F(CodeTest, ConstantsFromTexts) {
   Settings.UninitializedZero = true;
   EXPECT_TRUE(DefineConstantFromTexts("early", "later + 1"));
   EXPECT_EQ(Eval("early"), "1");
-  EXPECT_FALSE(CodeErrorPending);
+  EXPECT_FALSE(Errors.codePending);
 }
 
 // The readers every handler takes its arguments through: the one rounding

@@ -184,18 +184,18 @@ TEST_F(Grids, SizesAndResize) {
   EXPECT_EQ(Rows(G(g)), "0 10 | 1 11 | 0 0 | 0 0");
   Call("ds_grid_resize", {g, 0.0, 4.0});
   EXPECT_EQ(Real("ds_grid_get_sum", {g, 0.0, 0.0, 9.0, 9.0}), 0);
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(Errors.occurred);
 
   // Refused sizes report an error and change nothing.
   const double bad[][2] = {{-1, 2}, {2, -1}, {1e12, 1e12}, {65536, 65536}, {1e300, 1}};
   for (const auto& b : bad) {
     SCOPED_TRACE(testing::Message() << b[0] << " x " << b[1]);
     EXPECT_EQ(Real("ds_grid_create", {b[0], b[1]}), -1);
-    EXPECT_TRUE(ErrorOccurred);
-    ResetErrorState();
+    EXPECT_TRUE(Errors.occurred);
+    Errors.Reset();
     Call("ds_grid_resize", {g, b[0], b[1]});
-    EXPECT_TRUE(ErrorOccurred);
-    ResetErrorState();
+    EXPECT_TRUE(Errors.occurred);
+    Errors.Reset();
     EXPECT_EQ(Real("ds_grid_width", {g}), 0);
     EXPECT_EQ(Real("ds_grid_height", {g}), 4);
   }

@@ -29,7 +29,7 @@ class DataStructures : public ::testing::Test {
     DSPrecision = 1e-8;
     Settings.DisplayErrors = false;
     Settings.WriteErrors = false;
-    ResetErrorState();
+    Errors.Reset();
   }
 
   static RValue Call(const char* name, std::initializer_list<RValue> args = {}) {
@@ -54,8 +54,8 @@ class DataStructures : public ::testing::Test {
   }
   // True once a missing-id error was reported since the last check.
   static bool TookMissingError() {
-    bool seen = ErrorOccurred && ErrorLastText.find(kNoDataStructure) != std::string::npos;
-    ResetErrorState();
+    bool seen = Errors.occurred && Errors.lastText.find(kNoDataStructure) != std::string::npos;
+    Errors.Reset();
     return seen;
   }
 };

@@ -60,7 +60,7 @@ TEST_F(Texts, RoundTripEveryKind) {
     Read(kind, lower, low + "7");
     EXPECT_EQ(Write(kind, lower), text);
   }
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(Errors.occurred);
 }
 
 TEST_F(Texts, TextOfAnotherKindChangesNothing) {
@@ -118,7 +118,7 @@ TEST_F(Texts, DamagedTextsChangeNothing) {
       ASSERT_EQ(Write(kind, id), before);
     }
   }
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(Errors.occurred);
 }
 
 // Random damage never breaks a structure: what a read accepts writes back

@@ -47,12 +47,12 @@ class IncludedFilesTest : public ::testing::Test {
     WriteText(dir_ + "/prog/tempdir.txt", dir_ + "/tmpbase\r\nignored\n");
     GamefileHooks.loadMessage = [](const std::string&) {};
     CreateTempDirectoryIn(dir_ + "/prog");
-    ResetErrorState();
+    Errors.Reset();
   }
   void TearDown() override {
     RemoveTempDirectory();
     IncludedFiles.clear();
-    GamefileHooks.loadMessage = nullptr;
+    GamefileHooks.Reset();
     fs::current_path(saved_);
     fs::remove_all(dir_);
   }
@@ -142,7 +142,7 @@ TEST_F(IncludedFilesTest, Functions) {
   Call("discard_include_file", {RValue("b.txt")});
   Call("export_include_file", {RValue("b.txt")});
   EXPECT_FALSE(fs::exists("b.txt"));
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(Errors.occurred);
   RemoveAllIncludedFiles();
   EXPECT_TRUE(fs::exists("copy.txt"));  // a located copy stays
   EXPECT_FALSE(fs::exists("a.txt"));
@@ -150,10 +150,10 @@ TEST_F(IncludedFilesTest, Functions) {
   // The player answers Ignore, so each report is recorded and play goes on.
   CodeHooks.errors.showWindow = [](const std::string&, bool) { return true; };
   Call("export_include_file", {RValue("zzz")});
-  EXPECT_EQ(ErrorLastText.find("Trying to export non-existing file.") != std::string::npos, true)
-      << ErrorLastText;
+  EXPECT_EQ(Errors.lastText.find("Trying to export non-existing file.") != std::string::npos, true)
+      << Errors.lastText;
   Call("discard_include_file", {RValue("zzz")});
-  EXPECT_NE(ErrorLastText.find("Trying to discard non-existing file."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Trying to discard non-existing file."), std::string::npos);
   CodeHooks.errors.showWindow = nullptr;
 }
 

@@ -34,7 +34,7 @@ class Loader : public ::testing::Test {
     dir_ = ScratchDir("loader");
   }
   void TearDown() override {
-    GamefileHooks.loadMessage = nullptr;
+    GamefileHooks.Reset();
     std::filesystem::remove_all(dir_);
   }
   std::string File(const std::string& name) { return dir_ + "/" + name; }

@@ -65,7 +65,7 @@ class TextTest : public GfxTest {
     registered = true;
     DrawResetState();
     TextResetState();
-    ResetErrorState();
+    Errors.Reset();
     block = Fonts.AddNew(BlockFont());
     TextSetFont(block);
   }
@@ -232,13 +232,13 @@ TEST_F(TextTest, FontResourceFunctions) {
        "Trying to replace font from non-existing sprite."},
   };
   for (const Failing& f : failing) {
-    ResetErrorState();
+    Errors.Reset();
     EXPECT_EQ(Call(f.name, f.args), 0) << f.name;
-    EXPECT_NE(ErrorLastText.find(f.message), std::string::npos) << f.name << ": " << ErrorLastText;
+    EXPECT_NE(Errors.lastText.find(f.message), std::string::npos) << f.name << ": " << Errors.lastText;
   }
-  ResetErrorState();
+  Errors.Reset();
   Call("font_delete", {double(block)});
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(Errors.occurred);
   EXPECT_EQ(Call("font_exists", {double(block)}), 0);
 }
 

@@ -13,13 +13,13 @@ class ControlTest : public ::testing::Test {
   // A game as RunGame leaves it running (the loop itself is not entered).
   static void StartRunning() {
     StartGame();
-    GameRunning = true;
+    Game.running = true;
   }
   void SetUp() override {
     setenv("LUDORA_FAST", "1", 1);
     setenv("LUDORA_MAX_STEPS", "3", 1);
     Platform::ReloadAutomation();
-    PendingRoom = kRequestNone;
+    Game.Reset();
   }
   void TearDown() override {
     if (GameInProgress()) EndGame();
@@ -30,32 +30,32 @@ class ControlTest : public ::testing::Test {
 
 TEST_F(ControlTest, RunEndsAfterTheStepLimit) {
   RunGame();
-  EXPECT_EQ(StepCount, 3);
+  EXPECT_EQ(Game.stepCount, 3);
   EXPECT_FALSE(GameInProgress());
-  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(Game.running);
   EXPECT_EQ(RunnerStateNow(), RunnerState::Ended);
 }
 
 TEST_F(ControlTest, PausedGameStepsOnlyOnRequestAndStopEndsIt) {
   StartRunning();
   StepGame();  // running, not paused: ignored
-  EXPECT_EQ(StepCount, 0);
+  EXPECT_EQ(Game.stepCount, 0);
   PauseGame();
   StepGame();
   StepGame();
-  EXPECT_EQ(StepCount, 2);
+  EXPECT_EQ(Game.stepCount, 2);
   EXPECT_TRUE(GameInProgress());
   StopGame();
   EXPECT_FALSE(GameInProgress());
-  EXPECT_FALSE(GameRunning);
-  EXPECT_FALSE(GamePaused);
+  EXPECT_FALSE(Game.running);
+  EXPECT_FALSE(Game.paused);
   EXPECT_EQ(RunnerStateNow(), RunnerState::Ended);
 }
 
 TEST_F(ControlTest, StepThatEndsTheGameStillEndsIt) {
   StartRunning();
   PauseGame();
-  PendingRoom = kRequestEnd;
+  Game.pendingRoom = kRequestEnd;
   StepGame();
   EXPECT_FALSE(GameInProgress());
   EXPECT_EQ(RunnerStateNow(), RunnerState::Ended);
@@ -67,7 +67,7 @@ TEST_F(ControlTest, RestartWhilePausedRunsANewGame) {
   StepGame();
   StepGame();
   RestartGame();  // restarts, then runs to the step limit of the new game
-  EXPECT_EQ(StepCount, 3);
+  EXPECT_EQ(Game.stepCount, 3);
   EXPECT_FALSE(GameInProgress());
 }
 
@@ -82,7 +82,7 @@ TEST_F(ControlTest, StopFromATimerDuringTheLoopEndsTheGame) {
   });
   RunGame();
   EXPECT_FALSE(GameInProgress());
-  EXPECT_LT(StepCount, 100000000);
+  EXPECT_LT(Game.stepCount, 100000000);
   EXPECT_EQ(RunnerStateNow(), RunnerState::Ended);
 }
 

@@ -20,13 +20,13 @@ RValue CallFn(const char* name, std::initializer_list<RValue> args) {
 }
 
 std::string LastErrorMessage() {
-  if (!ErrorOccurred) return "";
-  size_t at = ErrorLastText.find("\r\n\r\n");
-  return at == std::string::npos ? ErrorLastText : ErrorLastText.substr(at + 4);
+  if (!Errors.occurred) return "";
+  size_t at = Errors.lastText.find("\r\n\r\n");
+  return at == std::string::npos ? Errors.lastText : Errors.lastText.substr(at + 4);
 }
 
 void ClearLastError() {
   Settings.DisplayErrors = false;
   Settings.WriteErrors = false;
-  ResetErrorState();
+  Errors.Reset();
 }

@@ -150,9 +150,9 @@ TEST_F(Events, CompilationErrorsAreFatalAndNameTheEvent) {
   const int o = AddObject("broken");
   On(o, kEventStep, kStepNormal, "x = ;");
   ASSERT_FALSE(CompileObjectActions());
-  EXPECT_EQ(PendingRoom, kRequestAbort);
-  EXPECT_NE(ErrorLastText.find("COMPILATION ERROR in code action"), std::string::npos);
-  EXPECT_NE(ErrorLastText.find("of  Step Event\r\nfor object broken"), std::string::npos);
+  EXPECT_EQ(Game.pendingRoom, kRequestAbort);
+  EXPECT_NE(Errors.lastText.find("COMPILATION ERROR in code action"), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("of  Step Event\r\nfor object broken"), std::string::npos);
 }
 
 TEST_F(Events, ContextIsSavedAroundNestedEvents) {
@@ -192,9 +192,9 @@ TEST_F(Events, ObjectFunctions) {
   EXPECT_EQ(Real("object_get_parent(77)"), -1);
   // A cycle and a missing parent are refused and change nothing.
   ASSERT_TRUE(Run("object_set_parent(a, b);"));
-  EXPECT_NE(ErrorLastText.find("Creating a cycle in the parent relation."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Creating a cycle in the parent relation."), std::string::npos);
   ASSERT_TRUE(Run("object_set_parent(a, 55);"));
-  EXPECT_NE(ErrorLastText.find("Setting a non-existing parent."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Setting a non-existing parent."), std::string::npos);
   EXPECT_EQ(Objects.Get(a)->parent, -1);
   // A new parent shows in the room's queries at once.
   ASSERT_TRUE(Run("global.c = object_add(); object_set_parent(a, global.c);"));
@@ -230,7 +230,7 @@ TEST_F(Events, EndlessEventRecursionIsAnErrorNotACrash) {
   Start();
   ASSERT_TRUE(Run("global.depth = 0; with (o) event_user(0);"));
   EXPECT_GT(Real("global.depth"), 10);
-  EXPECT_NE(ErrorLastText.find("Recursion too deep."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Recursion too deep."), std::string::npos);
   ASSERT_TRUE(Run("global.depth = 0; with (o) event_user(1);"));
   EXPECT_GT(Real("global.depth"), 10);
 }

@@ -74,7 +74,7 @@ TEST_F(InputStages, EscEndsTheGameThroughTheFunctionKeys) {
   Start();
   InputKeyDownEvent(27);
   Steps(1);
-  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(Game.running);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(Instances, ChangeKeepsIdAndVariablesAndMovesToTheEnd) {
   EXPECT_EQ(Real("instance_number(a)"), 0);
   // A missing object: reported, nothing changes; create gives noone.
   ASSERT_TRUE(Run("with (100001) instance_change(99, true); global.n = instance_create(0, 0, 99);"));
-  EXPECT_NE(ErrorLastText.find("Creating instance for non-existing object: 99"), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Creating instance for non-existing object: 99"), std::string::npos);
   EXPECT_EQ(Real("global.n"), -4);
 }
 
@@ -166,10 +166,10 @@ TEST_F(Instances, VariablesWithSideEffects) {
   EXPECT_EQ(Real("global.v2"), 1);
   ASSERT_TRUE(Run("show_score = 0.5;"));
   EXPECT_EQ(Real("show_score"), 0);
-  EXPECT_TRUE(ShowScoreWritten);
+  EXPECT_TRUE(Game.showScoreWritten);
   // room_speed 0.4 rounds to 0: reported, then the assignment fails.
   EXPECT_FALSE(Run("room_speed = 0.4;"));
-  EXPECT_EQ(ErrorLastText, "Trying to set the room speed to a value <= 0.");
+  EXPECT_EQ(Errors.lastText, "Trying to set the room speed to a value <= 0.");
   EXPECT_EQ(Real("room_speed"), 30);
   EXPECT_FALSE(Run("id = 3;"));
   const std::string dir = Text("program_directory");

@@ -70,7 +70,7 @@ TEST_F(PathsTest, DrawingAMissingPathReports) {
   Start();
   Settings.DisplayErrors = false;
   ASSERT_TRUE(Run("draw_path(42, 0, 0, true);"));
-  EXPECT_NE(ErrorLastText.find("Trying to drawn non-existing path."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Trying to drawn non-existing path."), std::string::npos);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(RoomsTest, NonPersistentRoomsAreMadeAgainAndPersistentOnesKept) {
   EXPECT_EQ(Text("global.log"), "ECBS");
   ASSERT_TRUE(Run("global.log = ''; with (100002) x = 55; room_goto(a);"));
   Steps(1);
-  EXPECT_EQ(CurrentRoomIndex, a);
+  EXPECT_EQ(Game.room, a);
   EXPECT_EQ(FindInstance(100001)->id, 100001);  // same id from the definition
   ASSERT_TRUE(Run("global.log = ''; room_goto(b);"));
   Steps(1);
@@ -82,7 +82,7 @@ TEST_F(RoomsTest, PersistentInstancesAreCarriedAndReplaceTheirOlderCopy) {
   Start();
   ASSERT_TRUE(Run("with (keeper) { x = 40; mine = 7; } room_goto(away);"));
   Steps(1);
-  EXPECT_EQ(CurrentRoomIndex, away);
+  EXPECT_EQ(Game.room, away);
   ASSERT_NE(FindInstance(100001), nullptr);
   EXPECT_EQ(FindInstance(100001)->x, 40);
   ASSERT_TRUE(Run("room_goto(home);"));
@@ -110,13 +110,13 @@ TEST_F(RoomsTest, RequestsStopEventsAndAreHonouredAtTheEndOfThePass) {
   // Code goes on after the request; events and later Creates do not; the
   // creation codes still run.
   EXPECT_EQ(Text("global.log"), "CclR");
-  EXPECT_EQ(PendingRoom, next);
+  EXPECT_EQ(Game.pendingRoom, next);
   ASSERT_TRUE(HonourRequest());
-  EXPECT_EQ(CurrentRoomIndex, next);
+  EXPECT_EQ(Game.room, next);
   // Fatal requests: an unknown room, past the last room.
   ASSERT_TRUE(Run("room_goto_next();"));
-  EXPECT_EQ(PendingRoom, kRequestAbort);
-  EXPECT_NE(ErrorLastText.find("Moving to next room after the last room."), std::string::npos);
+  EXPECT_EQ(Game.pendingRoom, kRequestAbort);
+  EXPECT_NE(Errors.lastText.find("Moving to next room after the last room."), std::string::npos);
 }
 
 TEST_F(RoomsTest, RoomGotoInBeginStepSkipsTheRestOfTheStep) {
@@ -191,9 +191,9 @@ TEST_F(RoomsTest, RoomFunctionsChangeTheStoredRooms) {
   ASSERT_TRUE(Run("room_assign(global.d, r); room_assign(r, r); room_assign(50, r);"));
   EXPECT_EQ(Text("room_get_name(global.d)"), "__newroom1");  // the empty slot is filled
   EXPECT_EQ(Rooms.Get(d)->width, 640);
-  EXPECT_NE(ErrorLastText.find("Error assigning a room."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Error assigning a room."), std::string::npos);
   ASSERT_TRUE(Run("room_duplicate(42);"));
-  EXPECT_NE(ErrorLastText.find("Trying to duplicate non-existing room."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Trying to duplicate non-existing room."), std::string::npos);
   EXPECT_EQ(Real("room_exists(42)"), 0);
 }
 
@@ -212,11 +212,11 @@ TEST_F(RoomsTest, RoomGotoInRoomStartIsHonouredAfterAnEventlessPass) {
   EXPECT_EQ(Text("global.log"), "1");
   ASSERT_TRUE(Run("room_goto(first);"));
   Steps(1);  // the step stops at once; first's Room Start asks for second
-  EXPECT_EQ(CurrentRoomIndex, first);
-  EXPECT_EQ(PendingRoom, second);
+  EXPECT_EQ(Game.room, first);
+  EXPECT_EQ(Game.pendingRoom, second);
   Steps(1);  // a pass without events, then the change
   EXPECT_EQ(Text("global.log"), "1");
-  EXPECT_EQ(CurrentRoomIndex, second);
+  EXPECT_EQ(Game.room, second);
   Steps(1);
   EXPECT_EQ(Text("global.log"), "11");
 }
@@ -275,7 +275,7 @@ TEST_F(RoomsTest, PersistentInstanceBackInAPersistentRoomReplacesItsOldCopy) {
   Steps(1);
   ASSERT_TRUE(Run("room_goto(home);"));
   Steps(1);
-  EXPECT_EQ(CurrentRoomIndex, home);
+  EXPECT_EQ(Game.room, home);
   EXPECT_EQ(Real("instance_number(keeper)"), 1);
   EXPECT_EQ(Real("keeper.x"), 9);
   Steps(1);  // the older, destroyed copy is gone after the cleanup

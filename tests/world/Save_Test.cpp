@@ -29,14 +29,14 @@ TEST_F(SavedGames, LoadBringsBackTheSavedRoomInstancesAndCounters) {
   Build();
   ASSERT_TRUE(Run("global.g = 'kept'; score = 7; with (o) { x = 33; mine = 'local'; alarm[2] = 9; }"
                   "instance_create(1, 2, o); game_save('one.sav');"));
-  const int savedLast = LastInstanceId;
+  const int savedLast = Game.lastInstanceId;
   ASSERT_TRUE(Run("global.g = 'changed'; score = 1; instance_create(0, 0, o); room_goto(" +
                   std::to_string(b_) + ");"));
   Steps(1);
-  ASSERT_EQ(CurrentRoomIndex, b_);
+  ASSERT_EQ(Game.room, b_);
   ASSERT_TRUE(Run("game_load('one.sav');"));
   Steps(1);
-  EXPECT_EQ(CurrentRoomIndex, a_);
+  EXPECT_EQ(Game.room, a_);
   EXPECT_EQ(Text("global.g"), "kept");
   EXPECT_EQ(Real("score"), 7);
   EXPECT_EQ(Real("instance_number(o)"), 2);
@@ -47,7 +47,7 @@ TEST_F(SavedGames, LoadBringsBackTheSavedRoomInstancesAndCounters) {
   EXPECT_EQ(LiveRoom(b_), nullptr);
   // New instances continue after the saved counter.
   EXPECT_EQ(Real("instance_create(0, 0, o)"), savedLast + 1);
-  EXPECT_EQ(ErrorLastText, "");
+  EXPECT_EQ(Errors.lastText, "");
 }
 
 TEST_F(SavedGames, RefusedFilesChangeNothing) {
@@ -56,20 +56,20 @@ TEST_F(SavedGames, RefusedFilesChangeNothing) {
   GameId = 999;  // another game reads the file
   ASSERT_TRUE(Run("score = 6;"));
   LoadGame("mine.sav");
-  EXPECT_NE(ErrorLastText.find("This is a save file for a different game!"), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("This is a save file for a different game!"), std::string::npos);
   EXPECT_EQ(Real("score"), 6);
   GameId = 123;
   // A truncated file is reported and changes nothing.
   std::string bytes = ReadFile("mine.sav");
   WriteFile("cut.sav", bytes.substr(0, bytes.size() / 2));
   LoadGame("cut.sav");
-  EXPECT_NE(ErrorLastText.find("Failed to load game from file cut.sav"), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Failed to load game from file cut.sav"), std::string::npos);
   EXPECT_EQ(Real("score"), 6);
   EXPECT_EQ(Real("instance_number(o)"), 1);
   // A missing file does nothing and says nothing.
-  ResetErrorState();
+  Errors.Reset();
   LoadGame("none.sav");
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(Errors.occurred);
   EXPECT_EQ(FunctionKeySaveName(), "_save123.sav");
 }
 

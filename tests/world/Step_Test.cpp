@@ -125,7 +125,7 @@ TEST_F(Stepping, RoomChangeDuringWithAndNestedEventsStopsEventsNotTheLoop) {
   // The first event_user requests the change: code goes on (v, z), events
   // do not (w, the second instance's step).
   EXPECT_EQ(Text("global.log"), "uvz");
-  EXPECT_EQ(CurrentRoomIndex, r2);
+  EXPECT_EQ(Game.room, r2);
 }
 
 TEST_F(Stepping, RestartResetsScoreAndLivesKeepsHealthEndPerformsGameEnd) {
@@ -152,13 +152,13 @@ TEST_F(Stepping, FunctionKeysFireWhenTheirSettingAllows) {
   ASSERT_TRUE(Run("keyboard_lastkey = 27;"));
   Settings.KeyEscEnds = false;
   DoStep();
-  EXPECT_EQ(PendingRoom, kRequestNone);
+  EXPECT_EQ(Game.pendingRoom, kRequestNone);
   EXPECT_EQ(Real("keyboard_lastkey"), 27);
   Settings.KeyEscEnds = true;
   DoStep();
-  EXPECT_EQ(PendingRoom, kRequestEnd);
+  EXPECT_EQ(Game.pendingRoom, kRequestEnd);
   EXPECT_EQ(Real("keyboard_lastkey"), 0);
-  PendingRoom = kRequestNone;
+  Game.pendingRoom = kRequestNone;
   // A key whose owner is missing does not fire; an installed one does.
   static int shots = 0;
   auto installed = WorldHooks.stages.screenshot;
@@ -219,11 +219,11 @@ TEST_F(Stepping, RestartWhoseStartFailsEndsAtTheNextCheckWithoutARoom) {
   ASSERT_TRUE(Run("health = 1; game_restart();"));
   EXPECT_TRUE(HonourRequest());
   EXPECT_EQ(CurrentRoom(), nullptr);
-  EXPECT_EQ(PendingRoom, kRequestAbort);
+  EXPECT_EQ(Game.pendingRoom, kRequestAbort);
   DoStep();  // nothing to step in, no crash
   EXPECT_FALSE(HonourRequest());
-  EXPECT_TRUE(GameAbortedByError);
-  GameAbortedByError = false;
+  EXPECT_TRUE(Game.abortedByError);
+  Game.abortedByError = false;
 }
 
 }  // namespace

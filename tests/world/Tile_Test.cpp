@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "world/Game_State.h"
 #include "graphics/Background_Class.h"
 #include "world/Room_Main.h"
 #include "code/Code_Error.h"
@@ -20,7 +21,7 @@ class TilesTest : public WorldTest {
 TEST_F(TilesTest, AddFindAndEdgesOfThePointTests) {
   StartWithBackground();
   const double id = Real("tile_add(bg, 0, 0, 16, 8, 100, 50, 10)");
-  EXPECT_EQ(id, LastTileId);
+  EXPECT_EQ(id, Game.lastTileId);
   EXPECT_EQ(Real("tile_exists(" + std::to_string(int(id)) + ")"), 1);
   EXPECT_EQ(Real("tile_find(100, 50, false)"), id);
   EXPECT_EQ(Real("tile_find(115.9, 57.9, false)"), id);
@@ -67,9 +68,9 @@ TEST_F(TilesTest, MissingTilesAndBackgroundsAreReported) {
   StartWithBackground();
   Settings.DisplayErrors = false;
   EXPECT_EQ(Real("tile_get_x(12345)"), 0);
-  EXPECT_NE(ErrorLastText.find("Tile does not exist."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Tile does not exist."), std::string::npos);
   EXPECT_EQ(Real("tile_add(99, 0, 0, 1, 1, 0, 0, 0)"), -1);
-  EXPECT_NE(ErrorLastText.find("Background does not exist."), std::string::npos);
+  EXPECT_NE(Errors.lastText.find("Background does not exist."), std::string::npos);
   EXPECT_EQ(Real("tile_exists(12345)"), 0);
 }
 

@@ -50,24 +50,23 @@ void WorldTest::SetUp() {
   RegisterAllFunctions();
   ClearGameData();
   ClearObjectEvents();
-  ResetErrorState();
+  Errors.Reset();
   Settings = GameSettings();
   Settings.DisplayErrors = false;
   Settings.WriteErrors = true;
   Settings.UninitializedZero = true;
-  CodeHooks.errors.requestAbort = [] { PendingRoom = kRequestAbort; };
+  CodeHooks.errors.requestAbort = [] { Game.pendingRoom = kRequestAbort; };
   // Errors are logged in the current directory.
   dir_ = ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   ASSERT_EQ(chdir(dir_.c_str()), 0);
-  PendingRoom = kRequestNone;
-  LastInstanceId = 100000;
+  Game.Reset();
 }
 
 void WorldTest::TearDown() {
   if (GameInProgress()) EndGame();
   ClearGameData();
   ClearObjectEvents();
-  ResetErrorState();
+  Errors.Reset();
   CodeHooks.errors.requestAbort = nullptr;
 }
 
@@ -115,7 +114,7 @@ void WorldTest::Start(std::vector<int> order) {
   LibraryInitCode = {"global.log = '';", ""};
   ASSERT_TRUE(CompileObjectActions());
   StartGame();
-  GameRunning = true;
+  Game.running = true;
 }
 
 void WorldTest::Steps(int n) {
@@ -127,10 +126,10 @@ void WorldTest::Steps(int n) {
 
 RValue WorldTest::Eval(const std::string& expression) {
   CCode code(expression, true);
-  EXPECT_TRUE(code.Compile()) << CodeErrorText;
+  EXPECT_TRUE(code.Compile()) << Errors.codeText;
   CInstance temp(0, 0, 0, 0);
   RValue result;
-  EXPECT_TRUE(ExecuteCode(&temp, &temp, code, result)) << CodeErrorText;
+  EXPECT_TRUE(ExecuteCode(&temp, &temp, code, result)) << Errors.codeText;
   ClearCodeError();
   return result;
 }
@@ -141,7 +140,7 @@ bool WorldTest::Run(const std::string& text) {
   CInstance temp(0, 0, 0, 0);
   RValue result;
   if (ok) ok = ExecuteCode(&temp, &temp, code, result);
-  if (!ok) std::fprintf(stderr, "%s\n", CodeErrorText.c_str());
+  if (!ok) std::fprintf(stderr, "%s\n", Errors.codeText.c_str());
   ClearCodeError();
   return ok;
 }

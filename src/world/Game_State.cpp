@@ -1,0 +1,3 @@
+#include "world/Game_State.h"
+
+RGameState Game;
