@@ -7,6 +7,7 @@
 #include "code/Trigger_Class.h"
 #include "gamefile/IncludedFile_Class.h"
 #include "system/IncludedFile_Main.h"
+#include "system/System_TempDir.h"
 #include "loader/Game_Load.h"
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"

@@ -9,6 +9,7 @@
 #include "code/Code_ErrorForm.h"
 #include "system/Support_DLL.h"
 #include "system/IncludedFile_Main.h"
+#include "system/System_TempDir.h"
 #include "loader/Game_Load.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"

@@ -109,3 +109,15 @@ bool HostDirExists(const std::string& hostPath) {
   struct stat st;
   return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool HostEntryExists(const std::string& hostPath) {
+  struct stat st;
+  return ::lstat(hostPath.c_str(), &st) == 0;
+}
+
+bool MakeHostDirectories(const std::string& hostPath) {
+  if (hostPath.empty() || HostDirExists(hostPath)) return !hostPath.empty();
+  size_t slash = hostPath.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) MakeHostDirectories(hostPath.substr(0, slash));
+  return ::mkdir(hostPath.c_str(), 0777) == 0 || HostDirExists(hostPath);
+}

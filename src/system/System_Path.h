@@ -21,6 +21,10 @@ std::string FindNameNoCase(const std::string& hostDir, std::string_view name);
 
 bool HostFileExists(const std::string& hostPath);  // regular file (or not a directory)
 bool HostDirExists(const std::string& hostPath);
+// Anything at the path, a dangling symbolic link included (never followed).
+bool HostEntryExists(const std::string& hostPath);
+// Creates a directory and its missing parents; true when it exists after.
+bool MakeHostDirectories(const std::string& hostPath);
 
 // ASCII case-insensitive comparison, as the Windows file system does.
 bool EqualNoCase(std::string_view a, std::string_view b);

@@ -13,7 +13,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Variable_BuiltIn.h"
-#include "system/IncludedFile_Main.h"
+#include "system/System_TempDir.h"
 #include "gamefile/Game_Data.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Graphics_Window.h"
