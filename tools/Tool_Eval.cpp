@@ -34,12 +34,6 @@ void PrintLines(std::FILE* f, const std::string& text) {
   std::fputc('\n', f);
 }
 
-void PrintDebugMessage(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);  // keeps messages and errors in order when both are piped
-}
-
 // Shows an error like the error window and answers Ignore, so the code goes on.
 bool PrintError(const std::string& text, bool) {
   PrintLines(stderr, text);
@@ -63,7 +57,6 @@ int RunEvalCommand(int argc, char** argv) {
   Settings.DisplayErrors = true;
   Settings.WriteErrors = false;
   CodeHooks.errors.showWindow = PrintError;
-  CodeHooks.debugMessage = PrintDebugMessage;
   g_instance.id = 100000;
   CodeHooks.instances.roomInstances = RoomOfOne;
   CodeHooks.instances.objectInstances = ObjectOfOne;

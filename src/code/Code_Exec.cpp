@@ -1,5 +1,6 @@
 #include "code/Code_Exec.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
 #include "code/Instance_Class.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -141,12 +143,25 @@ int ExecSwitch(RRun& run, const RNode& node, RValue& result) {
   return kCompleted;
 }
 
+// A termination signal ends the running code as `exit` would, at its next
+// loop turn or script call, so the game reaches its normal end even inside
+// an endless loop.
+[[gnu::cold]] int StopRunningCode() {
+  static bool said = false;
+  if (!said) {
+    said = true;
+    std::fprintf(stderr, "Stopped by a signal: the game's code that was running has been ended.\n");
+  }
+  return kExited;
+}
+
 int ExecLoop(RRun& run, const RNode& node, RValue& result) {
   const CCode& code = *run.code;
   bool truth = false;
   switch (node.kind) {
     case kNodeWhile:
       for (;;) {
+        if (Platform::StopSignalled()) return StopRunningCode();
         if (Condition(run, node, 0, "Boolean expression expected", truth) != kCompleted) return kFailed;
         if (!truth) return kCompleted;
         int c = ExecNode(run, code.Child(node, 1), result);
@@ -155,6 +170,7 @@ int ExecLoop(RRun& run, const RNode& node, RValue& result) {
       }
     case kNodeDo:
       for (;;) {
+        if (Platform::StopSignalled()) return StopRunningCode();
         int c = ExecNode(run, code.Child(node, 0), result);
         if (c == kBroken) return kCompleted;
         if (c != kCompleted && c != kContinued) return c;
@@ -166,6 +182,7 @@ int ExecLoop(RRun& run, const RNode& node, RValue& result) {
       int c = ExecNode(run, code.Child(node, 0), scratch);
       if (c != kCompleted) return c;
       for (;;) {
+        if (Platform::StopSignalled()) return StopRunningCode();
         if (Condition(run, node, 1, "Expression expected", truth) != kCompleted) return kFailed;
         if (!truth) return kCompleted;
         c = ExecNode(run, code.Child(node, 3), result);
@@ -181,6 +198,7 @@ int ExecLoop(RRun& run, const RNode& node, RValue& result) {
       if (count.IsString()) return RunError(run, node.position, "Repeat count must be a number");
       const int32_t n = RoundToInt32(count.real);
       for (int32_t i = 0; i < n; ++i) {
+        if (Platform::StopSignalled()) return StopRunningCode();
         int c = ExecNode(run, code.Child(node, 1), result);
         if (c == kBroken) return kCompleted;
         if (c != kCompleted && c != kContinued) return c;
@@ -349,6 +367,10 @@ bool CallScript(int s, CInstance* self, CInstance* other, int argc, RValue* args
   }
   ArgumentFrame frame(args, argc);
   result = RValue();
+  if (Platform::StopSignalled()) {
+    StopRunningCode();
+    return true;
+  }
   if (EvaluateCode(self, other, *code, result)) return true;
   Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
   return false;

@@ -1,6 +1,7 @@
 #include "code/Function_Misc.h"
 #include "code/Code_Hooks.h"
 
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/time.h>
 
@@ -68,8 +69,13 @@ BUILTIN(FnExecuteFile) {
   ExecuteText(self, other, text, argc, args, result, "COMPILATION ERROR in file to be executed\r");
 }
 
+// One line on stdout in every run mode, and the debug window when there is one.
 BUILTIN(FnShowDebugMessage) {
-  if (CodeHooks.debugMessage) CodeHooks.debugMessage(ValueToText(args[0]));
+  const std::string text = ValueToText(args[0]);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);  // keeps messages and errors in order when both are piped
+  if (CodeHooks.debugMessage) CodeHooks.debugMessage(text);
 }
 
 // Best effort through the nice value; never a real-time class.

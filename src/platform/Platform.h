@@ -5,6 +5,8 @@
 // context is offscreen, audio is null, and message boxes print to stderr.
 #pragma once
 
+#include <csignal>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -132,6 +134,15 @@ void PumpEvents();
 void RunMessageLoop();
 void RequestQuit();
 bool QuitRequested();
+
+// Termination signals (SIGINT, SIGTERM) received so far. The first ends the
+// game through its normal end and clean-up: the event pump turns it into a
+// quit, and game code stops at its next loop turn or script call. The
+// second ends the process at once, after the emergency clean-up.
+extern volatile std::sig_atomic_t StopSignals;
+inline bool StopSignalled() { return StopSignals != 0; }
+// What a second signal runs before the process ends (removing files).
+void SetEmergencyCleanup(void (*cleanup)());
 
 // ---- timers (run on the main thread by the pump) -----------------------------------
 

@@ -14,7 +14,7 @@ int64_t ClockMicros() {
 void WaitUntilMicros(int64_t deadline) {
   for (;;) {
     PumpEvents();
-    if (QuitRequested()) return;
+    if (QuitRequested() || StopSignalled()) return;
     int64_t remaining = deadline - ClockMicros();
     if (remaining <= 0) return;
     remaining = Internal::MicrosToNextTimer(remaining);

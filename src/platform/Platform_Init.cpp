@@ -14,9 +14,15 @@ bool g_initialised = false;
 bool g_headless = false;
 Automation g_automation;
 bool g_automationRead = false;
-volatile std::sig_atomic_t g_signal = 0;
+bool g_quitPosted = false;
+void (*g_emergencyCleanup)() = nullptr;
 
-void OnSignal(int sig) { g_signal = sig; }
+void OnSignal(int sig) {
+  StopSignals = StopSignals + 1;
+  if (StopSignals < 2) return;
+  if (g_emergencyCleanup) g_emergencyCleanup();
+  std::_Exit(128 + sig);
+}
 
 bool EnvFlag(const char* name) {
   const char* v = std::getenv(name);
@@ -30,6 +36,10 @@ bool HaveDisplay() {
 }
 
 }  // namespace
+
+volatile std::sig_atomic_t StopSignals = 0;
+
+void SetEmergencyCleanup(void (*cleanup)()) { g_emergencyCleanup = cleanup; }
 
 const Automation& GetAutomation() {
   if (!g_automationRead) ReloadAutomation();
@@ -104,8 +114,8 @@ void SetScreenSaverAllowed(bool allowed) {
 namespace Internal {
 
 void CheckSignals() {
-  if (!g_signal) return;
-  g_signal = 0;
+  if (!StopSignals || g_quitPosted) return;
+  g_quitPosted = true;
   SDL_Event e{};
   e.type = SDL_QUIT;
   if (g_initialised) SDL_PushEvent(&e);

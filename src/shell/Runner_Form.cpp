@@ -136,6 +136,12 @@ void RunnerCleanup() {
 int RunnerMain(int argc, char** argv) {
   ProgramArguments.assign(argv, argv + argc);
   std::atexit(RunnerCleanup);
+  // A second termination signal ends the process at once: the player's
+  // disk keeps no temporary directory or exported copies behind.
+  Platform::SetEmergencyCleanup([] {
+    RemoveAllIncludedFiles();
+    RemoveTempDirectory();
+  });
   ConnectRunnerWindows();
   RegisterAllFunctions();
   if (!Platform::Init()) return 1;

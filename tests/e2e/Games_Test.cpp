@@ -2,6 +2,7 @@
 // the real runner, headless; the games write what they saw into files.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 
@@ -36,6 +37,29 @@ ProcessResult Play(const PackedGame& g, std::vector<std::string> env) {
   env.push_back("LUDORA_FAST=1");
   env.push_back("LUDORA_MAX_STEPS=100");
   return RunProcess({g.path}, env, g.dir, 60);
+}
+
+// Game code that never ends: a termination signal still ends the game
+// through its normal end; two end the process at once. Nothing of the run
+// stays in the temporary folder either way. show_debug_message prints on
+// stdout, one line each, headless as in a window.
+TEST(Games, SignalsEndAnEndlessLoopAndDebugMessagesReachStdout) {
+  PackedGame g = Pack("endless");
+  const std::string tmp = g.dir + "/tmp";
+  fs::create_directory(tmp);
+  const std::vector<std::string> env = {"LUDORA_HEADLESS=1", "TMPDIR=" + tmp};
+  for (int sig : {SIGINT, SIGTERM}) {
+    ProcessResult r = RunProcessWithSignal({g.path}, env, g.dir, 1.0, sig, 30);
+    ASSERT_FALSE(r.timedOut) << sig;
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("created\n42\nlooping\n", 0), 0u) << r.out;
+    EXPECT_NE(r.err.find("Stopped by a signal"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(tmp)) << sig;
+  }
+  ProcessResult r = RunProcessWithSignals({g.path}, env, g.dir, 1.0, {SIGINT, SIGTERM}, 30);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_TRUE(r.exitStatus == 128 + SIGINT || r.exitStatus == 128 + SIGTERM) << r.exitStatus;
+  EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 TEST(Games, RegistryValuesPersistAcrossRuns) {

@@ -25,6 +25,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector
 ProcessResult RunProcessWithSignal(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& env, const std::string& workDir,
                                    double signalAfterSeconds, int signal, double timeoutSeconds) {
+  return RunProcessWithSignals(argv, env, workDir, signalAfterSeconds, {signal}, timeoutSeconds);
+}
+
+ProcessResult RunProcessWithSignals(const std::vector<std::string>& argv,
+                                    const std::vector<std::string>& env, const std::string& workDir,
+                                    double signalAfterSeconds, const std::vector<int>& signals,
+                                    double timeoutSeconds) {
   ProcessResult r;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
@@ -63,7 +70,7 @@ ProcessResult RunProcessWithSignal(const std::vector<std::string>& argv,
   while (open > 0) {
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (signalAfterSeconds >= 0 && elapsed > signalAfterSeconds) {
-      kill(pid, signal);
+      for (int s : signals) kill(pid, s);
       signalAfterSeconds = -1;
     }
     if (elapsed > timeoutSeconds) {

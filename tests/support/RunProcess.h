@@ -23,6 +23,12 @@ ProcessResult RunProcessWithSignal(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& env, const std::string& workDir,
                                    double signalAfterSeconds, int signal, double timeoutSeconds = 60);
 
+// Same, sending the signals one right after the other.
+ProcessResult RunProcessWithSignals(const std::vector<std::string>& argv,
+                                    const std::vector<std::string>& env, const std::string& workDir,
+                                    double signalAfterSeconds, const std::vector<int>& signals,
+                                    double timeoutSeconds = 60);
+
 // build/bin/<name>
 std::string BinPath(const std::string& name);
 
