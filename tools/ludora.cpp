@@ -20,17 +20,27 @@ const ToolCommand kToolCommands[] = {
 };
 const int kToolCommandCount = sizeof kToolCommands / sizeof kToolCommands[0];
 
-static int Help(int, char**) {
-  std::printf("usage: ludora COMMAND [ARGS]\n\ncommands:\n");
+static void Usage(FILE* out) {
+  std::fprintf(out, "usage: ludora COMMAND [ARGS]\n\ncommands:\n");
   for (int i = 0; i < kToolCommandCount; ++i)
-    std::printf("  %s %s\n", kToolCommands[i].name, kToolCommands[i].usage);
+    std::fprintf(out, "  %s %s\n", kToolCommands[i].name, kToolCommands[i].usage);
+  std::fprintf(out, "\n  --help, --version\n");
+}
+
+static int Help(int, char**) {
+  Usage(stdout);
   return 0;
 }
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    Help(0, nullptr);
+    Usage(stderr);
     return 2;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return Help(0, nullptr);
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ludora %s\n", LUDORA_VERSION);
+    return 0;
   }
   for (int i = 0; i < kToolCommandCount; ++i)
     if (std::strcmp(argv[1], kToolCommands[i].name) == 0) return kToolCommands[i].run(argc - 1, argv + 1);

@@ -133,7 +133,40 @@ void RunnerCleanup() {
   Platform::Shutdown();
 }
 
+namespace {
+
+// The runner passes its arguments to the game's code; only --help or
+// --version as the one argument is answered by the runner itself.
+bool AnswerOwnOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  const std::string option = argv[1];
+  if (option == "--version") {
+    std::printf("%s\n", RunnerVersionText().c_str());
+    return true;
+  }
+  if (option != "--help") return false;
+  std::printf(
+      "usage: %s [ARGUMENTS...]\n"
+      "Plays the game carried by this program; the arguments go to the game's code.\n"
+      "\n"
+      "  --help       this text\n"
+      "  --version    the runner's version\n"
+      "\n"
+      "Environment:\n"
+      "  LUDORA_HEADLESS=1    no visible window; dialogs print to stderr and take their default\n"
+      "  LUDORA_FAST=1        no waiting between steps\n"
+      "  LUDORA_MAX_STEPS=N   end the game after N steps\n"
+      "  LUDORA_DATA_HOME=DIR where the registry store lives\n",
+      argv[0]);
+  return true;
+}
+
+}  // namespace
+
+std::string RunnerVersionText() { return std::string("Ludora runner ") + LUDORA_VERSION; }
+
 int RunnerMain(int argc, char** argv) {
+  if (AnswerOwnOption(argc, argv)) return 0;
   ProgramArguments.assign(argv, argv + argc);
   std::atexit(RunnerCleanup);
   // A second termination signal ends the process at once: the player's

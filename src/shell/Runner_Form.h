@@ -21,3 +21,5 @@ void FreeGame();
 void RunnerCleanup();
 
 int RunnerMain(int argc, char** argv);
+// "Ludora runner <version>", the version of this build.
+std::string RunnerVersionText();
