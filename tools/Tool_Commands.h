@@ -1,6 +1,8 @@
 // Sub-commands of the ludora tool; each lives in its own Tool_*.cpp file.
 #pragma once
 
+#include <string>
+
 struct ToolCommand {
   const char* name;
   const char* usage;  // one line: arguments and purpose
@@ -15,3 +17,7 @@ extern const int kToolCommandCount;
 int PackCommand(int argc, char** argv);
 int UnpackCommand(int argc, char** argv);
 int InspectCommand(int argc, char** argv);
+
+// True when the path is a file this process can read; otherwise says why on
+// stderr ("ludora: cannot read WHAT PATH: is a directory") and gives false.
+bool ReadableFile(const std::string& path, const char* what);

@@ -48,7 +48,7 @@ int InspectCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: ludora inspect GAME\n");
     return 2;
   }
-  if (!LoadGameData(argv[1])) return 1;
+  if (!ReadableFile(argv[1], "the game file") || !LoadGameData(argv[1])) return 1;
   const GameSettings& s = Settings;
   std::printf("game id %d, debug %s\n", GameId, DebugMode ? "on" : "off");
   std::printf("\nsettings\n");

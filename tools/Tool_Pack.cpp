@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "Tool_Commands.h"
@@ -13,6 +15,13 @@
 #include "gamefile/Support_Stream.h"
 
 namespace {
+
+// strerror's text as the middle of a sentence: "is a directory".
+std::string Reason(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
 
 // The runner beside this ludora executable.
 std::string DefaultRunner() {
@@ -48,6 +57,7 @@ bool ParseArgs(int argc, char** argv, std::string& in, std::string& out, std::st
 // the game data.
 bool WriteGame(const std::string& runnerPath, const std::string& out) {
   CStream game;
+  if (!ReadableFile(runnerPath, "the runner")) return false;
   if (!game.LoadFromFile(runnerPath)) {
     std::fprintf(stderr, "ludora: cannot read the runner %s\n", runnerPath.c_str());
     return false;
@@ -67,17 +77,38 @@ bool WriteGame(const std::string& runnerPath, const std::string& out) {
   game.Bytes().resize(size_t(offset), 0);
   game.Seek(offset);
   WriteGameData(game, uint32_t(GameId) ^ 0x9E3779B9u);
+  // Missing folders of the output are made, as unpack does.
+  const std::filesystem::path parent = std::filesystem::path(out).parent_path();
+  std::error_code made;
+  if (!parent.empty()) std::filesystem::create_directories(parent, made);
   std::string temp = out + ".part";
+  errno = 0;
   if (!game.SaveToFile(temp) || chmod(temp.c_str(), 0755) != 0 ||
       std::rename(temp.c_str(), out.c_str()) != 0) {
+    const int error = errno ? errno : (made ? made.value() : EIO);
     std::remove(temp.c_str());
-    std::fprintf(stderr, "ludora: cannot write %s\n", out.c_str());
+    std::fprintf(stderr, "ludora: cannot write %s: %s\n", out.c_str(), Reason(error).c_str());
     return false;
   }
   return true;
 }
 
 }  // namespace
+
+bool ReadableFile(const std::string& path, const char* what) {
+  struct stat st;
+  int error = 0;
+  if (stat(path.c_str(), &st) != 0)
+    error = errno;
+  else if (S_ISDIR(st.st_mode))
+    error = EISDIR;
+  else if (access(path.c_str(), R_OK) != 0)
+    error = errno;
+  if (!error) return true;
+  std::fprintf(stderr, "ludora: cannot read %s %s: %s\n", what, path.c_str(), Reason(error).c_str());
+  return false;
+}
+
 
 int PackCommand(int argc, char** argv) {
   std::string project, out, runner = DefaultRunner();
@@ -94,6 +125,7 @@ int PackCommand(int argc, char** argv) {
 int UnpackCommand(int argc, char** argv) {
   std::string game, out;
   if (!ParseArgs(argc, argv, game, out, nullptr)) return 2;
+  if (!ReadableFile(game, "the game file")) return 1;
   if (!LoadGameData(game)) return 1;  // the loader has said why
   try {
     SaveProject(out);

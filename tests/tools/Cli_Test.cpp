@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/RunProcess.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-TEST(CommandLine, LudoraAnswersHelpAndVersionAndRefusesNothing) {
+TEST(ProgramOptions, LudoraAnswersHelpAndVersion) {
   ProcessResult version = RunProcess({BinPath("ludora"), "--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out, std::string("ludora ") + LUDORA_VERSION + "\n");
@@ -28,7 +29,7 @@ TEST(CommandLine, LudoraAnswersHelpAndVersionAndRefusesNothing) {
   EXPECT_TRUE(StartsWith(none.err, "usage: ludora COMMAND")) << none.err;
 }
 
-TEST(CommandLine, RunnerAndPackedGameAnswerHelpAndVersion) {
+TEST(ProgramOptions, RunnerAndPackedGameAnswerHelpAndVersion) {
   const std::string dir = MakeTempDir("cli");
   ProcessResult pack = RunProcess({BinPath("ludora"), "pack",
                                    std::string(LUDORA_SOURCE_DIR) + "/tests/games/endless", "-o",
@@ -45,6 +46,34 @@ TEST(CommandLine, RunnerAndPackedGameAnswerHelpAndVersion) {
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.out.find("LUDORA_HEADLESS"), std::string::npos) << help.out;
   }
+}
+
+// Messages name the file and the reason; pack makes missing output folders.
+TEST(ProgramOptions, FileErrorsNameTheFileAndTheReason) {
+  const std::string dir = MakeTempDir("cli-files");
+  const std::string project = std::string(LUDORA_SOURCE_DIR) + "/tests/games/endless";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"inspect", dir}, "ludora: cannot read the game file " + dir + ": is a directory\n"},
+      {{"unpack", dir + "/none", "-o", dir + "/p"},
+       "ludora: cannot read the game file " + dir + "/none: no such file or directory\n"},
+      {{"pack", project, "-o", dir + "/game/inside"},  // a folder named like the output is in the way
+       ""},
+  };
+  ASSERT_EQ(RunProcess({BinPath("ludora"), "pack", project, "-o", dir + "/game"}).exitStatus, 0);
+  cases[2].err = "ludora: cannot write " + dir + "/game/inside: not a directory\n";
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {BinPath("ludora")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProcessResult r = RunProcess(argv);
+    EXPECT_EQ(r.exitStatus, 1) << c.args[0];
+    EXPECT_EQ(r.err, c.err);
+  }
+  ProcessResult deep = RunProcess({BinPath("ludora"), "pack", project, "-o", dir + "/a/b/game"});
+  EXPECT_EQ(deep.exitStatus, 0) << deep.err;
+  EXPECT_EQ(RunProcess({dir + "/a/b/game", "--version"}).exitStatus, 0);
 }
 
 }  // namespace
