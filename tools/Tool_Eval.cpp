@@ -1,6 +1,8 @@
 // ludora eval CODE: compiles and runs a code text for a temporary instance
-// in an otherwise empty room. show_debug_message writes to standard output,
-// errors go to standard error and make the exit status 1.
+// in an otherwise empty room. CODE is statements, or one expression whose
+// value is printed; a `return` prints its value too. show_debug_message
+// writes to standard output, errors go to standard error, naming
+// "ludora eval", and make the exit status 1.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,6 +48,18 @@ void ObjectOfOne(int object, std::vector<CInstance*>& out) {
 }
 CInstance* FindOne(int id) { return id == g_instance.id ? &g_instance : nullptr; }
 
+void PrintValue(const RValue& v) {
+  const std::string text = ValueToText(v);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+bool HasReturn(const CCode& code) {
+  for (int n = 0; n < code.NodeCount(); ++n)
+    if (code.Node(n).kind == kNodeReturn) return true;
+  return false;
+}
+
 }  // namespace
 
 int RunEvalCommand(int argc, char** argv) {
@@ -61,14 +75,25 @@ int RunEvalCommand(int argc, char** argv) {
   CodeHooks.instances.roomInstances = RoomOfOne;
   CodeHooks.instances.objectInstances = ObjectOfOne;
   CodeHooks.instances.findById = FindOne;
+  CodeHooks.eventNames.objectName = [](int) { return std::string("ludora eval"); };
 
-  CCode code(argv[1], false);
-  if (!code.Compile()) {
-    PrintLines(stderr, Errors.codeText);
-    return 1;
+  // Statements first; a text that is no program but an expression is
+  // evaluated and its value printed ("ludora eval '1+2'" prints 3).
+  CCode program(argv[1], false);
+  CCode expression(argv[1], true);
+  CCode* code = &program;
+  if (!program.Compile()) {
+    const std::string programError = Errors.codeText;
+    ClearCodeError();
+    if (!expression.Compile()) {
+      PrintLines(stderr, programError);
+      return 1;
+    }
+    code = &expression;
   }
   RValue result;
-  RunAndReport(&g_instance, &g_instance, code, result);
+  const bool ran = RunAndReport(&g_instance, &g_instance, *code, result);
+  if (ran && (code == &expression || HasReturn(program))) PrintValue(result);
   std::fflush(stdout);
   return Errors.occurred ? 1 : 0;
 }

@@ -76,4 +76,29 @@ TEST(ProgramOptions, FileErrorsNameTheFileAndTheReason) {
   EXPECT_EQ(RunProcess({dir + "/a/b/game", "--version"}).exitStatus, 0);
 }
 
+// eval takes statements or one expression; errors name "ludora eval".
+TEST(ProgramOptions, EvalPrintsExpressionsAndReturnedValues) {
+  struct Case {
+    const char* code;
+    const char* out;
+    int status;
+    const char* errPart;
+  } cases[] = {
+      {"1+2", "3\n", 0, ""},
+      {"\"a\" + \"b\"", "ab\n", 0, ""},
+      {"x = 2; return x * 21", "42\n", 0, ""},
+      {"x = 2", "", 0, ""},  // statements without return print nothing
+      {"show_debug_message(7)", "7\n", 0, ""},
+      {"y = zzz + 1", "", 1, "for object ludora eval:"},
+      {"x = ", "", 1, "Unexpected symbol in expression."},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = RunProcess({BinPath("ludora"), "eval", c.code});
+    EXPECT_EQ(r.exitStatus, c.status) << c.code << r.err;
+    EXPECT_EQ(r.out, c.out) << c.code;
+    EXPECT_NE(r.err.find(c.errPart), std::string::npos) << c.code << r.err;
+    if (!*c.errPart) EXPECT_EQ(r.err, "") << c.code;
+  }
+}
+
 }  // namespace
