@@ -1,4 +1,5 @@
 #include "world/Event_Main.h"
+#include "world/World_Input.h"
 
 #include <array>
 #include <map>
@@ -210,26 +211,6 @@ void PerformEventForList(int type, int number) {
 
 namespace {
 
-std::string DefaultKeyName(int key) {
-  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, char(key));
-  switch (key) {
-    case 0: return "<no key>";
-    case 1: return "<any key>";
-    case 8: return "<Backspace>";
-    case 13: return "<Enter>";
-    case 16: return "<Shift>";
-    case 17: return "<Ctrl>";
-    case 18: return "<Alt>";
-    case 27: return "<Escape>";
-    case 32: return "<Space>";
-    case 37: return "<Left>";
-    case 38: return "<Up>";
-    case 39: return "<Right>";
-    case 40: return "<Down>";
-    default: return "<unknown>";
-  }
-}
-
 std::string MouseName(int n) {
   static const char* const kFirst[] = {"Left Button",    "Right Button",     "Middle Button",
                                        "No Button",      "Left Pressed",     "Right Pressed",
@@ -264,8 +245,6 @@ std::string OtherName(int n) {
   if (n >= 50 && n <= 57) return "Boundary View " + std::to_string(n - 50);
   return "<unknown>";
 }
-
-std::string KeyName(int key) { return DefaultKeyName(key); }
 
 }  // namespace
 

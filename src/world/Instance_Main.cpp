@@ -94,20 +94,25 @@ BUILTIN(FnCopy) { result.SetReal(CopyInstance(self, ArgBool(args, 0))); }
 
 BUILTIN(FnChange) { ChangeInstance(self, ArgInt(args, 0), ArgBool(args, 1)); }
 
-BUILTIN(FnExists) {
-  for (CInstance* inst : Named(ArgInt(args, 0), self, other))
-    if (inst && !inst->destroyed && !inst->deactivated) {
-      result.SetReal(1);
-      return;
-    }
+bool AnyExists(int obj, CInstance* self, CInstance* other) {
+  for (CInstance* inst : Named(obj, self, other))
+    if (inst && !inst->destroyed && !inst->deactivated) return true;
+  return false;
 }
 
+BUILTIN(FnExists) { result.SetReal(BoolReal(AnyExists(ArgInt(args, 0), self, other))); }
+
+// All and objects count their sets; self, other and an instance id count
+// 0 or 1, by existence.
 BUILTIN(FnNumber) {
-  int count = 0;
   const int obj = ArgInt(args, 0);
-  if (obj == kAllDesignator || (obj >= 0 && obj < 100000))
-    for (CInstance* inst : Named(obj, self, other))
-      if (!inst->destroyed) ++count;
+  if (obj != kAllDesignator && !(obj >= 0 && obj < 100000)) {
+    result.SetReal(BoolReal(AnyExists(obj, self, other)));
+    return;
+  }
+  int count = 0;
+  for (CInstance* inst : Named(obj, self, other))
+    if (!inst->destroyed) ++count;
   result.SetReal(count);
 }
 

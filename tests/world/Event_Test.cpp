@@ -266,3 +266,27 @@ TEST_F(Events, ActionsAppliedToObjectsSurviveTheirTargetsChanging) {
 }
 
 }  // namespace
+
+namespace {
+
+// Key names in event names follow the one key table of the input module.
+TEST(EventNames, KeyEventsNameTheirKeys) {
+  struct Case {
+    int type, key;
+    const char* name;
+  } cases[] = {
+      {kEventKeyboard, 'A', "Keyboard Event for A-key Key"},
+      {kEventKeyboard, '7', "Keyboard Event for 7-key Key"},
+      {kEventKeyPress, 112, "Key Press Event for F1 Key"},
+      {kEventKeyPress, 123, "Key Press Event for F12 Key"},
+      {kEventKeyRelease, 96, "Key Release Event for Keypad 0 Key"},
+      {kEventKeyRelease, 107, "Key Release Event for Keypad + Key"},
+      {kEventKeyboard, 9, "Keyboard Event for <Tab> Key"},
+      {kEventKeyboard, 46, "Keyboard Event for <Delete> Key"},
+      {kEventKeyboard, 0, "Keyboard Event for <no key> Key"},
+      {kEventKeyboard, 200, "Keyboard Event for <unknown> Key"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EventDisplayName(c.type, c.key), c.name);
+}
+
+}  // namespace

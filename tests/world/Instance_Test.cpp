@@ -11,6 +11,7 @@
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
+#include "world/Game_State.h"
 #include "world/Variable_World.h"
 
 namespace {
@@ -126,6 +127,25 @@ TEST_F(Instances, ChangeKeepsIdAndVariablesAndMovesToTheEnd) {
   ASSERT_TRUE(Run("with (100001) instance_change(99, true); global.n = instance_create(0, 0, 99);"));
   EXPECT_NE(Errors.lastText.find("Creating instance for non-existing object: 99"), std::string::npos);
   EXPECT_EQ(Real("global.n"), -4);
+}
+
+// self, other and an instance id count 0 or 1 by existence; a change takes
+// an id of its own, so the next instance made gets the one after it.
+TEST_F(Instances, NumberOfOneInstanceAndIdsAfterAChange) {
+  const int a = AddObject("a");
+  AddRoom("r", {{a}, {a}});
+  Start();
+  EXPECT_EQ(Real("instance_number(100001)"), 1);
+  EXPECT_EQ(Real("instance_number(100099)"), 0);
+  EXPECT_EQ(Real("instance_number(a)"), 2);
+  ASSERT_TRUE(Run("with (100001) { global.s = instance_number(self); global.o = instance_number(other); }"));
+  EXPECT_EQ(Real("global.s"), 1);
+  EXPECT_EQ(Real("global.o"), 1);  // other is the caller here, which exists
+  ASSERT_TRUE(Run("with (100002) instance_destroy(); global.d = instance_number(100002);"));
+  EXPECT_EQ(Real("global.d"), 0);
+  const int last = Game.lastInstanceId;
+  ASSERT_TRUE(Run("with (100001) instance_change(a, false); global.n = instance_create(0, 0, a);"));
+  EXPECT_EQ(Real("global.n"), last + 2);
 }
 
 TEST_F(Instances, VariableTableHasEveryEntryInOrder) {

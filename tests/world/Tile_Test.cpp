@@ -2,6 +2,7 @@
 
 #include "world/Game_State.h"
 #include "graphics/Background_Class.h"
+#include "world/Room_Class.h"
 #include "world/Room_Main.h"
 #include "code/Code_Error.h"
 #include "gamefile/Option_Main.h"
@@ -30,6 +31,15 @@ TEST_F(TilesTest, AddFindAndEdgesOfThePointTests) {
   // tile_delete_at includes the right edge.
   ASSERT_TRUE(Run("tile_delete_at(116, 58, false);"));
   EXPECT_EQ(Real("tile_exists(" + std::to_string(int(id)) + ")"), 0);
+}
+
+// Tiles made at run time continue from the highest tile id of the game data.
+TEST_F(TilesTest, RunTimeIdsFollowTheLoadedOnes) {
+  RoomLastTileId = 10000042;
+  StartWithBackground();
+  EXPECT_EQ(Real("tile_add(bg, 0, 0, 4, 4, 0, 0, 0)"), 10000043);
+  EXPECT_EQ(Real("room_tile_add(r, bg, 0, 0, 4, 4, 0, 0, 0)"), 10000044);
+  RoomLastTileId = 10000000;
 }
 
 TEST_F(TilesTest, DepthZeroTilesGoWithBothDeleteAtKinds) {
