@@ -48,7 +48,9 @@ bool CreateGameWindow(const std::string& title, int width, int height);
 void DestroyGameWindow();
 bool HasGameWindow();
 void ShowGameWindow(bool visible);
+// An empty title shows the default title instead (the game's name).
 void SetGameWindowTitle(std::string_view title8bit);
+void SetDefaultWindowTitle(std::string_view title8bit);
 void SetGameWindowSize(int width, int height);
 void GetGameWindowSize(int& width, int& height);
 void SwapGameWindow();

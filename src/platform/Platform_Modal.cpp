@@ -50,6 +50,9 @@ bool RunInGameWindow(int width, int height, bool (*frame)(void*), void* context,
   closedByTitle = false;
   while (open) {
     Internal::CheckSignals();  // a termination signal closes the modal too
+    // A frame when something happens or every 50 ms: the panel needs no more,
+    // and a swap does not wait for the screen everywhere (virtual displays).
+    SDL_WaitEventTimeout(nullptr, 50);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) {
@@ -129,6 +132,9 @@ bool RunModal(std::string_view title, int width, int height, bool (*frame)(void*
   bool open = true;
   while (open) {
     Internal::CheckSignals();  // a termination signal closes the modal too
+    // A frame when something happens or every 50 ms: the panel needs no more,
+    // and a swap does not wait for the screen everywhere (virtual displays).
+    SDL_WaitEventTimeout(nullptr, 50);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) {

@@ -1,6 +1,8 @@
 #include <SDL_syswm.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Platform.h"
@@ -28,12 +30,43 @@ void SetGLAttributes() {
 
 }  // namespace Internal
 
+namespace {
+
+std::string g_defaultTitle = "Ludora";
+
+// The runner's own icon, drawn here rather than read from a file: a gem of
+// four facets on a transparent 32 x 32 square.
+void SetRunnerIcon(SDL_Window* window) {
+  constexpr int kSize = 32;
+  static uint32_t pixels[kSize * kSize];
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const int dx = x * 2 - (kSize - 1), dy = y * 2 - (kSize - 1);
+      const bool inside = std::abs(dx) + std::abs(dy) <= kSize - 2;
+      const bool left = dx < 0, top = dy < 0;
+      const uint32_t facet = top ? (left ? 0xFF7FE0FFu : 0xFF40B0F0u) : (left ? 0xFF2080C8u : 0xFF105090u);
+      pixels[y * kSize + x] = inside ? facet : 0u;
+    }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, kSize, kSize, 32, kSize * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
+void SetDefaultWindowTitle(std::string_view title8bit) {
+  g_defaultTitle = title8bit.empty() ? std::string("Ludora") : std::string(title8bit);
+}
+
 bool CreateGameWindow(const std::string& title, int width, int height) {
   if (g_window) return true;
   if (!Init()) return false;
   Internal::SetGLAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  g_window = SDL_CreateWindow(Text8ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
+  g_window = SDL_CreateWindow(Text8ToUtf8(title.empty() ? g_defaultTitle : title).c_str(),
+                              SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED, width > 0 ? width : 1, height > 0 ? height : 1,
                               flags);
   if (!g_window) {
@@ -48,6 +81,7 @@ bool CreateGameWindow(const std::string& title, int width, int height) {
     return false;
   }
   SDL_GL_MakeCurrent(g_window, g_context);
+  SetRunnerIcon(g_window);
   return true;
 }
 
@@ -79,7 +113,8 @@ void ShowGameWindow(bool visible) {
 }
 
 void SetGameWindowTitle(std::string_view title) {
-  if (g_window) SDL_SetWindowTitle(g_window, Text8ToUtf8(title).c_str());
+  // Never an empty title: the window is found by its name in task lists.
+  if (g_window) SDL_SetWindowTitle(g_window, Text8ToUtf8(title.empty() ? g_defaultTitle : title).c_str());
 }
 
 void SetGameWindowSize(int width, int height) {

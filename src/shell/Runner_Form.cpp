@@ -91,6 +91,9 @@ bool StartSequence() {
   try {
     SetRunnerState(RunnerState::Loading);
     if (!LoadGameData()) return false;
+    // The window's title until a room gives one: the game's name.
+    Platform::SetDefaultWindowTitle(ApplicationTitle);
+    Platform::SetGameWindowTitle("");
   } catch (const std::exception& e) {
     ShowRunnerMessage("Failed to load the game data. File seems corrupted.");
     ReportException("loading the game data", e);

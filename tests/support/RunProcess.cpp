@@ -36,8 +36,15 @@ ProcessResult RunProcessWithSignals(const std::vector<std::string>& argv,
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
 
+  // A given entry replaces an inherited one of the same name.
+  auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
   std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    const std::string inherited = *e;
+    bool replaced = false;
+    for (const std::string& given : env) replaced = replaced || nameOf(given) == nameOf(inherited);
+    if (!replaced) envStrings.push_back(inherited);
+  }
   for (const std::string& e : env) envStrings.push_back(e);
   std::vector<char*> envp, args;
   for (auto& e : envStrings) envp.push_back(e.data());
