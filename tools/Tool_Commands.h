@@ -18,6 +18,14 @@ int PackCommand(int argc, char** argv);
 int UnpackCommand(int argc, char** argv);
 int InspectCommand(int argc, char** argv);
 
+int RunCommand(int argc, char** argv);
+
+// The runner beside this ludora executable.
+std::string DefaultRunner();
+// Writes the loaded game after a copy of the runner into a runnable file
+// (missing folders are made); false after saying why on stderr.
+bool WriteGame(const std::string& runnerPath, const std::string& out);
+
 // True when the path is a file this process can read; otherwise says why on
 // stderr ("ludora: cannot read WHAT PATH: is a directory") and gives false.
 bool ReadableFile(const std::string& path, const char* what);

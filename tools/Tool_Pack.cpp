@@ -23,6 +23,8 @@ std::string Reason(int error) {
   return text;
 }
 
+}  // namespace
+
 // The runner beside this ludora executable.
 std::string DefaultRunner() {
   char buf[4096];
@@ -31,6 +33,8 @@ std::string DefaultRunner() {
   std::string exe(buf, size_t(n));
   return exe.substr(0, exe.find_last_of('/') + 1) + "runner";
 }
+
+namespace {
 
 // Parses "IN -o OUT [--runner FILE]"; false after printing the usage.
 bool ParseArgs(int argc, char** argv, std::string& in, std::string& out, std::string* runner) {
@@ -52,6 +56,8 @@ bool ParseArgs(int argc, char** argv, std::string& in, std::string& out, std::st
   }
   return true;
 }
+
+}  // namespace
 
 // The runner, padding up to the first probe offset at or past its end, and
 // the game data.
@@ -92,8 +98,6 @@ bool WriteGame(const std::string& runnerPath, const std::string& out) {
   }
   return true;
 }
-
-}  // namespace
 
 bool ReadableFile(const std::string& path, const char* what) {
   struct stat st;

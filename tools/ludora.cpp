@@ -16,6 +16,7 @@ const ToolCommand kToolCommands[] = {
     {"unpack", "GAME -o PROJECT  make a project from a game", UnpackCommand},
     {"inspect", "GAME            print the settings and every resource of a game", InspectCommand},
     {"functions", "[--missing]  list built-in functions: name, argument count, built or missing", RunFunctionsCommand},
+    {"run", "PROJECT           pack a project into a temporary game and play it [--headless] [-- ARGS]", RunCommand},
     {"eval", "CODE              run a code text for a temporary instance; show_debug_message prints", RunEvalCommand},
 };
 const int kToolCommandCount = sizeof kToolCommands / sizeof kToolCommands[0];

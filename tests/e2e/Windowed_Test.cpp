@@ -79,7 +79,9 @@ TEST(Windowed, RuntimeErrorReachesStderrAndTheWindowHasATitle) {
   ProcessResult r = RunProcessWithSignal({dir + "/game"}, {"DISPLAY=" + display.name(), "LUDORA_HEADLESS=0"}, dir, 3.0,
                                          SIGTERM, 30);
   look.join();
-  if (fs::exists("/usr/bin/xdotool")) EXPECT_FALSE(titled.empty()) << "no window titled 'game'";
+  if (fs::exists("/usr/bin/xdotool")) {
+    EXPECT_FALSE(titled.empty()) << "no window titled 'game'";
+  }
   ASSERT_FALSE(r.timedOut);
   EXPECT_GE(r.seconds, 2.5) << "the error window did not wait for the player";
   EXPECT_EQ(r.exitStatus, 1);

@@ -1,6 +1,8 @@
 // The command lines of ludora and of the runner: help, version, usage.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,33 @@ TEST(ProgramOptions, FileErrorsNameTheFileAndTheReason) {
   EXPECT_EQ(RunProcess({dir + "/a/b/game", "--version"}).exitStatus, 0);
 }
 
+// run packs a project into a temporary game and plays it: arguments after
+// "--" reach the game, signals reach it through ludora, nothing stays behind.
+TEST(ProgramOptions, RunPlaysAProjectAtOnce) {
+  const std::string dir = MakeTempDir("cli-run");
+  const std::string tmp = dir + "/tmp";
+  std::filesystem::create_directories(dir + "/project");
+  std::filesystem::create_directories(tmp);
+  WriteFile(dir + "/project/game.json",
+            R"({"format": 1, "gameId": 5192, "rooms": [{"name": "r", "width": 32, "height": 32,
+                "creationCode": "show_debug_message(\"hi \" + parameter_string(1)); game_end();"}]})");
+  ProcessResult r = RunProcess({BinPath("ludora"), "run", dir + "/project", "--headless", "--", "there"},
+                               {"TMPDIR=" + tmp}, dir, 60);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "hi there\n");
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+
+  ProcessResult endless = RunProcessWithSignal(
+      {BinPath("ludora"), "run", std::string(LUDORA_SOURCE_DIR) + "/tests/games/endless", "--headless"},
+      {"TMPDIR=" + tmp}, dir, 1.5, SIGINT, 60);
+  ASSERT_FALSE(endless.timedOut);
+  EXPECT_EQ(endless.exitStatus, 0) << endless.err;
+  EXPECT_EQ(endless.out.rfind("created\n42\nlooping\n", 0), 0u) << endless.out;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+
+  EXPECT_EQ(RunProcess({BinPath("ludora"), "run"}).exitStatus, 2);
+}
+
 // eval takes statements or one expression; errors name "ludora eval".
 TEST(ProgramOptions, EvalPrintsExpressionsAndReturnedValues) {
   struct Case {
@@ -97,7 +126,9 @@ TEST(ProgramOptions, EvalPrintsExpressionsAndReturnedValues) {
     EXPECT_EQ(r.exitStatus, c.status) << c.code << r.err;
     EXPECT_EQ(r.out, c.out) << c.code;
     EXPECT_NE(r.err.find(c.errPart), std::string::npos) << c.code << r.err;
-    if (!*c.errPart) EXPECT_EQ(r.err, "") << c.code;
+    if (!*c.errPart) {
+      EXPECT_EQ(r.err, "") << c.code;
+    }
   }
 }
 
