@@ -115,6 +115,7 @@ bool ReadableFile(const std::string& path, const char* what) {
 
 
 int PackCommand(int argc, char** argv) {
+  if (argc == 3 && !std::strcmp(argv[1], "--check-deps")) return CheckDepsCommand(argv[2]);
   std::string project, out, runner = DefaultRunner();
   if (!ParseArgs(argc, argv, project, out, &runner)) return 2;
   try {

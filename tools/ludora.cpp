@@ -12,7 +12,8 @@ int RunEvalCommand(int, char**);       // Tool_Eval.cpp
 // Each command adds one line here.
 const ToolCommand kToolCommands[] = {
     {"help", "                   list the commands", Help},
-    {"pack", "PROJECT -o GAME    make a runnable game from a project [--runner FILE]", PackCommand},
+    {"pack", "PROJECT -o GAME    make a runnable game from a project [--runner FILE];\n"
+             "       pack --check-deps GAME   list the libraries a game needs that are missing here", PackCommand},
     {"unpack", "GAME -o PROJECT  make a project from a game", UnpackCommand},
     {"inspect", "GAME            print the settings and every resource of a game", InspectCommand},
     {"functions", "[--missing]  list built-in functions: name, argument count, built or missing", RunFunctionsCommand},

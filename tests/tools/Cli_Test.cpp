@@ -105,6 +105,24 @@ TEST(ProgramOptions, RunPlaysAProjectAtOnce) {
   EXPECT_EQ(RunProcess({BinPath("ludora"), "run"}).exitStatus, 2);
 }
 
+// pack --check-deps lists the libraries a game needs and this machine lacks.
+TEST(ProgramOptions, CheckDepsListsMissingLibraries) {
+  const std::string dir = MakeTempDir("cli-deps");
+  ProcessResult here = RunProcess({BinPath("ludora"), "pack", "--check-deps", BinPath("runner")});
+  EXPECT_EQ(here.exitStatus, 0) << here.out << here.err;
+  EXPECT_NE(here.out.find("every library it needs is on this machine"), std::string::npos) << here.out;
+  // A runner whose list names a library no machine has.
+  std::string bytes = ReadFile(BinPath("runner"));
+  const std::string needed = "libstb.so.0";
+  const size_t at = bytes.find(needed + '\0');
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, needed.size(), "libqqq.so.0");
+  WriteFile(dir + "/game", bytes);
+  ProcessResult missing = RunProcess({BinPath("ludora"), "pack", "--check-deps", dir + "/game"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.out, "missing libqqq.so.0\n");
+}
+
 // eval takes statements or one expression; errors name "ludora eval".
 TEST(ProgramOptions, EvalPrintsExpressionsAndReturnedValues) {
   struct Case {
