@@ -1,79 +1,28 @@
-// Reading and writing the project form (documented in docs/project-format.md).
-#include "Tool_Project.h"
-
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <limits>
-#include <map>
+// The kinds whose project form is still written out by hand here.
+#include <algorithm>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <set>
 
+#include "Project_Core.h"
 #include "code/Extension_Class.h"
 #include "code/Script_Class.h"
 #include "code/Trigger_Class.h"
+#include "gamefile/Game_Data.h"
 #include "gamefile/IncludedFile_Class.h"
-#include "loader/Game_Load.h"
+#include "gamefile/Option_Main.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Sprite_Class.h"
-#include "gamefile/Option_Main.h"
+#include "graphics/Sprite_Mask.h"
 #include "sound/Sound_Class.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
-#include "world/Path_Class.h"
 #include "world/Room_Class.h"
-#include "graphics/Sprite_Mask.h"
 #include "world/TimeLine_Class.h"
-
-namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr int kFormat = 1;
-const char* kManifest = "game.json";
-
-// ======================= writing =======================
-
-struct Writer {
-  std::string dir;
-  std::set<std::string> used;  // relative file names taken so far
-
-  // Names from the game become file names of letters, digits, '_', '-' and
-  // (not first) '.', so nothing lands outside the project.
-  static std::string Safe(const std::string& name) {
-    std::string safe;
-    for (unsigned char c : name)
-      safe += (std::isalnum(c) || c == '_' || c == '-' || (c == '.' && !safe.empty())) ? char(c) : '_';
-    return safe.empty() ? "unnamed" : safe;
-  }
-  // A file name for a resource: its name made safe, unique in the project.
-  std::string Name(const std::string& folder, const std::string& name, const std::string& ext) {
-    std::string safe = Safe(name);
-    std::string rel = folder + "/" + safe + ext;
-    for (int n = 2; used.count(rel); ++n) rel = folder + "/" + safe + "_" + std::to_string(n) + ext;
-    used.insert(rel);
-    fs::create_directories(fs::path(dir) / folder);
-    return rel;
-  }
-  std::string Path(const std::string& rel) const { return dir + "/" + rel; }
-  std::string Text(const std::string& folder, const std::string& name, const std::string& text,
-                   const std::string& ext = ".txt") {
-    std::string rel = Name(folder, name, ext);
-    WriteFileBytes(Path(rel), std::vector<uint8_t>(text.begin(), text.end()));
-    return rel;
-  }
-  std::string Bytes(const std::string& folder, const std::string& name,
-                    const std::vector<uint8_t>& bytes, const std::string& ext = "") {
-    std::string rel = Name(folder, name, ext);
-    WriteFileBytes(Path(rel), bytes);
-    return rel;
-  }
-};
-
-std::string U(const std::string& s) { return TextToUtf8(s); }
+using Writer = ProjectWriter;
+using Reader = ProjectReader;
 
 json BitmapJson(Writer& w, const RBitmapRecord& b, const std::string& folder, const std::string& name) {
   if (b.width <= 0 || b.height <= 0) return json{{"width", b.width}, {"height", b.height}};
@@ -114,22 +63,6 @@ json EventJson(const CEvent& e) {
   return list;
 }
 
-template <class T, class F>
-json TableJson(const ResourceTable<T>& table, F&& one) {
-  json list = json::array();
-  for (int i = 0; i < table.Count(); ++i) {
-    const T* r = table.Get(i);
-    if (!r) {
-      list.push_back(nullptr);
-      continue;
-    }
-    json j{{"name", U(table.Name(i))}};
-    one(j, *r, table.Name(i));
-    list.push_back(std::move(j));
-  }
-  return list;
-}
-
 json SettingsJson(Writer& w) {
   const GameSettings& g = Settings;
   auto image = [&](const SettingImage& img, const char* name) -> json {
@@ -156,310 +89,6 @@ json SettingsJson(Writer& w) {
               {"WriteErrors", g.WriteErrors}, {"AbortOnError", g.AbortOnError},
               {"UninitializedZero", g.UninitializedZero}};
 }
-
-std::string GuidHex() {
-  static const char* d = "0123456789abcdef";
-  std::string s;
-  for (uint8_t b : GameGuid) {
-    s += d[b >> 4];
-    s += d[b & 15];
-  }
-  return s;
-}
-
-}  // namespace
-
-void SaveProject(const std::string& dir) {
-  fs::create_directories(dir);
-  if (fs::exists(fs::path(dir) / kManifest))
-    throw ProjectError(dir + ": already holds a project (" + kManifest + ")");
-  Writer w{dir, {}};
-  json g;
-  g["format"] = kFormat;
-  g["gameId"] = GameId;
-  g["guid"] = GuidHex();
-  g["debug"] = DebugMode;
-  g["settings"] = SettingsJson(w);
-
-  json pkgs = json::array();
-  for (const auto& p : ExtensionPackages) {
-    json files = json::array();
-    for (const auto& f : p.files) {
-      json fns = json::array();
-      for (const auto& fn : f.functions)
-        fns.push_back({{"name", U(fn.name)}, {"externalName", U(fn.externalName)},
-                       {"convention", fn.callingConvention}, {"id", fn.id},
-                       {"argCount", fn.argCount}, {"argTypes", fn.argTypes},
-                       {"resultType", fn.resultType}});
-      json consts = json::array();
-      for (const auto& c : f.constants) consts.push_back({U(c.name), U(c.value)});
-      json jf{{"fileName", U(f.fileName)}, {"kind", f.kind}, {"init", U(f.initFunction)},
-              {"final", U(f.finalFunction)}, {"functions", fns}, {"constants", consts}};
-      if (f.kind != 3) jf["data"] = w.Bytes("extensions/" + Writer::Safe(p.name), f.fileName, f.data);
-      files.push_back(jf);
-    }
-    pkgs.push_back({{"name", U(p.name)}, {"folder", U(p.folderName)}, {"seed", p.seed},
-                    {"files", files}});
-  }
-  g["extensions"] = pkgs;
-
-  json triggers = json::array();
-  for (int i = 0; i < Triggers.Count(); ++i) {
-    const CTrigger* t = Triggers.Get(i);
-    if (!t) {
-      triggers.push_back(nullptr);
-      continue;
-    }
-    triggers.push_back({{"name", U(t->name)}, {"condition", U(t->condition)},
-                        {"moment", t->moment}, {"constant", U(t->constantName)}});
-  }
-  g["triggers"] = triggers;
-  json consts = json::array();
-  for (const auto& [n, v] : GameConstants) consts.push_back({U(n), U(v)});
-  g["constants"] = consts;
-
-  g["sounds"] = TableJson(Sounds, [&](json& j, const CSound& s, const std::string& name) {
-    j["kind"] = s.kind;
-    j["fileType"] = U(s.fileType);
-    j["fileName"] = U(s.fileName);
-    std::string ext;
-    for (char c : s.fileType)
-      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') ext += c;
-    j["data"] = s.hasData ? json(w.Bytes("sounds", name, s.data, ext.substr(0, 8))) : json(nullptr);
-    j["effects"] = s.effects;
-    j["volume"] = s.volume;
-    j["pan"] = s.pan;
-    j["preload"] = s.preload;
-  });
-  g["sprites"] = TableJson(Sprites, [&](json& j, const CSprite& s, const std::string& name) {
-    j["xorigin"] = s.xOrigin;
-    j["yorigin"] = s.yOrigin;
-    json frames = json::array(), masks = json::array();
-    for (size_t i = 0; i < s.frames.size(); ++i)
-      frames.push_back(BitmapJson(w, s.frames[i], "sprites", name + "_" + std::to_string(i)));
-    for (size_t i = 0; i < s.masks.size(); ++i)
-      masks.push_back(MaskJson(w, s.masks[i], "sprites", name + "_mask" + std::to_string(i)));
-    j["frames"] = frames;
-    j["separateMasks"] = s.separateMasks;
-    j["masks"] = masks;
-  });
-  g["backgrounds"] = TableJson(Backgrounds, [&](json& j, const CBackground& b, const std::string& name) {
-    j["image"] = BitmapJson(w, b.image, "backgrounds", name);
-  });
-  g["paths"] = TableJson(Paths, [&](json& j, const CPath& p, const std::string&) {
-    j["kind"] = p.kind;
-    j["closed"] = p.closed;
-    j["precision"] = p.precision;
-    json pts = json::array();
-    for (const auto& pt : p.points) pts.push_back({pt.x, pt.y, pt.speed});
-    j["points"] = pts;
-  });
-  g["scripts"] = TableJson(Scripts, [&](json& j, const CScript& s, const std::string& name) {
-    j["file"] = w.Text("scripts", name, s.code);
-  });
-  g["fonts"] = TableJson(Fonts, [&](json& j, const CFont& f, const std::string& name) {
-    j["font"] = U(f.fontName);
-    j["size"] = f.size;
-    j["bold"] = f.bold;
-    j["italic"] = f.italic;
-    j["first"] = f.first;
-    j["last"] = f.last;
-    json glyphs = json::array();
-    for (const auto& gl : f.glyphs)
-      glyphs.push_back({gl.x, gl.y, gl.width, gl.height, gl.advance, gl.offset});
-    j["glyphs"] = glyphs;
-    j["textureWidth"] = f.textureWidth;
-    j["textureHeight"] = f.textureHeight;
-    if (f.textureWidth > 0 && f.textureHeight > 0) {
-      std::string rel = w.Name("fonts", name, ".png");
-      WritePng(w.Path(rel), RImage{f.textureWidth, f.textureHeight, 1, f.texture});
-      j["texture"] = rel;
-    }
-  });
-  g["timelines"] = TableJson(TimeLines, [&](json& j, const CTimeLine& t, const std::string&) {
-    json moments = json::array();
-    for (const auto& m : t.moments) moments.push_back({{"step", m.step}, {"actions", EventJson(m.event)}});
-    j["moments"] = moments;
-  });
-  g["objects"] = TableJson(Objects, [&](json& j, const CObject& o, const std::string&) {
-    j["sprite"] = o.sprite;
-    j["solid"] = o.solid;
-    j["visible"] = o.visible;
-    j["depth"] = o.depth;
-    j["persistent"] = o.persistent;
-    j["parent"] = o.parent;
-    j["mask"] = o.mask;
-    j["lastEventType"] = int(o.events.size()) - 1;
-    json events = json::array();
-    for (size_t type = 0; type < o.events.size(); ++type)
-      for (const auto& [number, e] : o.events[type])
-        events.push_back({{"type", type}, {"number", number}, {"actions", EventJson(e)}});
-    j["events"] = events;
-  });
-  g["rooms"] = TableJson(Rooms, [&](json& j, const CRoom& r, const std::string& name) {
-    j["caption"] = U(r.caption);
-    j["width"] = r.width;
-    j["height"] = r.height;
-    j["speed"] = r.speed;
-    j["persistent"] = r.persistent;
-    j["colour"] = r.colour;
-    j["showColour"] = r.showColour;
-    j["creationCode"] = U(r.creationCode);
-    json layers = json::array();
-    for (int i = 0; i < r.backgroundCount; ++i) {
-      const CBack& b = r.backgrounds[size_t(i)];
-      layers.push_back({{"visible", b.visible}, {"foreground", b.foreground},
-                        {"background", b.background}, {"x", int32_t(b.x)}, {"y", int32_t(b.y)},
-                        {"htiled", b.htiled}, {"vtiled", b.vtiled},
-                        {"hspeed", int32_t(b.hspeed)}, {"vspeed", int32_t(b.vspeed)},
-                        {"stretch", b.stretch}});
-    }
-    j["backgrounds"] = layers;
-    j["viewsEnabled"] = r.viewsEnabled;
-    json views = json::array();
-    for (int i = 0; i < r.viewCount; ++i) {
-      const CView& v = r.views[size_t(i)];
-      views.push_back({{"visible", v.visible}, {"view", {v.xview, v.yview, v.wview, v.hview}},
-                       {"port", {v.xport, v.yport, v.wport, v.hport}},
-                       {"border", {v.hborder, v.vborder}}, {"speed", {v.hspeed, v.vspeed}},
-                       {"follow", v.follow}});
-    }
-    j["views"] = views;
-    json insts = json::array();
-    for (const auto& in : r.instances)
-      insts.push_back({{"x", in.x}, {"y", in.y}, {"object", in.object}, {"id", in.id},
-                       {"code", U(in.creationCode)}});
-    j["instances"] = insts;
-    json tiles = json::array();
-    for (const auto& t : r.tiles)
-      tiles.push_back({{"x", int32_t(t.x)}, {"y", int32_t(t.y)}, {"background", t.background},
-                       {"left", t.left}, {"top", t.top}, {"width", t.width},
-                       {"height", t.height}, {"depth", int32_t(t.depth)}, {"id", t.id}});
-    j["tiles"] = tiles;
-    (void)name;
-  });
-  g["lastInstanceId"] = RoomLastInstanceId;
-  g["lastTileId"] = RoomLastTileId;
-
-  json included = json::array();
-  for (const auto& f : IncludedFiles) {
-    json j{{"fileName", U(f.fileName)}, {"sourcePath", U(f.sourcePath)}, {"stored", f.stored},
-           {"size", f.size}, {"dataPresent", f.dataPresent}};
-    if (f.stored && f.dataPresent) j["data"] = w.Bytes("included", f.fileName, f.data);
-    j["exportKind"] = f.exportKind;
-    j["exportFolder"] = U(f.exportFolder);
-    j["overwrite"] = f.overwrite;
-    j["freeAfterExport"] = f.freeAfterExport;
-    j["removeAtEnd"] = f.removeAtEnd;
-    included.push_back(j);
-  }
-  g["includedFiles"] = included;
-
-  const RGameInfo& gi = GameInfo;
-  g["gameInfo"] = {{"backgroundColour", gi.backgroundColour},
-                   {"showInGameWindow", gi.showInGameWindow},
-                   {"caption", U(gi.caption)},
-                   {"left", gi.left}, {"top", gi.top}, {"width", gi.width},
-                   {"height", gi.height}, {"showBorder", gi.showBorder},
-                   {"sizeable", gi.sizeable}, {"stayOnTop", gi.stayOnTop},
-                   {"pauseGame", gi.pauseGame},
-                   {"text", w.Text("info", "game_information", gi.text, ".rtf")}};
-  json init = json::array();
-  for (size_t i = 0; i < LibraryInitCode.size(); ++i)
-    init.push_back(w.Text("library", "init" + std::to_string(i), LibraryInitCode[i]));
-  g["libraryInit"] = init;
-  g["roomOrder"] = RoomOrder;
-
-  std::ofstream out(w.Path(kManifest));
-  out << g.dump(2) << "\n";
-  if (!out) throw ProjectError(w.Path(kManifest) + ": cannot write the manifest");
-}
-
-// ======================= reading =======================
-
-namespace {
-
-struct Reader {
-  std::string dir;
-  std::vector<std::function<void()>> late;  // references resolved after every table
-
-  [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-    throw ProjectError(dir + "/" + kManifest + ": " + where + ": " + what);
-  }
-  const json* Field(const json& j, const std::string& key, const std::string& where) const {
-    if (!j.is_object()) Fail(where, "expected an object");
-    auto it = j.find(key);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-  }
-  int32_t Int(const json& j, const std::string& key, const std::string& where, int32_t def) const {
-    const json* v = Field(j, key, where);
-    if (!v) return def;
-    if (!v->is_number_integer() || v->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-        v->get<int64_t>() > std::numeric_limits<int32_t>::max())
-      Fail(where + "." + key, "expected a 32-bit integer");
-    return v->get<int32_t>();
-  }
-  bool Bool(const json& j, const std::string& key, const std::string& where, bool def) const {
-    const json* v = Field(j, key, where);
-    if (!v) return def;
-    if (!v->is_boolean()) Fail(where + "." + key, "expected true or false");
-    return v->get<bool>();
-  }
-  double Real(const json& j, const std::string& key, const std::string& where, double def) const {
-    const json* v = Field(j, key, where);
-    if (!v) return def;
-    if (!v->is_number()) Fail(where + "." + key, "expected a number");
-    return v->get<double>();
-  }
-  std::string Str(const json& j, const std::string& key, const std::string& where,
-                  const std::string& def = "") const {
-    const json* v = Field(j, key, where);
-    if (!v) return def;
-    if (!v->is_string()) Fail(where + "." + key, "expected a string");
-    return Utf8ToText(v->get<std::string>(), dir + "/" + kManifest + ": " + where + "." + key);
-  }
-  const json& Array(const json& j, const std::string& key, const std::string& where) const {
-    static const json kEmpty = json::array();
-    const json* v = Field(j, key, where);
-    if (!v) return kEmpty;
-    if (!v->is_array()) Fail(where + "." + key, "expected a list");
-    return *v;
-  }
-  // A file named by the manifest, relative to the project.
-  std::string FilePath(const json& j, const std::string& key, const std::string& where) const {
-    const json* v = Field(j, key, where);
-    if (!v || !v->is_string()) Fail(where + "." + key, "expected a file name");
-    return dir + "/" + v->get<std::string>();
-  }
-  std::vector<uint8_t> FileBytes(const json& j, const std::string& key, const std::string& where) const {
-    return ReadFileBytes(FilePath(j, key, where));
-  }
-  std::string FileText(const json& j, const std::string& key, const std::string& where) const {
-    std::vector<uint8_t> b = FileBytes(j, key, where);
-    return std::string(b.begin(), b.end());
-  }
-  // A reference: an index, or the name of a resource of that table
-  // (resolved once every table is read).
-  template <class T>
-  void Ref(const json& j, const std::string& key, const std::string& where, int32_t def,
-           const ResourceTable<T>& table, int32_t& out) {
-    const json* v = Field(j, key, where);
-    if (!v) {
-      out = def;
-    } else if (v->is_string()) {
-      std::string name = Utf8ToText(v->get<std::string>(), where);
-      std::string at = where + "." + key;
-      late.push_back([this, &table, name, at, &out] {
-        out = table.Find(name);
-        if (out < 0) Fail(at, "no " + std::string(table.Kind()) + " is named \"" + name + "\"");
-      });
-    } else {
-      out = Int(j, key, where, def);
-    }
-  }
-};
-
-std::string At(const std::string& base, size_t i) { return base + "[" + std::to_string(i) + "]"; }
 
 RBitmapRecord ReadBitmap(Reader& r, const json& j, const std::string& where) {
   RBitmapRecord b;
@@ -553,25 +182,6 @@ CEvent ReadEvent(Reader& r, const json& list, const std::string& where) {
   CEvent e;
   for (size_t i = 0; i < list.size(); ++i) e.actions.push_back(ReadAction(r, list[i], At(where, i)));
   return e;
-}
-
-template <class T, class F>
-void ReadTable(Reader& r, const json& g, const char* key, ResourceTable<T>& table, F&& one) {
-  const json& list = r.Array(g, key, "");
-  for (size_t i = 0; i < list.size(); ++i) {
-    std::string where = At(key, i);
-    if (list[i].is_null()) {
-      table.Add(nullptr, "");
-      continue;
-    }
-    auto item = std::make_unique<T>();
-    std::string name = r.Str(list[i], "name", where);
-    if (name.empty()) r.Fail(where + ".name", "a resource needs a name");
-    one(*item, list[i], where);
-    table.Add(std::move(item), name);
-    if (list.size() >= 200 && (i + 1) % 200 == 0)
-      std::fprintf(stderr, "ludora: %s %zu/%zu\n", key, i + 1, list.size());
-  }
 }
 
 void ReadSettings(Reader& r, const json& g) {
@@ -687,33 +297,36 @@ void ReadRoom(Reader& r, CRoom& room, const json& j, const std::string& where) {
 
 }  // namespace
 
-void LoadProject(const std::string& dir) {
-  ClearGameData();
-  Reader r{dir, {}};
-  std::string manifest = dir + "/" + kManifest;
-  std::ifstream in(manifest);
-  if (!in) throw ProjectError(manifest + ": cannot read the manifest");
-  json g;
-  try {
-    g = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw ProjectError(manifest + ": not valid JSON: " + e.what());
-  }
-  if (!g.is_object()) r.Fail("(top)", "expected an object");
-  if (r.Int(g, "format", "", kFormat) != kFormat) r.Fail("format", "unknown project format");
-  GameId = r.Int(g, "gameId", "", 0);
-  std::string guid = r.Str(g, "guid", "", std::string(32, '0'));
-  if (guid.size() != 32) r.Fail("guid", "expected 32 hexadecimal digits");
-  for (size_t i = 0; i < 16; ++i) {
-    try {
-      GameGuid[i] = uint8_t(std::stoi(guid.substr(i * 2, 2), nullptr, 16));
-    } catch (...) {
-      r.Fail("guid", "expected 32 hexadecimal digits");
-    }
-  }
-  DebugMode = r.Bool(g, "debug", "", false);
-  ReadSettings(r, g);
+void SaveSettingsJson(ProjectWriter& w, json& g) { g["settings"] = SettingsJson(w); }
 
+void LoadSettingsJson(ProjectReader& r, const json& g) { ReadSettings(r, g); }
+
+void SaveExtensionsJson(ProjectWriter& w, json& g) {
+  json pkgs = json::array();
+  for (const auto& p : ExtensionPackages) {
+    json files = json::array();
+    for (const auto& f : p.files) {
+      json fns = json::array();
+      for (const auto& fn : f.functions)
+        fns.push_back({{"name", U(fn.name)}, {"externalName", U(fn.externalName)},
+                       {"convention", fn.callingConvention}, {"id", fn.id},
+                       {"argCount", fn.argCount}, {"argTypes", fn.argTypes},
+                       {"resultType", fn.resultType}});
+      json consts = json::array();
+      for (const auto& c : f.constants) consts.push_back({U(c.name), U(c.value)});
+      json jf{{"fileName", U(f.fileName)}, {"kind", f.kind}, {"init", U(f.initFunction)},
+              {"final", U(f.finalFunction)}, {"functions", fns}, {"constants", consts}};
+      if (f.kind != 3) jf["data"] = w.Bytes("extensions/" + Writer::Safe(p.name), f.fileName, f.data);
+      files.push_back(jf);
+    }
+    pkgs.push_back({{"name", U(p.name)}, {"folder", U(p.folderName)}, {"seed", p.seed},
+                    {"files", files}});
+  }
+  g["extensions"] = pkgs;
+
+}
+
+void LoadExtensionsJson(ProjectReader& r, const json& g) {
   const json& pkgs = r.Array(g, "extensions", "");
   for (size_t i = 0; i < pkgs.size(); ++i) {
     std::string where = At("extensions", i);
@@ -764,6 +377,23 @@ void LoadProject(const std::string& dir) {
     ExtensionPackages.push_back(std::move(p));
   }
 
+}
+
+void SaveTriggersJson(ProjectWriter&, json& g) {
+  json triggers = json::array();
+  for (int i = 0; i < Triggers.Count(); ++i) {
+    const CTrigger* t = Triggers.Get(i);
+    if (!t) {
+      triggers.push_back(nullptr);
+      continue;
+    }
+    triggers.push_back({{"name", U(t->name)}, {"condition", U(t->condition)},
+                        {"moment", t->moment}, {"constant", U(t->constantName)}});
+  }
+  g["triggers"] = triggers;
+}
+
+void LoadTriggersJson(ProjectReader& r, const json& g) {
   const json& triggers = r.Array(g, "triggers", "");
   for (size_t i = 0; i < triggers.size(); ++i) {
     std::string where = At("triggers", i);
@@ -779,15 +409,25 @@ void LoadProject(const std::string& dir) {
     std::string name = t->name;
     Triggers.Add(std::move(t), name);
   }
-  const json& consts = r.Array(g, "constants", "");
-  for (size_t i = 0; i < consts.size(); ++i) {
-    if (!consts[i].is_array() || consts[i].size() != 2 || !consts[i][0].is_string() ||
-        !consts[i][1].is_string())
-      r.Fail(At("constants", i), "expected [name, value]");
-    GameConstants.emplace_back(Utf8ToText(consts[i][0].get<std::string>(), At("constants", i)),
-                               Utf8ToText(consts[i][1].get<std::string>(), At("constants", i)));
-  }
+}
 
+void SaveSoundsJson(ProjectWriter& w, json& g) {
+  g["sounds"] = TableJson(Sounds, [&](json& j, const CSound& s, const std::string& name) {
+    j["kind"] = s.kind;
+    j["fileType"] = U(s.fileType);
+    j["fileName"] = U(s.fileName);
+    std::string ext;
+    for (char c : s.fileType)
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') ext += c;
+    j["data"] = s.hasData ? json(w.Bytes("sounds", name, s.data, ext.substr(0, 8))) : json(nullptr);
+    j["effects"] = s.effects;
+    j["volume"] = s.volume;
+    j["pan"] = s.pan;
+    j["preload"] = s.preload;
+  });
+}
+
+void LoadSoundsJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "sounds", Sounds, [&](CSound& s, const json& j, const std::string& where) {
     s.kind = r.Int(j, "kind", where, 0);
     s.fileType = r.Str(j, "fileType", where);
@@ -799,6 +439,24 @@ void LoadProject(const std::string& dir) {
     s.pan = r.Real(j, "pan", where, 0);
     s.preload = r.Bool(j, "preload", where, true);
   });
+}
+
+void SaveSpritesJson(ProjectWriter& w, json& g) {
+  g["sprites"] = TableJson(Sprites, [&](json& j, const CSprite& s, const std::string& name) {
+    j["xorigin"] = s.xOrigin;
+    j["yorigin"] = s.yOrigin;
+    json frames = json::array(), masks = json::array();
+    for (size_t i = 0; i < s.frames.size(); ++i)
+      frames.push_back(BitmapJson(w, s.frames[i], "sprites", name + "_" + std::to_string(i)));
+    for (size_t i = 0; i < s.masks.size(); ++i)
+      masks.push_back(MaskJson(w, s.masks[i], "sprites", name + "_mask" + std::to_string(i)));
+    j["frames"] = frames;
+    j["separateMasks"] = s.separateMasks;
+    j["masks"] = masks;
+  });
+}
+
+void LoadSpritesJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "sprites", Sprites, [&](CSprite& s, const json& j, const std::string& where) {
     s.xOrigin = r.Int(j, "xorigin", where, 0);
     s.yOrigin = r.Int(j, "yorigin", where, 0);
@@ -815,25 +473,56 @@ void LoadProject(const std::string& dir) {
     if (s.masks.size() != want)
       r.Fail(where + ".masks", "expected " + std::to_string(want) + " masks for these frames");
   });
+}
+
+void SaveBackgroundsJson(ProjectWriter& w, json& g) {
+  g["backgrounds"] = TableJson(Backgrounds, [&](json& j, const CBackground& b, const std::string& name) {
+    j["image"] = BitmapJson(w, b.image, "backgrounds", name);
+  });
+}
+
+void LoadBackgroundsJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "backgrounds", Backgrounds, [&](CBackground& b, const json& j, const std::string& where) {
     const json* img = r.Field(j, "image", where);
     if (img) b.image = ReadBitmap(r, *img, where + ".image");
   });
-  ReadTable(r, g, "paths", Paths, [&](CPath& p, const json& j, const std::string& where) {
-    p.kind = r.Int(j, "kind", where, 0);
-    p.closed = r.Bool(j, "closed", where, true);
-    p.precision = r.Int(j, "precision", where, 4);
-    const json& pts = r.Array(j, "points", where);
-    for (size_t i = 0; i < pts.size(); ++i) {
-      const json& q = pts[i];
-      if (!q.is_array() || q.size() != 3 || !q[0].is_number() || !q[1].is_number() || !q[2].is_number())
-        r.Fail(At(where + ".points", i), "expected [x, y, speed]");
-      p.points.push_back({q[0].get<double>(), q[1].get<double>(), q[2].get<double>()});
-    }
+}
+
+void SaveScriptsJson(ProjectWriter& w, json& g) {
+  g["scripts"] = TableJson(Scripts, [&](json& j, const CScript& s, const std::string& name) {
+    j["file"] = w.Text("scripts", name, s.code);
   });
+}
+
+void LoadScriptsJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "scripts", Scripts, [&](CScript& s, const json& j, const std::string& where) {
     s.code = r.FileText(j, "file", where);
   });
+}
+
+void SaveFontsJson(ProjectWriter& w, json& g) {
+  g["fonts"] = TableJson(Fonts, [&](json& j, const CFont& f, const std::string& name) {
+    j["font"] = U(f.fontName);
+    j["size"] = f.size;
+    j["bold"] = f.bold;
+    j["italic"] = f.italic;
+    j["first"] = f.first;
+    j["last"] = f.last;
+    json glyphs = json::array();
+    for (const auto& gl : f.glyphs)
+      glyphs.push_back({gl.x, gl.y, gl.width, gl.height, gl.advance, gl.offset});
+    j["glyphs"] = glyphs;
+    j["textureWidth"] = f.textureWidth;
+    j["textureHeight"] = f.textureHeight;
+    if (f.textureWidth > 0 && f.textureHeight > 0) {
+      std::string rel = w.Name("fonts", name, ".png");
+      WritePng(w.Path(rel), RImage{f.textureWidth, f.textureHeight, 1, f.texture});
+      j["texture"] = rel;
+    }
+  });
+}
+
+void LoadFontsJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "fonts", Fonts, [&](CFont& f, const json& j, const std::string& where) {
     f.fontName = r.Str(j, "font", where, "Arial");
     f.size = r.Int(j, "size", where, 12);
@@ -860,6 +549,17 @@ void LoadProject(const std::string& dir) {
       f.texture = std::move(img.pixels);
     }
   });
+}
+
+void SaveTimeLinesJson(ProjectWriter& w, json& g) {
+  g["timelines"] = TableJson(TimeLines, [&](json& j, const CTimeLine& t, const std::string&) {
+    json moments = json::array();
+    for (const auto& m : t.moments) moments.push_back({{"step", m.step}, {"actions", EventJson(m.event)}});
+    j["moments"] = moments;
+  });
+}
+
+void LoadTimeLinesJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "timelines", TimeLines, [&](CTimeLine& t, const json& j, const std::string& where) {
     const json& moments = r.Array(j, "moments", where);
     for (size_t i = 0; i < moments.size(); ++i) {
@@ -870,6 +570,27 @@ void LoadProject(const std::string& dir) {
       t.moments.push_back(std::move(m));
     }
   });
+}
+
+void SaveObjectsJson(ProjectWriter& w, json& g) {
+  g["objects"] = TableJson(Objects, [&](json& j, const CObject& o, const std::string&) {
+    j["sprite"] = o.sprite;
+    j["solid"] = o.solid;
+    j["visible"] = o.visible;
+    j["depth"] = o.depth;
+    j["persistent"] = o.persistent;
+    j["parent"] = o.parent;
+    j["mask"] = o.mask;
+    j["lastEventType"] = int(o.events.size()) - 1;
+    json events = json::array();
+    for (size_t type = 0; type < o.events.size(); ++type)
+      for (const auto& [number, e] : o.events[type])
+        events.push_back({{"type", type}, {"number", number}, {"actions", EventJson(e)}});
+    j["events"] = events;
+  });
+}
+
+void LoadObjectsJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "objects", Objects, [&](CObject& o, const json& j, const std::string& where) {
     r.Ref(j, "sprite", where, -1, Sprites, o.sprite);
     o.solid = r.Bool(j, "solid", where, false);
@@ -905,20 +626,77 @@ void LoadProject(const std::string& dir) {
     if (last >= kEventTypeCount) r.Fail(where + ".lastEventType", "event types are 0 to 11");
     if (last >= 0 && o.events.size() <= size_t(last)) o.events.resize(size_t(last) + 1);
   });
+}
+
+void SaveRoomsJson(ProjectWriter& w, json& g) {
+  g["rooms"] = TableJson(Rooms, [&](json& j, const CRoom& r, const std::string& name) {
+    j["caption"] = U(r.caption);
+    j["width"] = r.width;
+    j["height"] = r.height;
+    j["speed"] = r.speed;
+    j["persistent"] = r.persistent;
+    j["colour"] = r.colour;
+    j["showColour"] = r.showColour;
+    j["creationCode"] = U(r.creationCode);
+    json layers = json::array();
+    for (int i = 0; i < r.backgroundCount; ++i) {
+      const CBack& b = r.backgrounds[size_t(i)];
+      layers.push_back({{"visible", b.visible}, {"foreground", b.foreground},
+                        {"background", b.background}, {"x", int32_t(b.x)}, {"y", int32_t(b.y)},
+                        {"htiled", b.htiled}, {"vtiled", b.vtiled},
+                        {"hspeed", int32_t(b.hspeed)}, {"vspeed", int32_t(b.vspeed)},
+                        {"stretch", b.stretch}});
+    }
+    j["backgrounds"] = layers;
+    j["viewsEnabled"] = r.viewsEnabled;
+    json views = json::array();
+    for (int i = 0; i < r.viewCount; ++i) {
+      const CView& v = r.views[size_t(i)];
+      views.push_back({{"visible", v.visible}, {"view", {v.xview, v.yview, v.wview, v.hview}},
+                       {"port", {v.xport, v.yport, v.wport, v.hport}},
+                       {"border", {v.hborder, v.vborder}}, {"speed", {v.hspeed, v.vspeed}},
+                       {"follow", v.follow}});
+    }
+    j["views"] = views;
+    json insts = json::array();
+    for (const auto& in : r.instances)
+      insts.push_back({{"x", in.x}, {"y", in.y}, {"object", in.object}, {"id", in.id},
+                       {"code", U(in.creationCode)}});
+    j["instances"] = insts;
+    json tiles = json::array();
+    for (const auto& t : r.tiles)
+      tiles.push_back({{"x", int32_t(t.x)}, {"y", int32_t(t.y)}, {"background", t.background},
+                       {"left", t.left}, {"top", t.top}, {"width", t.width},
+                       {"height", t.height}, {"depth", int32_t(t.depth)}, {"id", t.id}});
+    j["tiles"] = tiles;
+    (void)name;
+  });
+}
+
+void LoadRoomsJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "rooms", Rooms, [&](CRoom& room, const json& j, const std::string& where) {
     ReadRoom(r, room, j, where);
   });
-  RoomLastInstanceId = r.Int(g, "lastInstanceId", "", 100000);
-  RoomLastTileId = r.Int(g, "lastTileId", "", 10000000);
-  bool idsGiven = r.Field(g, "lastInstanceId", "") != nullptr;
-  if (!idsGiven) {
-    for (int i = 0; i < Rooms.Count(); ++i)
-      if (const CRoom* room = Rooms.Get(i)) {
-        for (const auto& in : room->instances) RoomLastInstanceId = std::max(RoomLastInstanceId, in.id);
-        for (const auto& t : room->tiles) RoomLastTileId = std::max(RoomLastTileId, t.id);
-      }
-  }
+}
 
+void SaveIncludedFilesJson(ProjectWriter& w, json& g) {
+  json included = json::array();
+  for (const auto& f : IncludedFiles) {
+    json j{{"fileName", U(f.fileName)}, {"sourcePath", U(f.sourcePath)}, {"stored", f.stored},
+           {"size", f.size}, {"dataPresent", f.dataPresent}};
+    if (f.stored && f.dataPresent) j["data"] = w.Bytes("included", f.fileName, f.data);
+    j["exportKind"] = f.exportKind;
+    j["exportFolder"] = U(f.exportFolder);
+    j["overwrite"] = f.overwrite;
+    j["freeAfterExport"] = f.freeAfterExport;
+    j["removeAtEnd"] = f.removeAtEnd;
+    included.push_back(j);
+  }
+  g["includedFiles"] = included;
+
+}
+
+void LoadIncludedFilesJson(ProjectReader& r, const json& g) {
   const json& included = r.Array(g, "includedFiles", "");
   for (size_t i = 0; i < included.size(); ++i) {
     std::string where = At("includedFiles", i);
@@ -941,6 +719,21 @@ void LoadProject(const std::string& dir) {
     IncludedFiles.push_back(std::move(f));
   }
 
+}
+
+void SaveGameInfoJson(ProjectWriter& w, json& g) {
+  const RGameInfo& gi = GameInfo;
+  g["gameInfo"] = {{"backgroundColour", gi.backgroundColour},
+                   {"showInGameWindow", gi.showInGameWindow},
+                   {"caption", U(gi.caption)},
+                   {"left", gi.left}, {"top", gi.top}, {"width", gi.width},
+                   {"height", gi.height}, {"showBorder", gi.showBorder},
+                   {"sizeable", gi.sizeable}, {"stayOnTop", gi.stayOnTop},
+                   {"pauseGame", gi.pauseGame},
+                   {"text", w.Text("info", "game_information", gi.text, ".rtf")}};
+}
+
+void LoadGameInfoJson(ProjectReader& r, const json& g) {
   if (const json* gi = r.Field(g, "gameInfo", "")) {
     RGameInfo& o = GameInfo;
     const std::string w = "gameInfo";
@@ -957,30 +750,4 @@ void LoadProject(const std::string& dir) {
     o.pauseGame = r.Bool(*gi, "pauseGame", w, o.pauseGame);
     if (r.Field(*gi, "text", w)) o.text = r.FileText(*gi, "text", w);
   }
-  const json& init = r.Array(g, "libraryInit", "");
-  for (size_t i = 0; i < init.size(); ++i) {
-    if (!init[i].is_string()) r.Fail(At("libraryInit", i), "expected a file name");
-    std::vector<uint8_t> code = ReadFileBytes(dir + "/" + init[i].get<std::string>());
-    LibraryInitCode.emplace_back(code.begin(), code.end());
-  }
-
-  for (auto& resolve : r.late) resolve();
-  const json& order = r.Array(g, "roomOrder", "");
-  if (order.empty()) {
-    for (int i = 0; i < Rooms.Count(); ++i)
-      if (Rooms.Exists(i)) RoomOrder.push_back(i);
-  } else {
-    for (size_t i = 0; i < order.size(); ++i) {
-      int32_t room = -1;
-      if (order[i].is_string()) {
-        room = Rooms.Find(Utf8ToText(order[i].get<std::string>(), At("roomOrder", i)));
-      } else if (order[i].is_number_integer()) {
-        room = order[i].get<int32_t>();
-      }
-      if (!Rooms.Exists(room)) r.Fail(At("roomOrder", i), "not an existing room");
-      RoomOrder.push_back(room);
-    }
-  }
-  if (RoomOrder.empty()) r.Fail("roomOrder", "the game needs at least one room");
-  if (ObjectParentsHaveCycle()) r.Fail("objects", "the parents of the objects form a cycle");
 }
