@@ -500,57 +500,6 @@ void LoadScriptsJson(ProjectReader& r, const json& g) {
   });
 }
 
-void SaveFontsJson(ProjectWriter& w, json& g) {
-  g["fonts"] = TableJson(Fonts, [&](json& j, const CFont& f, const std::string& name) {
-    j["font"] = U(f.fontName);
-    j["size"] = f.size;
-    j["bold"] = f.bold;
-    j["italic"] = f.italic;
-    j["first"] = f.first;
-    j["last"] = f.last;
-    json glyphs = json::array();
-    for (const auto& gl : f.glyphs)
-      glyphs.push_back({gl.x, gl.y, gl.width, gl.height, gl.advance, gl.offset});
-    j["glyphs"] = glyphs;
-    j["textureWidth"] = f.textureWidth;
-    j["textureHeight"] = f.textureHeight;
-    if (f.textureWidth > 0 && f.textureHeight > 0) {
-      std::string rel = w.Name("fonts", name, ".png");
-      WritePng(w.Path(rel), RImage{f.textureWidth, f.textureHeight, 1, f.texture});
-      j["texture"] = rel;
-    }
-  });
-}
-
-void LoadFontsJson(ProjectReader& r, const json& g) {
-  ReadTable(r, g, "fonts", Fonts, [&](CFont& f, const json& j, const std::string& where) {
-    f.fontName = r.Str(j, "font", where, "Arial");
-    f.size = r.Int(j, "size", where, 12);
-    f.bold = r.Bool(j, "bold", where, false);
-    f.italic = r.Bool(j, "italic", where, false);
-    f.first = r.Int(j, "first", where, 32);
-    f.last = r.Int(j, "last", where, 127);
-    const json& glyphs = r.Array(j, "glyphs", where);
-    if (glyphs.size() > 256) r.Fail(where + ".glyphs", "at most 256 glyphs");
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-      const json& q = glyphs[i];
-      if (!q.is_array() || q.size() != 6) r.Fail(At(where + ".glyphs", i), "expected 6 integers");
-      int32_t v[6];
-      for (size_t k = 0; k < 6; ++k) {
-        if (!q[k].is_number_integer()) r.Fail(At(where + ".glyphs", i), "expected 6 integers");
-        v[k] = q[k].get<int32_t>();
-      }
-      f.glyphs[i] = {v[0], v[1], v[2], v[3], v[4], v[5]};
-    }
-    if (r.Field(j, "texture", where)) {
-      RImage img = ReadPng(r.FilePath(j, "texture", where), 1);
-      f.textureWidth = img.width;
-      f.textureHeight = img.height;
-      f.texture = std::move(img.pixels);
-    }
-  });
-}
-
 void SaveTimeLinesJson(ProjectWriter& w, json& g) {
   g["timelines"] = TableJson(TimeLines, [&](json& j, const CTimeLine& t, const std::string&) {
     json moments = json::array();
