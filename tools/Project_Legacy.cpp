@@ -379,68 +379,6 @@ void LoadExtensionsJson(ProjectReader& r, const json& g) {
 
 }
 
-void SaveTriggersJson(ProjectWriter&, json& g) {
-  json triggers = json::array();
-  for (int i = 0; i < Triggers.Count(); ++i) {
-    const CTrigger* t = Triggers.Get(i);
-    if (!t) {
-      triggers.push_back(nullptr);
-      continue;
-    }
-    triggers.push_back({{"name", U(t->name)}, {"condition", U(t->condition)},
-                        {"moment", t->moment}, {"constant", U(t->constantName)}});
-  }
-  g["triggers"] = triggers;
-}
-
-void LoadTriggersJson(ProjectReader& r, const json& g) {
-  const json& triggers = r.Array(g, "triggers", "");
-  for (size_t i = 0; i < triggers.size(); ++i) {
-    std::string where = At("triggers", i);
-    if (triggers[i].is_null()) {
-      Triggers.Add(nullptr, "");
-      continue;
-    }
-    auto t = std::make_unique<CTrigger>();
-    t->name = r.Str(triggers[i], "name", where);
-    t->condition = r.Str(triggers[i], "condition", where);
-    t->moment = r.Int(triggers[i], "moment", where, 0);
-    t->constantName = r.Str(triggers[i], "constant", where);
-    std::string name = t->name;
-    Triggers.Add(std::move(t), name);
-  }
-}
-
-void SaveSoundsJson(ProjectWriter& w, json& g) {
-  g["sounds"] = TableJson(Sounds, [&](json& j, const CSound& s, const std::string& name) {
-    j["kind"] = s.kind;
-    j["fileType"] = U(s.fileType);
-    j["fileName"] = U(s.fileName);
-    std::string ext;
-    for (char c : s.fileType)
-      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') ext += c;
-    j["data"] = s.hasData ? json(w.Bytes("sounds", name, s.data, ext.substr(0, 8))) : json(nullptr);
-    j["effects"] = s.effects;
-    j["volume"] = s.volume;
-    j["pan"] = s.pan;
-    j["preload"] = s.preload;
-  });
-}
-
-void LoadSoundsJson(ProjectReader& r, const json& g) {
-  ReadTable(r, g, "sounds", Sounds, [&](CSound& s, const json& j, const std::string& where) {
-    s.kind = r.Int(j, "kind", where, 0);
-    s.fileType = r.Str(j, "fileType", where);
-    s.fileName = r.Str(j, "fileName", where);
-    s.hasData = r.Field(j, "data", where) != nullptr;
-    if (s.hasData) s.data = r.FileBytes(j, "data", where);
-    s.effects = r.Int(j, "effects", where, 0);
-    s.volume = r.Real(j, "volume", where, 1);
-    s.pan = r.Real(j, "pan", where, 0);
-    s.preload = r.Bool(j, "preload", where, true);
-  });
-}
-
 void SaveSpritesJson(ProjectWriter& w, json& g) {
   g["sprites"] = TableJson(Sprites, [&](json& j, const CSprite& s, const std::string& name) {
     j["xorigin"] = s.xOrigin;
@@ -485,18 +423,6 @@ void LoadBackgroundsJson(ProjectReader& r, const json& g) {
   ReadTable(r, g, "backgrounds", Backgrounds, [&](CBackground& b, const json& j, const std::string& where) {
     const json* img = r.Field(j, "image", where);
     if (img) b.image = ReadBitmap(r, *img, where + ".image");
-  });
-}
-
-void SaveScriptsJson(ProjectWriter& w, json& g) {
-  g["scripts"] = TableJson(Scripts, [&](json& j, const CScript& s, const std::string& name) {
-    j["file"] = w.Text("scripts", name, s.code);
-  });
-}
-
-void LoadScriptsJson(ProjectReader& r, const json& g) {
-  ReadTable(r, g, "scripts", Scripts, [&](CScript& s, const json& j, const std::string& where) {
-    s.code = r.FileText(j, "file", where);
   });
 }
 
