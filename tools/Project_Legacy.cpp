@@ -379,53 +379,6 @@ void LoadExtensionsJson(ProjectReader& r, const json& g) {
 
 }
 
-void SaveSpritesJson(ProjectWriter& w, json& g) {
-  g["sprites"] = TableJson(Sprites, [&](json& j, const CSprite& s, const std::string& name) {
-    j["xorigin"] = s.xOrigin;
-    j["yorigin"] = s.yOrigin;
-    json frames = json::array(), masks = json::array();
-    for (size_t i = 0; i < s.frames.size(); ++i)
-      frames.push_back(BitmapJson(w, s.frames[i], "sprites", name + "_" + std::to_string(i)));
-    for (size_t i = 0; i < s.masks.size(); ++i)
-      masks.push_back(MaskJson(w, s.masks[i], "sprites", name + "_mask" + std::to_string(i)));
-    j["frames"] = frames;
-    j["separateMasks"] = s.separateMasks;
-    j["masks"] = masks;
-  });
-}
-
-void LoadSpritesJson(ProjectReader& r, const json& g) {
-  ReadTable(r, g, "sprites", Sprites, [&](CSprite& s, const json& j, const std::string& where) {
-    s.xOrigin = r.Int(j, "xorigin", where, 0);
-    s.yOrigin = r.Int(j, "yorigin", where, 0);
-    const json& frames = r.Array(j, "frames", where);
-    for (size_t i = 0; i < frames.size(); ++i)
-      s.frames.push_back(ReadBitmap(r, frames[i], At(where + ".frames", i)));
-    s.separateMasks = r.Bool(j, "separateMasks", where, false);
-    const json& masks = r.Array(j, "masks", where);
-    for (size_t i = 0; i < masks.size(); ++i)
-      s.masks.push_back(ReadMask(r, masks[i], At(where + ".masks", i)));
-    size_t want = s.frames.empty() ? 0 : s.separateMasks ? s.frames.size() : 1;
-    if (!r.Field(j, "masks", where))  // no masks given: made from the frames' alpha
-      for (size_t i = 0; i < want; ++i) s.masks.push_back(MaskFromFrame(s.frames[i]));
-    if (s.masks.size() != want)
-      r.Fail(where + ".masks", "expected " + std::to_string(want) + " masks for these frames");
-  });
-}
-
-void SaveBackgroundsJson(ProjectWriter& w, json& g) {
-  g["backgrounds"] = TableJson(Backgrounds, [&](json& j, const CBackground& b, const std::string& name) {
-    j["image"] = BitmapJson(w, b.image, "backgrounds", name);
-  });
-}
-
-void LoadBackgroundsJson(ProjectReader& r, const json& g) {
-  ReadTable(r, g, "backgrounds", Backgrounds, [&](CBackground& b, const json& j, const std::string& where) {
-    const json* img = r.Field(j, "image", where);
-    if (img) b.image = ReadBitmap(r, *img, where + ".image");
-  });
-}
-
 void SaveTimeLinesJson(ProjectWriter& w, json& g) {
   g["timelines"] = TableJson(TimeLines, [&](json& j, const CTimeLine& t, const std::string&) {
     json moments = json::array();
