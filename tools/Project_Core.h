@@ -166,6 +166,7 @@ class JsonFieldReader {
       return;
     }
     const json& list = r_.Array(*cur_, key, at_);
+    items.clear();
     items.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) Element(list[i], At(Join(key), i), [&] { fn(*this, items[i]); });
   }

@@ -130,6 +130,7 @@ class StreamFieldReader {
   void List(const char*, std::vector<T>& items, Count c, F&& fn, const D& = 0) {
     int32_t n = ReadLength(c);
     if (!ok) return;
+    items.clear();  // every element starts from its defaults
     items.resize(size_t(n));
     for (auto& item : items) {
       fn(*this, item);
@@ -175,7 +176,8 @@ class StreamFieldReader {
       for (;;) {
         int32_t number = s_.ReadInteger();
         if (number < 0) break;
-        fn(*this, list[number]);
+        E& event = list[number] = E{};  // a repeated number starts afresh
+        fn(*this, event);
         if (!ok) return;
       }
     }
