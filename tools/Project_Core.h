@@ -230,11 +230,13 @@ class JsonFieldReader {
     if (name.optional && !r_.Field(*cur_, key, at_)) return;
     bytes = r_.FileBytes(*cur_, key, at_);
   }
-  bool Optional(const char* key, std::vector<uint8_t>& bytes, bool, const FileName&) {
-    if (!r_.Field(*cur_, key, at_)) return false;
-    bytes = r_.FileBytes(*cur_, key, at_);
-    return true;
+  void Optional(const char* key, std::vector<uint8_t>& bytes, bool cond, const FileName&) {
+    bool given = Given(key);
+    if (given) bytes = r_.FileBytes(*cur_, key, at_);
+    if (cond && !given) r_.Fail(Join(key), "a stored file needs its data file");
+    if (!cond) bytes.clear();
   }
+  bool Given(const char* key) { return r_.Field(*cur_, key, at_) != nullptr; }
   void Text(const char* key, std::string& text, const FileName& name, TextStore = TextStore::String) {
     if (name.optional && !r_.Field(*cur_, key, at_)) return;
     text = r_.FileText(*cur_, key, at_);
@@ -441,10 +443,10 @@ class JsonFieldWriter {
   void Block(const char* key, const std::vector<uint8_t>& bytes, const FileName& f) {
     (*cur_)[key] = w_.Bytes(FolderOf(f, name_), FileStem(f), bytes, f.ext);
   }
-  bool Optional(const char* key, const std::vector<uint8_t>& bytes, bool cond, const FileName& f) {
+  void Optional(const char* key, const std::vector<uint8_t>& bytes, bool cond, const FileName& f) {
     if (cond) Block(key, bytes, f);
-    return cond;
   }
+  bool Given(const char*) { return true; }
   void Text(const char* key, const std::string& text, const FileName& f, TextStore = TextStore::String) {
     (*cur_)[key] = w_.Text(FolderOf(f, name_), FileStem(f), text, f.ext);
   }

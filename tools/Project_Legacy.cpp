@@ -298,48 +298,6 @@ void LoadExtensionsJson(ProjectReader& r, const json& g) {
 
 }
 
-void SaveIncludedFilesJson(ProjectWriter& w, json& g) {
-  json included = json::array();
-  for (const auto& f : IncludedFiles) {
-    json j{{"fileName", U(f.fileName)}, {"sourcePath", U(f.sourcePath)}, {"stored", f.stored},
-           {"size", f.size}, {"dataPresent", f.dataPresent}};
-    if (f.stored && f.dataPresent) j["data"] = w.Bytes("included", f.fileName, f.data);
-    j["exportKind"] = f.exportKind;
-    j["exportFolder"] = U(f.exportFolder);
-    j["overwrite"] = f.overwrite;
-    j["freeAfterExport"] = f.freeAfterExport;
-    j["removeAtEnd"] = f.removeAtEnd;
-    included.push_back(j);
-  }
-  g["includedFiles"] = included;
-
-}
-
-void LoadIncludedFilesJson(ProjectReader& r, const json& g) {
-  const json& included = r.Array(g, "includedFiles", "");
-  for (size_t i = 0; i < included.size(); ++i) {
-    std::string where = At("includedFiles", i);
-    const json& j = included[i];
-    CDataFile f;
-    f.fileName = r.Str(j, "fileName", where);
-    f.sourcePath = r.Str(j, "sourcePath", where);
-    bool hasData = r.Field(j, "data", where) != nullptr;
-    if (hasData) f.data = r.FileBytes(j, "data", where);
-    f.stored = r.Bool(j, "stored", where, hasData);
-    f.dataPresent = r.Bool(j, "dataPresent", where, hasData);
-    if (f.stored && f.dataPresent && !hasData) r.Fail(where + ".data", "a stored file needs its data file");
-    if (!(f.stored && f.dataPresent)) f.data.clear();
-    f.size = r.Int(j, "size", where, int32_t(f.data.size()));
-    f.exportKind = r.Int(j, "exportKind", where, 2);
-    f.exportFolder = r.Str(j, "exportFolder", where);
-    f.overwrite = r.Bool(j, "overwrite", where, false);
-    f.freeAfterExport = r.Bool(j, "freeAfterExport", where, true);
-    f.removeAtEnd = r.Bool(j, "removeAtEnd", where, true);
-    IncludedFiles.push_back(std::move(f));
-  }
-
-}
-
 void SaveGameInfoJson(ProjectWriter& w, json& g) {
   const RGameInfo& gi = GameInfo;
   g["gameInfo"] = {{"backgroundColour", gi.backgroundColour},

@@ -40,9 +40,10 @@
 //                              the project reader found key and read its file into
 //                              text; false everywhere else
 //   Optional(key, bytes, cond, name)
-//                              bytes stored when cond holds; in the project a file
-//                              given or not. True when there (a record can derive
-//                              its project defaults from that)
+//                              bytes stored when cond holds; in the project a file,
+//                              required when cond holds and dropped when it does not
+//   Given(key)                 whether the project gives key (a default may follow
+//                              from it); always true for the stored form
 //   Valid(cond)                the stored record is refused when cond is false
 //   Require(key, check)        the project is refused with check()'s message when it
 //                              gives one (checked once the record is read, after
@@ -195,10 +196,10 @@ class StreamFieldReader {
   void Block(const char*, std::vector<uint8_t>& bytes, const FileName&) {
     if (ok) bytes = s_.ReadBlock()->Bytes();
   }
-  bool Optional(const char* key, std::vector<uint8_t>& bytes, bool cond, const FileName& name) {
+  void Optional(const char* key, std::vector<uint8_t>& bytes, bool cond, const FileName& name) {
     if (cond) Block(key, bytes, name);
-    return cond;
   }
+  bool Given(const char*) { return true; }
   void Text(const char*, std::string& text, const FileName&, TextStore store = TextStore::String) {
     if (!ok) return;
     if (store == TextStore::String) {
@@ -334,10 +335,10 @@ class StreamFieldWriter {
     if (flag) fn(*this);
   }
   void Block(const char*, const std::vector<uint8_t>& bytes, const FileName&) { s_.WriteBlock(bytes); }
-  bool Optional(const char*, const std::vector<uint8_t>& bytes, bool cond, const FileName&) {
+  void Optional(const char*, const std::vector<uint8_t>& bytes, bool cond, const FileName&) {
     if (cond) s_.WriteBlock(bytes);
-    return cond;
   }
+  bool Given(const char*) { return true; }
   void Text(const char*, const std::string& text, const FileName&, TextStore store = TextStore::String) {
     if (store == TextStore::String)
       s_.WriteString(text);
