@@ -148,7 +148,8 @@ class JsonFieldReader {
     if (!key) {
       const json& q = Item();
       if (!q.is_string()) r_.Fail(tupleAt_, tupleItemMessage_);
-      x = Utf8ToText(q.get<std::string>(), tupleAt_);
+      // A text out of range is reported at the record that holds the list.
+      x = Utf8ToText(q.get<std::string>(), ownerAt_);
       return;
     }
     if (!r_.Field(*cur_, key, at_)) return Default(x, def);
@@ -293,18 +294,22 @@ class JsonFieldReader {
   template <class F>
   void Element(const json& j, std::string where, F&& fn) {
     const json* savedCur = cur_;
+    std::string savedOwner = std::move(ownerAt_);
+    ownerAt_ = at_;
     std::string savedAt = std::move(at_);
     cur_ = &j;
     at_ = std::move(where);
     Record([&](auto&) { fn(); });
     cur_ = savedCur;
     at_ = std::move(savedAt);
+    ownerAt_ = std::move(savedOwner);
   }
   void ReadBitmap(const json& j, const std::string& where, int32_t& w, int32_t& h, std::vector<uint8_t>& pixels);
 
   ProjectReader& r_;
   const json* cur_;
   std::string at_;
+  std::string ownerAt_;  // the record holding the current list element
   std::vector<std::function<void()>> after_;
   const json* tuple_ = nullptr;
   size_t tupleIndex_ = 0;
