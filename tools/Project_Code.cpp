@@ -2,7 +2,7 @@
 // CScript::Fields and CTrigger::Fields.
 #include <memory>
 
-#include "Project_Core.h"
+#include "Project_Fields.h"
 #include "code/Script_Class.h"
 #include "code/Trigger_Class.h"
 

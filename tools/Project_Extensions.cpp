@@ -1,7 +1,7 @@
 // Extension packages in the project form: their fields come from
 // CExtensionPackage::Fields, the files' bytes are files of the project in
 // extensions/PACKAGE/.
-#include "Project_Core.h"
+#include "Project_Fields.h"
 #include "code/Extension_Class.h"
 
 void SaveExtensionsJson(ProjectWriter& w, json& g) {

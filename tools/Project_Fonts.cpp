@@ -1,5 +1,5 @@
 // Fonts in the project form: their fields come from CFont::Fields.
-#include "Project_Core.h"
+#include "Project_Fields.h"
 #include "graphics/Font_Class.h"
 
 void SaveFontsJson(ProjectWriter& w, json& g) { g["fonts"] = TableJson(w, Fonts); }

@@ -1,6 +1,6 @@
 // Included files in the project form: their fields come from
 // CDataFile::Fields (the data as a file of the project).
-#include "Project_Core.h"
+#include "Project_Fields.h"
 #include "gamefile/IncludedFile_Class.h"
 
 void SaveIncludedFilesJson(ProjectWriter& w, json& g) {

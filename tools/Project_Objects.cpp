@@ -1,6 +1,6 @@
 // Time lines and objects in the project form, with their events and
 // actions: their fields come from CTimeLine::Fields and CObject::Fields.
-#include "Project_Core.h"
+#include "Project_Fields.h"
 #include "world/Object_Class.h"
 #include "world/TimeLine_Class.h"
 

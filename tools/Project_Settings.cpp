@@ -1,7 +1,7 @@
 // The game settings and the game information in the project form: their
 // fields come from GameSettings::Fields and RGameInfo::Fields; a field left
 // out keeps its default.
-#include "Project_Core.h"
+#include "Project_Fields.h"
 #include "gamefile/Game_Data.h"
 #include "gamefile/Option_Main.h"
 

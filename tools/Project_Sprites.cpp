@@ -1,6 +1,6 @@
 // Sprites and backgrounds in the project form: their fields come from
 // CSprite::Fields and CBackground::Fields (pictures as PNG files).
-#include "Project_Core.h"
+#include "Project_Fields.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Sprite_Class.h"
 
