@@ -30,7 +30,6 @@ class JsonFieldReader {
   }
 
   void Version(int32_t) {}
-  void Valid(bool) {}
   template <class F>
   void Require(const char* key, F&& check) {
     std::string at = key ? Join(key) : at_;
@@ -195,8 +194,6 @@ class JsonFieldReader {
   template <class R>
   void Finish(R&) {}
 
-  ProjectReader& reader() { return r_; }
-
  private:
   // Counts the plain values of a tuple.
   struct TupleCounter {
@@ -283,12 +280,7 @@ class JsonFieldWriter {
  public:
   JsonFieldWriter(ProjectWriter& w, json& j, std::string resource) : w_(w), cur_(&j), name_(std::move(resource)) {}
 
-  template <class F>
-  void Record(F&& fn) {
-    fn(*this);
-  }
   void Version(int32_t) {}
-  void Valid(bool) {}
   template <class F>
   void Require(const char*, F&&) {}
   template <class D>

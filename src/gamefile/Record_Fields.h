@@ -34,8 +34,18 @@
 //                              in the project, whether key is given (and not null)
 //   Block / Text / Image (key, bytes|text, name)
 //                              bytes stored as a block (Text: as a string, or a
-//                              block with Text::kBlock); in the project a file
-//   Bitmap / Mask / Texture    pictures: stored as they are, PNG files in the project
+//                              block with TextStore::Block; Image: a flag and a
+//                              compressed BMP); in the project a file
+//   Size(wkey, w, hkey, h)     a picture's size, refused outside 0..kMaxImageSide
+//   Pixels(key, w, h, bytes, pixels, always, name)
+//                              a picture's bytes as one block of exactly w*h*bytes
+//                              (absent for an empty picture unless `always`); in
+//                              the project a PNG file whose size is the picture's
+//   Bits(key, w, h, bits, name)
+//                              a mask: one stored boolean per pixel; in the project
+//                              a grey PNG
+//   Bitmap(key, record, name)  a whole picture record; in the project a PNG file
+//                              name, or {width, height} for one without pixels
 //   Shorthand(key, text)       an author's shortcut of the project form: true when
 //                              the project reader found key and read its file into
 //                              text; false everywhere else
@@ -44,7 +54,6 @@
 //                              required when cond holds and dropped when it does not
 //   Given(key)                 whether the project gives key (a default may follow
 //                              from it); always true for the stored form
-//   Valid(cond)                the stored record is refused when cond is false
 //   Require(key, check)        the project is refused with check()'s message when it
 //                              gives one (checked once the record is read, after
 //                              its defaults)
@@ -87,7 +96,7 @@ struct FileName {
 // How a text is stored: a length-prefixed string or a block.
 enum class TextStore { String, Block };
 
-// Reads fields from a stream. A bad version or a failed Valid stops it: the
+// Reads fields from a stream. A bad version, size or count stops it: the
 // record fails and nothing more is read (reading on would be misaligned).
 class StreamFieldReader {
  public:
@@ -96,9 +105,6 @@ class StreamFieldReader {
 
   void Version(int32_t n) {
     if (ok && s_.ReadInteger() != n) ok = false;
-  }
-  void Valid(bool cond) {
-    if (!cond) ok = false;
   }
   template <class F>
   void Require(const char*, F&&) {}
@@ -250,7 +256,6 @@ class StreamFieldWriter {
   explicit StreamFieldWriter(CStream& s) : s_(s) {}
 
   void Version(int32_t n) { s_.WriteInteger(n); }
-  void Valid(bool) {}
   template <class F>
   void Require(const char*, F&&) {}
   template <class D>
