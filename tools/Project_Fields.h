@@ -172,7 +172,8 @@ class JsonFieldReader {
   void Image(const char* key, std::optional<std::vector<uint8_t>>& bmp, const FileName&) {
     if (r_.Field(*cur_, key, at_)) bmp = r_.FileBytes(*cur_, key, at_);
   }
-  void Size(const char* wkey, int32_t& w, const char* hkey, int32_t& h) {
+  void Size(const char* wkey, int32_t& w, const char* hkey, int32_t& h, bool fromPicture = false) {
+    if (fromPicture) return;
     Int(wkey, w, 0);
     Int(hkey, h, 0);
   }
@@ -381,7 +382,7 @@ class JsonFieldWriter {
     else
       (*cur_)[key] = w_.Bytes(FolderOf(f, name_), FileStem(f), *bmp, f.ext);
   }
-  void Size(const char* wkey, int32_t w, const char* hkey, int32_t h) {
+  void Size(const char* wkey, int32_t w, const char* hkey, int32_t h, bool = false) {
     Put(wkey, w);
     Put(hkey, h);
   }

@@ -1,6 +1,6 @@
 #include "gamefile/Record_Bitmap.h"
 
-void StreamFieldReader::Size(const char*, int32_t& w, const char*, int32_t& h) {
+void StreamFieldReader::Size(const char*, int32_t& w, const char*, int32_t& h, bool) {
   if (!ok) return;
   w = s_.ReadInteger();
   h = s_.ReadInteger();

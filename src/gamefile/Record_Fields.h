@@ -36,7 +36,10 @@
 //                              bytes stored as a block (Text: as a string, or a
 //                              block with TextStore::Block; Image: a flag and a
 //                              compressed BMP); in the project a file
-//   Size(wkey, w, hkey, h)     a picture's size, refused outside 0..kMaxImageSide
+//   Size(wkey, w, hkey, h, fromPicture)
+//                              a picture's size, refused outside 0..kMaxImageSide;
+//                              with fromPicture the project's picture file gives
+//                              it and the keys are only written
 //   Pixels(key, w, h, bytes, pixels, always, name)
 //                              a picture's bytes as one block of exactly w*h*bytes
 //                              (absent for an empty picture unless `always`); in
@@ -219,7 +222,7 @@ class StreamFieldReader {
     if (ok) bmp = s_.ReadImage();
   }
   // A picture's width and height, refused outside 0..kMaxImageSide.
-  void Size(const char* wkey, int32_t& w, const char* hkey, int32_t& h);
+  void Size(const char* wkey, int32_t& w, const char* hkey, int32_t& h, bool fromPicture = false);
   // width * height * bytes bytes as one block, present only for a picture
   // with pixels when `always` is false; a block of another length fails.
   void Pixels(const char* key, int32_t& w, int32_t& h, int bytes, std::vector<uint8_t>& pixels,
@@ -353,7 +356,7 @@ class StreamFieldWriter {
   void Image(const char*, const std::optional<std::vector<uint8_t>>& bmp, const FileName&) {
     s_.WriteImage(bmp);
   }
-  void Size(const char*, int32_t w, const char*, int32_t h) {
+  void Size(const char*, int32_t w, const char*, int32_t h, bool = false) {
     s_.WriteInteger(w);
     s_.WriteInteger(h);
   }

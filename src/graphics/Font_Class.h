@@ -51,7 +51,7 @@ class CFont {
         t.Int(nullptr, g.offset, 0);
       });
     });
-    v.Size("textureWidth", textureWidth, "textureHeight", textureHeight);
+    v.Size("textureWidth", textureWidth, "textureHeight", textureHeight, true);
     v.Pixels("texture", textureWidth, textureHeight, 1, texture, true, FileName{"fonts", "", ".png"});
   }
   // False on a wrong version or a texture block of the wrong length.
