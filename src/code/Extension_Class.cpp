@@ -38,75 +38,29 @@ void ExtensionContainerTables(int32_t seed, std::array<uint8_t, 256>& forward,
 
 bool CExtensionFunction::LoadFromStream(CStream& s) {
   *this = {};
-  if (s.ReadInteger() != 700) return false;
-  name = Trim(s.ReadString());
-  externalName = Trim(s.ReadString());
-  if (externalName.empty()) externalName = name;
-  callingConvention = s.ReadInteger();
-  id = s.ReadInteger();
-  argCount = s.ReadInteger();
-  for (auto& t : argTypes) t = s.ReadInteger();
-  if (argCount > 4) argTypes.fill(2);
-  resultType = s.ReadInteger();
-  if (resultType < 1 || resultType > 2) resultType = 2;
-  return true;
+  return ReadRecord(s, *this);
 }
 
-void CExtensionFunction::SaveToStream(CStream& s) const {
-  s.WriteInteger(700);
-  s.WriteString(name);
-  s.WriteString(externalName);
-  s.WriteInteger(callingConvention);
-  s.WriteInteger(id);
-  s.WriteInteger(argCount);
-  for (int32_t t : argTypes) s.WriteInteger(t);
-  s.WriteInteger(resultType);
+void CExtensionFunction::SaveToStream(CStream& s) const { WriteRecord(s, *this); }
+
+void CExtensionFunction::AfterRead() {
+  name = Trim(name);
+  externalName = Trim(externalName);
+  if (externalName.empty()) externalName = name;
+  if (argCount > 4) argTypes.fill(2);
+  if (resultType < 1 || resultType > 2) resultType = 2;
 }
 
 bool CExtensionFile::LoadFromStream(CStream& s) {
   *this = {};
-  if (s.ReadInteger() != 700) return false;
-  fileName = s.ReadString();
-  kind = s.ReadInteger();
-  initFunction = s.ReadString();
-  finalFunction = s.ReadString();
-  int32_t n = s.ReadCount(4 * 23);
-  functions.resize(size_t(n));
-  for (auto& f : functions)
-    if (!f.LoadFromStream(s)) return false;
-  n = s.ReadCount(8);
-  constants.resize(size_t(n));
-  for (auto& c : constants) {
-    c.name = s.ReadString();
-    c.value = s.ReadString();
-  }
-  return true;
+  return ReadRecord(s, *this);
 }
 
-void CExtensionFile::SaveToStream(CStream& s) const {
-  s.WriteInteger(700);
-  s.WriteString(fileName);
-  s.WriteInteger(kind);
-  s.WriteString(initFunction);
-  s.WriteString(finalFunction);
-  s.WriteInteger(int32_t(functions.size()));
-  for (const auto& f : functions) f.SaveToStream(s);
-  s.WriteInteger(int32_t(constants.size()));
-  for (const auto& c : constants) {
-    s.WriteString(c.name);
-    s.WriteString(c.value);
-  }
-}
+void CExtensionFile::SaveToStream(CStream& s) const { WriteRecord(s, *this); }
 
 bool CExtensionPackage::LoadFromStream(CStream& s) {
   *this = {};
-  if (s.ReadInteger() != 700) return false;
-  name = s.ReadString();
-  folderName = s.ReadString();
-  int32_t n = s.ReadCount(4 * 7);
-  files.resize(size_t(n));
-  for (auto& f : files)
-    if (!f.LoadFromStream(s)) return false;
+  if (!ReadRecord(s, *this)) return false;
   auto block = s.ReadBlock();
   CStream& c = *block;
   seed = c.ReadInteger();
@@ -121,11 +75,7 @@ bool CExtensionPackage::LoadFromStream(CStream& s) {
 }
 
 void CExtensionPackage::SaveToStream(CStream& s) const {
-  s.WriteInteger(700);
-  s.WriteString(name);
-  s.WriteString(folderName);
-  s.WriteInteger(int32_t(files.size()));
-  for (const auto& f : files) f.SaveToStream(s);
+  WriteRecord(s, *this);
   CStream c;
   c.WriteInteger(seed);
   for (const auto& f : files)

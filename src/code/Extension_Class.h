@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 constexpr int kExtensionArgTypes = 17;
 
@@ -23,6 +23,22 @@ struct CExtensionFunction {
   std::array<int32_t, kExtensionArgTypes> argTypes{};  // 1 string, otherwise real
   int32_t resultType = 2;  // 1 string, 2 real
 
+  // defaultId: the id a project that leaves it out gives (the function's place).
+  template <class V>
+  void Fields(V& v, int32_t defaultId = 0) {
+    v.Version(700);
+    v.Str("name", name);
+    v.Str("externalName", externalName, [this] { return name; });
+    v.Int("convention", callingConvention, 12);
+    v.Int("id", id, defaultId);
+    v.Int("argCount", argCount, 0);
+    v.Ints("argTypes", argTypes, "at most 17 types", 2);
+    v.Int("resultType", resultType, 2);
+    v.Finish(*this);
+  }
+  // Stored names are trimmed, an empty external name is the name, more than
+  // 4 arguments are all reals and an unknown result type is real.
+  void AfterRead();
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CExtensionFunction&) const = default;
@@ -43,6 +59,28 @@ struct CExtensionFile {
   std::vector<CExtensionConstant> constants;
   std::vector<uint8_t> data;  // the file's bytes (none for kind 3)
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(700);
+    v.Str("fileName", fileName);
+    v.Int("kind", kind, 4);
+    v.Str("init", initFunction);
+    v.Str("final", finalFunction);
+    int32_t place = 0;
+    // A function is at least 23 integers.
+    v.List("functions", functions, Count::Fits(4 * 23),
+           [&place](auto& v, CExtensionFunction& f) { f.Fields(v, place++); });
+    v.List("constants", constants, Count::Fits(8), [](auto& v, CExtensionConstant& c) {
+      v.Tuple(nullptr, "expected [name, value]", [&](auto& t) {
+        t.Str(nullptr, c.name);
+        t.Str(nullptr, c.value);
+      });
+    });
+    // The bytes are stored in the package's container, not here.
+    v.When(false, [&](auto& v) {
+      if (kind != 3) v.Block("data", data, FileName{"extensions/%", "", "", fileName});
+    });
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CExtensionFile&) const = default;
@@ -55,6 +93,17 @@ class CExtensionPackage {
   std::vector<CExtensionFile> files;
   int32_t seed = 0;  // of the scrambled container
 
+  // The files' fields; the container that follows them (the seed and the
+  // files' bytes) is stored by LoadFromStream and SaveToStream.
+  template <class V>
+  void Fields(V& v) {
+    v.Version(700);
+    v.Str("name", name);
+    v.Str("folder", folderName);
+    v.When(false, [&](auto& v) { v.Int("seed", seed, 0); });  // in the container
+    // A file is at least 7 integers.
+    v.List("files", files, Count::Fits(4 * 7), [](auto& v, CExtensionFile& f) { f.Fields(v); });
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CExtensionPackage&) const = default;

@@ -11,12 +11,7 @@ CScript& CScript::operator=(CScript&&) noexcept = default;
 
 bool CScript::LoadFromStream(CStream& s) {
   *this = CScript();
-  if (s.ReadInteger() != 800) return false;
-  code = s.ReadString();
-  return true;
+  return ReadRecord(s, *this);
 }
 
-void CScript::SaveToStream(CStream& s) const {
-  s.WriteInteger(800);
-  s.WriteString(code);
-}
+void CScript::SaveToStream(CStream& s) const { WriteRecord(s, *this); }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gamefile/Resource_Table.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 class CCode;
 
@@ -20,6 +20,11 @@ class CScript {
   std::string code;
   std::unique_ptr<CCode> compiled;  // made by the first compilation
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(800);
+    v.Text("file", code, FileName{"scripts", "", ".txt"});
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   // Records compare by what is stored.

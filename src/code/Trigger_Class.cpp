@@ -4,18 +4,7 @@ ResourceTable<CTrigger> Triggers("trigger");
 
 bool CTrigger::LoadFromStream(CStream& s) {
   *this = {};
-  if (s.ReadInteger() != 800) return false;
-  name = s.ReadString();
-  condition = s.ReadString();
-  moment = s.ReadInteger();
-  constantName = s.ReadString();
-  return true;
+  return ReadRecord(s, *this);
 }
 
-void CTrigger::SaveToStream(CStream& s) const {
-  s.WriteInteger(800);
-  s.WriteString(name);
-  s.WriteString(condition);
-  s.WriteInteger(moment);
-  s.WriteString(constantName);
-}
+void CTrigger::SaveToStream(CStream& s) const { WriteRecord(s, *this); }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gamefile/Resource_Table.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 class CTrigger {
  public:
@@ -15,6 +15,14 @@ class CTrigger {
   int32_t moment = 0;
   std::string constantName;
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(800);
+    v.Str("name", name);
+    v.Str("condition", condition);
+    v.Int("moment", moment, 0);
+    v.Str("constant", constantName);
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CTrigger&) const = default;

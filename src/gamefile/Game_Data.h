@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "gamefile/Record_Fields.h"
+
 extern int32_t GameId;
 extern std::array<uint8_t, 16> GameGuid;
 extern std::string ApplicationTitle;  // executable name without directory and extension
@@ -25,6 +27,22 @@ struct RGameInfo {
   bool stayOnTop = false;
   bool pauseGame = true;
   std::string text;  // Rich Text Format
+  template <class V>
+  void Fields(V& v) {
+    static const RGameInfo d{};
+    v.Int("backgroundColour", backgroundColour, d.backgroundColour);
+    v.Bool("showInGameWindow", showInGameWindow, d.showInGameWindow);
+    v.Str("caption", caption, d.caption);
+    v.Int("left", left, d.left);
+    v.Int("top", top, d.top);
+    v.Int("width", width, d.width);
+    v.Int("height", height, d.height);
+    v.Bool("showBorder", showBorder, d.showBorder);
+    v.Bool("sizeable", sizeable, d.sizeable);
+    v.Bool("stayOnTop", stayOnTop, d.stayOnTop);
+    v.Bool("pauseGame", pauseGame, d.pauseGame);
+    v.Text("text", text, FileName{"info", "", ".rtf", "game_information", true}, TextStore::Block);
+  }
   bool operator==(const RGameInfo&) const = default;
 };
 extern RGameInfo GameInfo;

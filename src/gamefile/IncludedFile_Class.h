@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 class CDataFile {
  public:
@@ -25,6 +25,23 @@ class CDataFile {
   // only such a copy is removed at the end.
   std::string createdPath;
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(800);
+    v.Str("fileName", fileName);
+    v.Str("sourcePath", sourcePath);
+    // A project that names a data file has it stored unless it says otherwise.
+    bool hasData = v.Given("data");
+    v.Bool("stored", stored, hasData);
+    v.Int("size", size, [this] { return int32_t(data.size()); });
+    v.Bool("dataPresent", dataPresent, hasData);
+    v.Optional("data", data, stored && dataPresent, FileName{"included", "", "", fileName});
+    v.Int("exportKind", exportKind, 2);
+    v.Str("exportFolder", exportFolder);
+    v.Bool("overwrite", overwrite, false);
+    v.Bool("freeAfterExport", freeAfterExport, true);
+    v.Bool("removeAtEnd", removeAtEnd, true);
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CDataFile& o) const;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "gamefile/Record_Fields.h"
+
 // An optional picture carried by the settings: the raw BMP file bytes as
 // stored (decoded by whoever shows it).
 using SettingImage = std::optional<std::vector<uint8_t>>;
@@ -44,6 +46,49 @@ struct GameSettings {
   bool WriteErrors = false;
   bool AbortOnError = false;
   bool UninitializedZero = false;
+
+  // The fields in stored order; the two bar pictures are stored only when
+  // the progress bar is shown.
+  template <class V>
+  void Fields(V& v) {
+    static const GameSettings d{};
+    v.Bool("FullScreen", FullScreen, d.FullScreen);
+    v.Bool("Interpolate", Interpolate, d.Interpolate);
+    v.Bool("NoBorder", NoBorder, d.NoBorder);
+    v.Bool("ShowCursor", ShowCursor, d.ShowCursor);
+    v.Int("Scaling", Scaling, d.Scaling);
+    v.Bool("AllowResize", AllowResize, d.AllowResize);
+    v.Bool("StayOnTop", StayOnTop, d.StayOnTop);
+    v.Int("OutsideColor", OutsideColor, d.OutsideColor);
+    v.Bool("SetResolution", SetResolution, d.SetResolution);
+    v.Int("ColorDepth", ColorDepth, d.ColorDepth);
+    v.Int("Resolution", Resolution, d.Resolution);
+    v.Int("Frequency", Frequency, d.Frequency);
+    v.Bool("NoButtons", NoButtons, d.NoButtons);
+    v.Bool("VSync", VSync, d.VSync);
+    v.Bool("NoScreenSaver", NoScreenSaver, d.NoScreenSaver);
+    v.Bool("KeyF4FullScreen", KeyF4FullScreen, d.KeyF4FullScreen);
+    v.Bool("KeyF1Info", KeyF1Info, d.KeyF1Info);
+    v.Bool("KeyEscEnds", KeyEscEnds, d.KeyEscEnds);
+    v.Bool("KeyF5SaveF6Load", KeyF5SaveF6Load, d.KeyF5SaveF6Load);
+    v.Bool("KeyF9Screenshot", KeyF9Screenshot, d.KeyF9Screenshot);
+    v.Bool("CloseAsEsc", CloseAsEsc, d.CloseAsEsc);
+    v.Int("Priority", Priority, d.Priority);
+    v.Bool("FreezeOnLoseFocus", FreezeOnLoseFocus, d.FreezeOnLoseFocus);
+    v.Bool("ShowProgressBar", ShowProgressBar, d.ShowProgressBar);
+    v.When(ShowProgressBar, [&](auto& v) {
+      v.Image("ProgressBackImage", ProgressBackImage, FileName{"settings", "", ".bmp", "progress_back"});
+      v.Image("ProgressFrontImage", ProgressFrontImage, FileName{"settings", "", ".bmp", "progress_front"});
+    });
+    v.Image("LoadingImage", LoadingImage, FileName{"settings", "", ".bmp", "loading"});
+    v.Bool("LoadingTransparent", LoadingTransparent, d.LoadingTransparent);
+    v.Int("LoadingAlpha", LoadingAlpha, d.LoadingAlpha);
+    v.Bool("ScaleProgressBar", ScaleProgressBar, d.ScaleProgressBar);
+    v.Bool("DisplayErrors", DisplayErrors, d.DisplayErrors);
+    v.Bool("WriteErrors", WriteErrors, d.WriteErrors);
+    v.Bool("AbortOnError", AbortOnError, d.AbortOnError);
+    v.Bool("UninitializedZero", UninitializedZero, d.UninitializedZero);
+  }
 };
 
 // The settings of the running game (defaults until the game data is read).
@@ -51,8 +96,6 @@ extern GameSettings Settings;
 
 // Resets every setting to its default.
 void ResetSettings();
-
-class CStream;
 
 // Resets the settings, checks the version 800, inflates the block and reads
 // the 34 fields in order. False on a wrong version; a damaged block raises

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 // Largest width or height a stored picture may have.
 constexpr int32_t kMaxImageSide = 32768;
@@ -16,6 +16,12 @@ struct RBitmapRecord {
   int32_t height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4 bytes
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(800);
+    v.Size("width", width, "height", height);
+    v.Pixels("pixels", width, height, 4, pixels, false, FileName{});
+  }
   // False on a wrong version or a bad size (a pixel block of the wrong length).
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
@@ -29,6 +35,17 @@ struct TMask {
   int32_t left = 0, right = 0, bottom = 0, top = 0;
   std::vector<uint8_t> bits;  // width * height, 0 or 1, row by row from the top
 
+  // `image` names the picture of the bits in the project form.
+  template <class V>
+  void Fields(V& v, const FileName& image = {}) {
+    v.Version(800);
+    v.Size("width", width, "height", height);
+    v.Int("left", left, 0);
+    v.Int("right", right, 0);
+    v.Int("bottom", bottom, 0);
+    v.Int("top", top, 0);
+    v.Bits("image", width, height, bits, image);
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const TMask&) const = default;

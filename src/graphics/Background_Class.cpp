@@ -4,14 +4,10 @@ ResourceTable<CBackground> Backgrounds("background");
 
 bool CBackground::LoadFromStream(CStream& s) {
   *this = {};
-  if (s.ReadInteger() != 710) return false;
-  return image.LoadFromStream(s);
+  return ReadRecord(s, *this);
 }
 
-void CBackground::SaveToStream(CStream& s) const {
-  s.WriteInteger(710);
-  image.SaveToStream(s);
-}
+void CBackground::SaveToStream(CStream& s) const { WriteRecord(s, *this); }
 
 bool LoadBackgroundFile(const std::string& path, RBitmapRecord& out) {
   return ReadStandAloneFile(path, [&](CStream& s) {

@@ -11,6 +11,11 @@ class CBackground {
   RBitmapRecord image;
   int texture = -1;  // made once the device exists
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(710);
+    v.Bitmap("image", image, FileName{"backgrounds", "", ".png"});
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CBackground&) const = default;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gamefile/Resource_Table.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 struct RGlyph {
   int32_t x = 0, y = 0, width = 0, height = 0, advance = 0, offset = 0;
@@ -32,6 +32,28 @@ class CFont {
   int32_t sprite = -1;
   int32_t textureId = -1;
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(800);
+    v.Str("font", fontName, "Arial");
+    v.Int("size", size, 12);
+    v.Bool("bold", bold, false);
+    v.Bool("italic", italic, false);
+    v.Int("first", first, 32);
+    v.Int("last", last, 127);
+    v.Slots("glyphs", glyphs, nullptr, "at most 256 glyphs", [](auto& v, RGlyph& g) {
+      v.Tuple(nullptr, "expected 6 integers", [&](auto& t) {
+        t.Int(nullptr, g.x, 0);
+        t.Int(nullptr, g.y, 0);
+        t.Int(nullptr, g.width, 0);
+        t.Int(nullptr, g.height, 0);
+        t.Int(nullptr, g.advance, 0);
+        t.Int(nullptr, g.offset, 0);
+      });
+    });
+    v.Size("textureWidth", textureWidth, "textureHeight", textureHeight, true);
+    v.Pixels("texture", textureWidth, textureHeight, 1, texture, true, FileName{"fonts", "", ".png"});
+  }
   // False on a wrong version or a texture block of the wrong length.
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;

@@ -19,6 +19,30 @@ class CSprite {
   // Texture ids per frame (-1 where none); made once the device exists.
   std::vector<int> textures;
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(800);
+    v.Int("xorigin", xOrigin, 0);
+    v.Int("yorigin", yOrigin, 0);
+    size_t frame = 0;
+    v.List("frames", frames, Count::Fits(12), [&](auto& v, RBitmapRecord& f) {  // at least 12 bytes
+      v.Bitmap(nullptr, f, FileName{"sprites", "_" + std::to_string(frame++), ".png"});
+    });
+    v.Bool("separateMasks", separateMasks, false);
+    int32_t want = frames.empty() ? 0 : separateMasks ? int32_t(frames.size()) : 1;
+    size_t mask = 0;
+    v.List(
+        "masks", masks, Count::Exactly(want),
+        [&](auto& v, TMask& m) { m.Fields(v, FileName{"sprites", "_mask" + std::to_string(mask++), ".png"}); },
+        [this, want] { return MasksFromFrames(want); });
+    v.Require("masks", [this, want] {
+      return masks.size() == size_t(want) ? std::string()
+                                          : "expected " + std::to_string(want) + " masks for these frames";
+    });
+  }
+  // Masks made from the first n frames as the runtime makes them: precise,
+  // opaque pixels collide, the box around them (a project may leave them out).
+  std::vector<TMask> MasksFromFrames(int32_t n) const;
   // False on a wrong version of the sprite or of any frame or mask: a bad
   // nested record leaves the stream misaligned, so the whole record fails.
   bool LoadFromStream(CStream& s);

@@ -135,22 +135,7 @@ bool ReadIncludedFiles(CStream& p) {
 bool ReadGameInfo(CStream& p) {
   if (p.ReadInteger() != 800) return false;
   auto block = p.ReadCompressedBlock();
-  CStream& s = *block;
-  RGameInfo& g = GameInfo;
-  g.backgroundColour = s.ReadInteger();
-  g.showInGameWindow = s.ReadBoolean();
-  g.caption = s.ReadString();
-  g.left = s.ReadInteger();
-  g.top = s.ReadInteger();
-  g.width = s.ReadInteger();
-  g.height = s.ReadInteger();
-  g.showBorder = s.ReadBoolean();
-  g.sizeable = s.ReadBoolean();
-  g.stayOnTop = s.ReadBoolean();
-  g.pauseGame = s.ReadBoolean();
-  auto text = s.ReadBlock();
-  g.text.assign(text->Bytes().begin(), text->Bytes().end());
-  return true;
+  return ReadRecord(*block, GameInfo);
 }
 
 bool ReadLibraryInit(CStream& p) {
@@ -292,20 +277,8 @@ void WritePayload(CStream& p) {
 
   p.WriteInteger(800);
   {
-    const RGameInfo& g = GameInfo;
     CStream s;
-    s.WriteInteger(g.backgroundColour);
-    s.WriteBoolean(g.showInGameWindow);
-    s.WriteString(g.caption);
-    s.WriteInteger(g.left);
-    s.WriteInteger(g.top);
-    s.WriteInteger(g.width);
-    s.WriteInteger(g.height);
-    s.WriteBoolean(g.showBorder);
-    s.WriteBoolean(g.sizeable);
-    s.WriteBoolean(g.stayOnTop);
-    s.WriteBoolean(g.pauseGame);
-    s.WriteBlock(std::vector<uint8_t>(g.text.begin(), g.text.end()));
+    WriteRecord(s, GameInfo);
     p.WriteCompressedBlock(s.Bytes());
   }
 

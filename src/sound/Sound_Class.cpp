@@ -1,31 +1,19 @@
 #include "sound/Sound_Class.h"
 
+#include <cctype>
+
 ResourceTable<CSound> Sounds("sound");
 
 bool CSound::LoadFromStream(CStream& s) {
   *this = {};
-  if (s.ReadInteger() != 800) return false;
-  kind = s.ReadInteger();
-  fileType = s.ReadString();
-  fileName = s.ReadString();
-  hasData = s.ReadBoolean();
-  if (hasData) data = s.ReadBlock()->Bytes();
-  effects = s.ReadInteger();
-  volume = s.ReadReal();
-  pan = s.ReadReal();
-  preload = s.ReadBoolean();
-  return true;
+  return ReadRecord(s, *this);
 }
 
-void CSound::SaveToStream(CStream& s) const {
-  s.WriteInteger(800);
-  s.WriteInteger(kind);
-  s.WriteString(fileType);
-  s.WriteString(fileName);
-  s.WriteBoolean(hasData);
-  if (hasData) s.WriteBlock(data);
-  s.WriteInteger(effects);
-  s.WriteReal(volume);
-  s.WriteReal(pan);
-  s.WriteBoolean(preload);
+void CSound::SaveToStream(CStream& s) const { WriteRecord(s, *this); }
+
+std::string CSound::FileExtension() const {
+  std::string ext;
+  for (char c : fileType)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') ext += c;
+  return ext.substr(0, 8);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gamefile/Resource_Table.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 class CSound {
  public:
@@ -22,6 +22,20 @@ class CSound {
   double pan = 0.0;
   bool preload = true;
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(800);
+    v.Int("kind", kind, 0);
+    v.Str("fileType", fileType);
+    v.Str("fileName", fileName);
+    v.Present("data", hasData, [&](auto& v) { v.Block("data", data, FileName{"sounds", "", FileExtension()}); });
+    v.Int("effects", effects, 0);
+    v.Real("volume", volume, 1.0);
+    v.Real("pan", pan, 0.0);
+    v.Bool("preload", preload, true);
+  }
+  // The file type as a file extension: letters, digits and dots, at most 8.
+  std::string FileExtension() const;
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CSound&) const = default;

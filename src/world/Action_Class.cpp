@@ -48,53 +48,16 @@ int32_t DefaultActionFunctionResolver(const std::string& name) {
 
 bool CAction::LoadFromStream(CStream& s) {
   *this = {};
-  if (s.ReadInteger() != 440) return false;
-  libraryId = s.ReadInteger();
-  actionId = s.ReadInteger();
-  kind = s.ReadInteger();
-  mayBeRelative = s.ReadBoolean();
-  isQuestion = s.ReadBoolean();
-  hasTarget = s.ReadBoolean();
-  executionType = s.ReadInteger();
-  functionName = s.ReadString();
-  code = s.ReadString();
-  argCount = s.ReadInteger();
-  int32_t k = s.ReadInteger();
-  if (k < 0 || k > kMaxActionArgs) return false;
-  for (int i = 0; i < k; ++i) argKinds.push_back(s.ReadInteger());
-  appliesTo = s.ReadInteger();
-  relative = s.ReadBoolean();
-  k = s.ReadInteger();
-  if (k < 0 || k > kMaxActionArgs) return false;
-  for (int i = 0; i < k; ++i) args.push_back(s.ReadString());
-  isNot = s.ReadBoolean();
-  if (executionType == 1) {
-    functionIndex = WorldHooks.actionFunction ? WorldHooks.actionFunction(functionName)
-                                               : DefaultActionFunctionResolver(functionName);
-    if (functionIndex < 0) ShowLoadMessage("Failed to locate action function " + functionName);
-  }
-  return true;
+  return ReadRecord(s, *this);
 }
 
-void CAction::SaveToStream(CStream& s) const {
-  s.WriteInteger(440);
-  s.WriteInteger(libraryId);
-  s.WriteInteger(actionId);
-  s.WriteInteger(kind);
-  s.WriteBoolean(mayBeRelative);
-  s.WriteBoolean(isQuestion);
-  s.WriteBoolean(hasTarget);
-  s.WriteInteger(executionType);
-  s.WriteString(functionName);
-  s.WriteString(code);
-  s.WriteInteger(argCount);
-  s.WriteInteger(int32_t(argKinds.size()));
-  for (int32_t k : argKinds) s.WriteInteger(k);
-  s.WriteInteger(appliesTo);
-  s.WriteBoolean(relative);
-  s.WriteInteger(int32_t(args.size()));
-  for (const auto& a : args) s.WriteString(a);
-  s.WriteBoolean(isNot);
+void CAction::SaveToStream(CStream& s) const { WriteRecord(s, *this); }
+
+void CAction::AfterRead() {
+  if (executionType != kExecuteFunction) return;
+  functionIndex = WorldHooks.actionFunction ? WorldHooks.actionFunction(functionName)
+                                             : DefaultActionFunctionResolver(functionName);
+  if (functionIndex < 0) ShowLoadMessage("Failed to locate action function " + functionName);
 }
 
 bool CAction::operator==(const CAction& o) const {

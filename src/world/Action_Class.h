@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 constexpr int kMaxActionArgs = 8;
 
@@ -37,6 +37,47 @@ class CAction {
   // 500000 + extension function; -1 when not found or not a call.
   int32_t functionIndex = -1;
 
+  template <class V>
+  void Fields(V& v) {
+    // An author's shortcut in the project form: a code file stands for a
+    // whole code action.
+    if (v.Shorthand("codeFile", code)) {
+      libraryId = 1;
+      actionId = 603;
+      kind = 7;
+      executionType = 2;
+      args = {code};
+      argKinds = {1};
+      argCount = 1;
+      v.Int("appliesTo", appliesTo, -1);
+      return;
+    }
+    v.Version(440);
+    v.Int("library", libraryId, 1);
+    v.Int("action", actionId, 0);
+    v.Int("kind", kind, 0);
+    v.Bool("mayBeRelative", mayBeRelative, false);
+    v.Bool("question", isQuestion, false);
+    v.Bool("hasTarget", hasTarget, false);
+    v.Int("execution", executionType, 0);
+    v.Str("function", functionName);
+    v.Str("code", code);
+    v.Int("argCount", argCount, [this] { return int32_t(args.size()); });
+    v.Ints("argKinds", argKinds, Count::AtMost(kMaxActionArgs));
+    v.Int("appliesTo", appliesTo, -1);
+    v.Bool("relative", relative, false);
+    v.Strs("args", args, Count::AtMost(kMaxActionArgs));
+    v.Bool("not", isNot, false);
+    v.Require(nullptr, [this] {
+      return args.size() > size_t(kMaxActionArgs) || argKinds.size() > size_t(kMaxActionArgs)
+                 ? "an action has at most 8 arguments"
+                 : "";
+    });
+    v.Finish(*this);
+  }
+  // Resolves the function of a call action (showing a message when none has
+  // its name).
+  void AfterRead();
   // False on a wrong version or more than 8 argument kinds or texts. A
   // wrong version fails the record: reading on would be misaligned.
   bool LoadFromStream(CStream& s);

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "gamefile/Resource_Table.h"
+#include "graphics/Sprite_Class.h"
 #include "world/Event_Class.h"
+#include "world/Event_Main.h"
 
 // Event types 0..11 (create, destroy, alarm, step, collision, keyboard,
 // mouse, other, draw, key press, key release, trigger).
 constexpr int kEventTypeCount = 12;
+
+class CObject;
+extern ResourceTable<CObject> Objects;
 
 class CObject {
  public:
@@ -25,13 +30,25 @@ class CObject {
   // One list per event type 0..lastEventType (none when negative).
   std::vector<std::map<int32_t, CEvent>> events;
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(430);
+    v.Ref("sprite", sprite, -1, Sprites);
+    v.Bool("solid", solid, false);
+    v.Bool("visible", visible, true);
+    v.Int("depth", depth, 0);
+    v.Bool("persistent", persistent, false);
+    v.Ref("parent", parent, -1, Objects);
+    v.Ref("mask", mask, -1, Sprites);
+    // A collision event's number is the other object.
+    v.EventLists("lastEventType", "events", events, kEventTypeCount, Objects, kEventCollision,
+                 [](auto& v, CEvent& e) { e.Fields(v); });
+  }
   // False on a wrong version or an event type above 11.
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CObject&) const = default;
 };
-
-extern ResourceTable<CObject> Objects;
 
 // True when following parent links from some object comes back to it.
 bool ObjectParentsHaveCycle();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gamefile/Resource_Table.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Record_Fields.h"
 
 struct RPathPoint {
   double x = 0, y = 0, speed = 100;
@@ -31,6 +31,20 @@ class CPath {
   // drops it.
   mutable std::shared_ptr<const RComputedPath> polyline;
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(530);
+    v.Int("kind", kind, 0);
+    v.Bool("closed", closed, true);
+    v.Int("precision", precision, 4);
+    v.List("points", points, Count::Fits(24), [](auto& v, RPathPoint& p) {
+      v.Tuple(nullptr, "expected [x, y, speed]", [&](auto& t) {
+        t.Real(nullptr, p.x, 0);
+        t.Real(nullptr, p.y, 0);
+        t.Real(nullptr, p.speed, 100);
+      });
+    });
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   // Records compare by what is stored.

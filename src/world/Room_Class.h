@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "gamefile/Record_Fields.h"
 #include "gamefile/Resource_Table.h"
-#include "gamefile/Support_Stream.h"
+#include "graphics/Background_Class.h"
+#include "world/Object_Class.h"
 
 constexpr int kRoomLayers = 8;
 constexpr int kRoomViews = 8;
@@ -26,6 +28,19 @@ class CBack {
   double xscale = 1, yscale = 1;
   int32_t blend = 0xFFFFFF;
   double alpha = 1;
+  template <class V>
+  void Fields(V& v) {
+    v.Bool("visible", visible, false);
+    v.Bool("foreground", foreground, false);
+    v.Ref("background", background, -1, Backgrounds);
+    v.Int("x", x, 0);
+    v.Int("y", y, 0);
+    v.Bool("htiled", htiled, true);
+    v.Bool("vtiled", vtiled, true);
+    v.Int("hspeed", hspeed, 0);
+    v.Int("vspeed", vspeed, 0);
+    v.Bool("stretch", stretch, false);
+  }
   bool operator==(const CBack&) const = default;
 };
 
@@ -38,6 +53,31 @@ class CView {
   int32_t hborder = 32, vborder = 32;
   int32_t hspeed = -1, vspeed = -1;
   int32_t follow = -1;
+  template <class V>
+  void Fields(V& v) {
+    v.Bool("visible", visible, false);
+    v.Tuple("view", nullptr, [&](auto& t) {
+      t.Int(nullptr, xview, 0);
+      t.Int(nullptr, yview, 0);
+      t.Int(nullptr, wview, 640);
+      t.Int(nullptr, hview, 480);
+    });
+    v.Tuple("port", nullptr, [&](auto& t) {
+      t.Int(nullptr, xport, 0);
+      t.Int(nullptr, yport, 0);
+      t.Int(nullptr, wport, 640);
+      t.Int(nullptr, hport, 480);
+    });
+    v.Tuple("border", nullptr, [&](auto& t) {
+      t.Int(nullptr, hborder, 32);
+      t.Int(nullptr, vborder, 32);
+    });
+    v.Tuple("speed", nullptr, [&](auto& t) {
+      t.Int(nullptr, hspeed, -1);
+      t.Int(nullptr, vspeed, -1);
+    });
+    v.Ref("follow", follow, -1, Objects);
+  }
   bool operator==(const CView&) const = default;
 };
 
@@ -47,6 +87,14 @@ struct RRoomInstance {
   int32_t object = 0;
   int32_t id = 0;
   std::string creationCode;
+  template <class V>
+  void Fields(V& v) {
+    v.Int("x", x, 0);
+    v.Int("y", y, 0);
+    v.Ref("object", object, 0, Objects);
+    v.Int("id", id, 0);
+    v.Str("code", creationCode);
+  }
   bool operator==(const RRoomInstance&) const = default;
 };
 
@@ -60,6 +108,18 @@ struct RTile {
   int32_t blend = 0xFFFFFF;
   double alpha = 1;
   bool visible = true;
+  template <class V>
+  void Fields(V& v) {
+    v.Int("x", x, 0);
+    v.Int("y", y, 0);
+    v.Ref("background", background, -1, Backgrounds);
+    v.Int("left", left, 0);
+    v.Int("top", top, 0);
+    v.Int("width", width, 0);
+    v.Int("height", height, 0);
+    v.Int("depth", depth, 0);
+    v.Int("id", id, 0);
+  }
   bool operator==(const RTile&) const = default;
 };
 
@@ -81,8 +141,29 @@ class CRoom {
   std::vector<RRoomInstance> instances;
   std::vector<RTile> tiles;
 
-  // False on a wrong version or more than 8 layers or views. Stretched
-  // layers take their scales from the backgrounds already loaded.
+  template <class V>
+  void Fields(V& v) {
+    v.Version(541);
+    v.Str("caption", caption);
+    v.Int("width", width, 640);
+    v.Int("height", height, 480);
+    v.Int("speed", speed, 30);
+    v.Bool("persistent", persistent, false);
+    v.Int("colour", colour, 12632256);
+    v.Bool("showColour", showColour, true);
+    v.Str("creationCode", creationCode);
+    v.Slots("backgrounds", backgrounds, &backgroundCount, "at most 8 layers",
+            [](auto& v, CBack& b) { b.Fields(v); });
+    v.Bool("viewsEnabled", viewsEnabled, false);
+    v.Slots("views", views, &viewCount, "at most 8 views", [](auto& v, CView& view) { view.Fields(v); });
+    // An instance is at least x, y, object, id and its code's length.
+    v.List("instances", instances, Count::Fits(20), [](auto& v, RRoomInstance& in) { in.Fields(v); });
+    v.List("tiles", tiles, Count::Fits(36), [](auto& v, RTile& t) { t.Fields(v); });
+    v.Finish(*this);
+  }
+  // Stretched layers take their scales from the backgrounds already loaded.
+  void AfterRead();
+  // False on a wrong version or more than 8 layers or views.
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CRoom&) const = default;

@@ -18,6 +18,15 @@ class CTimeLine {
  public:
   std::vector<RMoment> moments;
 
+  template <class V>
+  void Fields(V& v) {
+    v.Version(500);
+    // A moment is at least its step, the event's version and its action count.
+    v.List("moments", moments, Count::Fits(12), [](auto& v, RMoment& m) {
+      v.Int("step", m.step, 0);
+      m.event.Fields(v);
+    });
+  }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const CTimeLine&) const = default;

@@ -270,7 +270,7 @@ TEST_F(Events, ActionsAppliedToObjectsSurviveTheirTargetsChanging) {
 namespace {
 
 // Key names in event names follow the one key table of the input module.
-TEST(EventNames, KeyEventsNameTheirKeys) {
+TEST(EventDisplayNames, KeyEventsNameTheirKeys) {
   struct Case {
     int type, key;
     const char* name;

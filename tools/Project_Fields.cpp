@@ -1,0 +1,97 @@
+// The field visitors' out-of-line parts: pictures and plain lists.
+#include "Project_Fields.h"
+
+#include <cstdio>
+
+std::string FolderOf(const FileName& f, const std::string& resource) {
+  size_t mark = f.folder.find('%');
+  if (mark == std::string::npos) return f.folder;
+  return f.folder.substr(0, mark) + ProjectWriter::Safe(resource) + f.folder.substr(mark + 1);
+}
+
+void JsonFieldWriter::Pixels(const char* key, int32_t w, int32_t h, int bytes, const std::vector<uint8_t>& pixels,
+                             bool, const FileName& f) {
+  if (w <= 0 || h <= 0) return;
+  std::string rel = w_.Name(FolderOf(f, name_), FileStem(f), f.ext);
+  WritePng(w_.Path(rel), RImage{w, h, bytes, pixels});
+  (*cur_)[key] = rel;
+}
+
+void JsonFieldWriter::Bits(const char* key, int32_t w, int32_t h, const std::vector<uint8_t>& bits,
+                           const FileName& f) {
+  if (w <= 0 || h <= 0) return;
+  RImage img{w, h, 1, {}};
+  for (uint8_t b : bits) img.pixels.push_back(b ? 255 : 0);
+  std::string rel = w_.Name(FolderOf(f, name_), FileStem(f), f.ext);
+  WritePng(w_.Path(rel), img);
+  (*cur_)[key] = rel;
+}
+
+json JsonFieldWriter::BitmapJson(int32_t w, int32_t h, const std::vector<uint8_t>& pixels, const FileName& f) {
+  if (w <= 0 || h <= 0) return json{{"width", w}, {"height", h}};
+  // Stored B, G, R, A; PNG wants R, G, B, A.
+  RImage img{w, h, 4, pixels};
+  for (size_t i = 0; i + 3 < img.pixels.size(); i += 4) std::swap(img.pixels[i], img.pixels[i + 2]);
+  std::string rel = w_.Name(FolderOf(f, name_), FileStem(f), f.ext);
+  WritePng(w_.Path(rel), img);
+  return rel;
+}
+
+void JsonFieldReader::Ints(const char* key, std::vector<int32_t>& items, Count) {
+  const json& list = r_.Array(*cur_, key, at_);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_number_integer()) r_.Fail(At(Join(key), i), "expected an integer");
+    items.push_back(list[i].get<int32_t>());
+  }
+}
+
+void JsonFieldReader::Strs(const char* key, std::vector<std::string>& items, Count) {
+  const json& list = r_.Array(*cur_, key, at_);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_string()) r_.Fail(At(Join(key), i), "expected a string");
+    items.push_back(Utf8ToText(list[i].get<std::string>(), At(Join(key), i)));
+  }
+}
+
+void JsonFieldReader::Pixels(const char* key, int32_t& w, int32_t& h, int bytes, std::vector<uint8_t>& pixels,
+                             bool, const FileName&) {
+  w = h = 0;
+  pixels.clear();
+  if (!r_.Field(*cur_, key, at_)) return;
+  RImage img = ReadPng(r_.FilePath(*cur_, key, at_), bytes);
+  w = img.width;
+  h = img.height;
+  pixels = std::move(img.pixels);
+}
+
+void JsonFieldReader::Bits(const char* key, int32_t& w, int32_t& h, std::vector<uint8_t>& bits,
+                           const FileName&) {
+  if (w > 0 && h > 0) {
+    RImage img = ReadPng(r_.FilePath(*cur_, key, at_), 1);
+    if (img.width != w || img.height != h) r_.Fail(Join(key), "picture size differs from width and height");
+    for (uint8_t p : img.pixels) bits.push_back(p >= 128 ? 1 : 0);
+  } else if (int64_t(w) * h != 0) {
+    r_.Fail(at_, "negative mask size");
+  }
+}
+
+void JsonFieldReader::ReadBitmap(const json& j, const std::string& where, int32_t& w, int32_t& h,
+                                 std::vector<uint8_t>& pixels) {
+  if (j.is_object()) {
+    w = r_.Int(j, "width", where, 0);
+    h = r_.Int(j, "height", where, 0);
+    if (int64_t(w) * h != 0) r_.Fail(where, "a picture without a file must have no pixels");
+    return;
+  }
+  if (!j.is_string()) r_.Fail(where, "expected a PNG file name");
+  RImage img = ReadPng(r_.dir + "/" + j.get<std::string>(), 4);
+  w = img.width;
+  h = img.height;
+  pixels = std::move(img.pixels);
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
+}
+
+void ReportTableProgress(const char* key, size_t done, size_t total) {
+  if (total >= 200 && done % 200 == 0) std::fprintf(stderr, "ludora: %s %zu/%zu\n", key, done, total);
+}
+

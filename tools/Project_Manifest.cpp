@@ -1,0 +1,154 @@
+// The top level of the project form (documented in docs/project-format.md):
+// the game's id, guid and flags, constants, library init code, room order,
+// and every kind's part in manifest order.
+#include <filesystem>
+#include <fstream>
+
+#include "Project_Core.h"
+#include "gamefile/Game_Data.h"
+#include "loader/Game_Load.h"
+#include "world/Object_Class.h"
+#include "world/Room_Class.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFormat = 1;
+
+std::string GuidHex() {
+  static const char* d = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : GameGuid) {
+    s += d[b >> 4];
+    s += d[b & 15];
+  }
+  return s;
+}
+
+}  // namespace
+
+void SaveProject(const std::string& dir) {
+  fs::create_directories(dir);
+  if (fs::exists(fs::path(dir) / kManifest))
+    throw ProjectError(dir + ": already holds a project (" + kManifest + ")");
+  ProjectWriter w{dir, {}};
+  json g;
+  g["format"] = kFormat;
+  g["gameId"] = GameId;
+  g["guid"] = GuidHex();
+  g["debug"] = DebugMode;
+  SaveSettingsJson(w, g);
+  SaveExtensionsJson(w, g);
+  SaveTriggersJson(w, g);
+  json consts = json::array();
+  for (const auto& [n, v] : GameConstants) consts.push_back({U(n), U(v)});
+  g["constants"] = consts;
+  SaveSoundsJson(w, g);
+  SaveSpritesJson(w, g);
+  SaveBackgroundsJson(w, g);
+  SavePathsJson(w, g);
+  SaveScriptsJson(w, g);
+  SaveFontsJson(w, g);
+  SaveTimeLinesJson(w, g);
+  SaveObjectsJson(w, g);
+  SaveRoomsJson(w, g);
+  g["lastInstanceId"] = RoomLastInstanceId;
+  g["lastTileId"] = RoomLastTileId;
+  SaveIncludedFilesJson(w, g);
+  SaveGameInfoJson(w, g);
+  json init = json::array();
+  for (size_t i = 0; i < LibraryInitCode.size(); ++i)
+    init.push_back(w.Text("library", "init" + std::to_string(i), LibraryInitCode[i]));
+  g["libraryInit"] = init;
+  g["roomOrder"] = RoomOrder;
+
+  std::ofstream out(w.Path(kManifest));
+  out << g.dump(2) << "\n";
+  if (!out) throw ProjectError(w.Path(kManifest) + ": cannot write the manifest");
+}
+
+void LoadProject(const std::string& dir) {
+  ClearGameData();
+  ProjectReader r{dir, {}};
+  std::string manifest = dir + "/" + kManifest;
+  std::ifstream in(manifest);
+  if (!in) throw ProjectError(manifest + ": cannot read the manifest");
+  json g;
+  try {
+    g = json::parse(in);
+  } catch (const json::parse_error& e) {
+    throw ProjectError(manifest + ": not valid JSON: " + e.what());
+  }
+  if (!g.is_object()) r.Fail("(top)", "expected an object");
+  if (r.Int(g, "format", "", kFormat) != kFormat) r.Fail("format", "unknown project format");
+  GameId = r.Int(g, "gameId", "", 0);
+  std::string guid = r.Str(g, "guid", "", std::string(32, '0'));
+  if (guid.size() != 32) r.Fail("guid", "expected 32 hexadecimal digits");
+  for (size_t i = 0; i < 16; ++i) {
+    try {
+      GameGuid[i] = uint8_t(std::stoi(guid.substr(i * 2, 2), nullptr, 16));
+    } catch (...) {
+      r.Fail("guid", "expected 32 hexadecimal digits");
+    }
+  }
+  DebugMode = r.Bool(g, "debug", "", false);
+  LoadSettingsJson(r, g);
+  LoadExtensionsJson(r, g);
+  LoadTriggersJson(r, g);
+  const json& consts = r.Array(g, "constants", "");
+  for (size_t i = 0; i < consts.size(); ++i) {
+    if (!consts[i].is_array() || consts[i].size() != 2 || !consts[i][0].is_string() ||
+        !consts[i][1].is_string())
+      r.Fail(At("constants", i), "expected [name, value]");
+    GameConstants.emplace_back(Utf8ToText(consts[i][0].get<std::string>(), At("constants", i)),
+                               Utf8ToText(consts[i][1].get<std::string>(), At("constants", i)));
+  }
+  LoadSoundsJson(r, g);
+  LoadSpritesJson(r, g);
+  LoadBackgroundsJson(r, g);
+  LoadPathsJson(r, g);
+  LoadScriptsJson(r, g);
+  LoadFontsJson(r, g);
+  LoadTimeLinesJson(r, g);
+  LoadObjectsJson(r, g);
+  LoadRoomsJson(r, g);
+  RoomLastInstanceId = r.Int(g, "lastInstanceId", "", 100000);
+  RoomLastTileId = r.Int(g, "lastTileId", "", 10000000);
+  bool idsGiven = r.Field(g, "lastInstanceId", "") != nullptr;
+  if (!idsGiven) {
+    for (int i = 0; i < Rooms.Count(); ++i)
+      if (const CRoom* room = Rooms.Get(i)) {
+        for (const auto& in : room->instances) RoomLastInstanceId = std::max(RoomLastInstanceId, in.id);
+        for (const auto& t : room->tiles) RoomLastTileId = std::max(RoomLastTileId, t.id);
+      }
+  }
+  LoadIncludedFilesJson(r, g);
+  LoadGameInfoJson(r, g);
+  const json& init = r.Array(g, "libraryInit", "");
+  for (size_t i = 0; i < init.size(); ++i) {
+    if (!init[i].is_string()) r.Fail(At("libraryInit", i), "expected a file name");
+    std::vector<uint8_t> code = ReadFileBytes(dir + "/" + init[i].get<std::string>());
+    LibraryInitCode.emplace_back(code.begin(), code.end());
+  }
+
+  for (auto& resolve : r.late) resolve();
+  const json& order = r.Array(g, "roomOrder", "");
+  if (order.empty()) {
+    for (int i = 0; i < Rooms.Count(); ++i)
+      if (Rooms.Exists(i)) RoomOrder.push_back(i);
+  } else {
+    for (size_t i = 0; i < order.size(); ++i) {
+      int32_t room = -1;
+      if (order[i].is_string()) {
+        room = Rooms.Find(Utf8ToText(order[i].get<std::string>(), At("roomOrder", i)));
+      } else if (order[i].is_number_integer()) {
+        room = order[i].get<int32_t>();
+      }
+      if (!Rooms.Exists(room)) r.Fail(At("roomOrder", i), "not an existing room");
+      RoomOrder.push_back(room);
+    }
+  }
+  if (RoomOrder.empty()) r.Fail("roomOrder", "the game needs at least one room");
+  if (ObjectParentsHaveCycle()) r.Fail("objects", "the parents of the objects form a cycle");
+}
