@@ -26,6 +26,26 @@ std::string GuidHex() {
   return s;
 }
 
+// The parser's message without its library's codes: "at line 3, column 3:
+// expected a string (a key in quotes); last read: '1, x'".
+std::string JsonErrorText(std::string text) {
+  const size_t at = text.find(" at line ");
+  if (at != std::string::npos) text.erase(0, at + 1);
+  const size_t colon = text.find(": ");
+  if (colon != std::string::npos) {
+    const size_t dash = text.find(" - ", colon);  // "syntax error while parsing X - "
+    if (dash != std::string::npos) text.erase(colon + 2, dash + 3 - colon - 2);
+  }
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"<U+000A>", " "},
+                                 {"; expected string literal", "; expected a key in double quotes"},
+                                 {"unexpected string literal", "unexpected text in quotes"},
+                                 {"invalid literal", "not a JSON value"}}) {
+    for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+      text.replace(p, from.size(), to);
+  }
+  return text;
+}
+
 }  // namespace
 
 void SaveProject(const std::string& dir) {
@@ -62,6 +82,13 @@ void SaveProject(const std::string& dir) {
     init.push_back(w.Text("library", "init" + std::to_string(i), LibraryInitCode[i]));
   g["libraryInit"] = init;
   g["roomOrder"] = RoomOrder;
+  // The graphics helper library the game carried for another platform.
+  if (!D3DXLibraryBlock.empty() || (!D3DXLibraryName.empty() && D3DXLibraryName != "D3DX8.dll")) {
+    json lib;
+    lib["name"] = U(D3DXLibraryName);
+    if (!D3DXLibraryBlock.empty()) lib["block"] = w.Bytes("library", "graphics_helper", D3DXLibraryBlock, ".block");
+    g["graphicsHelperLibrary"] = lib;
+  }
 
   std::ofstream out(w.Path(kManifest));
   out << g.dump(2) << "\n";
@@ -78,7 +105,7 @@ void LoadProject(const std::string& dir) {
   try {
     g = json::parse(in);
   } catch (const json::parse_error& e) {
-    throw ProjectError(manifest + ": not valid JSON: " + e.what());
+    throw ProjectError(manifest + ": not valid JSON " + JsonErrorText(e.what()));
   }
   if (!g.is_object()) r.Fail("(top)", "expected an object");
   if (r.Int(g, "format", "", kFormat) != kFormat) r.Fail("format", "unknown project format");
@@ -130,6 +157,13 @@ void LoadProject(const std::string& dir) {
     if (!init[i].is_string()) r.Fail(At("libraryInit", i), "expected a file name");
     std::vector<uint8_t> code = ReadFileBytes(dir + "/" + init[i].get<std::string>());
     LibraryInitCode.emplace_back(code.begin(), code.end());
+  }
+
+  if (const json* lib = r.Field(g, "graphicsHelperLibrary", "")) {
+    D3DXLibraryName = Utf8ToText(r.Str(*lib, "name", "graphicsHelperLibrary", "D3DX8.dll"),
+                                 "graphicsHelperLibrary.name");
+    if (r.Field(*lib, "block", "graphicsHelperLibrary"))
+      D3DXLibraryBlock = r.FileBytes(*lib, "block", "graphicsHelperLibrary");
   }
 
   for (auto& resolve : r.late) resolve();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Tool_Commands.h"
+#include "gamefile/Game_Data.h"
 
 static int Help(int, char**);
 int RunFunctionsCommand(int, char**);  // Tool_Functions.cpp
@@ -35,6 +36,7 @@ static int Help(int, char**) {
 }
 
 int main(int argc, char** argv) {
+  KeepUnusedBlocks = true;  // a game unpacked and packed again keeps every block
   if (argc < 2) {
     Usage(stderr);
     return 2;

@@ -46,9 +46,13 @@ bool LoadFromStream(CStream& file) {
   SetupLoadWindow(DebugMode);
 
   // The stored graphics helper library serves another platform: its name is
-  // kept, its bytes are skipped, nothing is written or loaded.
+  // kept, its bytes are skipped (kept only for the tool), nothing is loaded.
   D3DXLibraryName = file.ReadString();
-  file.Skip(file.ReadInteger());
+  const int32_t libraryBytes = file.ReadInteger();
+  if (KeepUnusedBlocks)
+    D3DXLibraryBlock = file.ReadBytes(libraryBytes);
+  else
+    file.Skip(libraryBytes);
 
   CStream payload(UnscrambleBody(file));
   file.Clear();

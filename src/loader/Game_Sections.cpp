@@ -30,6 +30,7 @@ void ClearGameData() {
   GameId = 0;
   GameGuid = {};
   D3DXLibraryName.clear();
+  D3DXLibraryBlock.clear();
   Sounds.Clear();
   Sprites.Clear();
   Backgrounds.Clear();
@@ -297,7 +298,11 @@ void WriteGameData(CStream& out, uint32_t seed) {
   out.WriteBoolean(DebugMode);
   SaveSettings(out);
   out.WriteString(D3DXLibraryName.empty() ? "D3DX8.dll" : D3DXLibraryName);
-  out.WriteCompressedBlock({});  // no graphics helper library is carried
+  // The block as it was read, or an empty one: no library is carried.
+  if (D3DXLibraryBlock.empty())
+    out.WriteCompressedBlock({});
+  else
+    out.WriteBlock(D3DXLibraryBlock);
   CStream payload;
   WritePayload(payload);
   ScrambleBody(out, payload.Bytes(), seed);

@@ -55,12 +55,22 @@ class ToolTest : public ::testing::Test {
 TEST_F(ToolTest, UnpackThenPackGivesTheSameRecords) {
   FillSampleGame();
   std::string original = Snapshot();
-  std::string game = WriteGameFile(dir_ + "/g", GameDataBytes());
+  // A block the runner never uses is kept byte for byte too.
+  D3DXLibraryName = "D3DX81ab.dll";
+  D3DXLibraryBlock = {9, 0, 0, 0, 'n', 'o', 't', ' ', 'u', 's', 'e', 'd', '!'};
+  const std::vector<uint8_t> bytes = GameDataBytes();
+  D3DXLibraryBlock.clear();
+  std::string game = WriteGameFile(dir_ + "/g", bytes);
   std::string err;
   ASSERT_EQ(Ludora("unpack " + game + " -o " + dir_ + "/proj", &err), 0) << err;
   ASSERT_EQ(Ludora("pack " + dir_ + "/proj -o " + dir_ + "/g2 --runner " + runner_, &err), 0) << err;
+  const std::string packed = ReadAll(dir_ + "/g2");
+  const std::string data(bytes.begin(), bytes.end());
+  EXPECT_NE(packed.find(data.substr(0, data.find("!") + 1)), std::string::npos)
+      << "the library's name and block are not in the packed game";
   ASSERT_TRUE(LoadGameData(dir_ + "/g2"));
   EXPECT_EQ(Snapshot(), original);
+  EXPECT_EQ(D3DXLibraryName, "D3DX81ab.dll");
 
   // Packed twice, the same project gives the same file.
   ASSERT_EQ(Ludora("unpack " + dir_ + "/g2 -o " + dir_ + "/proj2", &err), 0) << err;
@@ -123,6 +133,9 @@ TEST_F(ToolTest, BadProjectsNameTheFileAndField) {
   };
   const Case cases[] = {
       {"{", "game.json: not valid JSON"},
+      // The parser's place and reason, without its library's codes.
+      {"{\"format\": 1 \"a\": 2}", "game.json: not valid JSON at line 1, column 16: unexpected text in quotes; expected '}'"},
+      {"{\n  \"format\": 1,\n  x\n}", "game.json: not valid JSON at line 3, column 3: not a JSON value;"},
       {R"({"rooms": []})", "roomOrder: the game needs at least one room"},
       {R"({"rooms": [{"name": "r", "width": "wide"}]})", "rooms[0].width: expected a 32-bit integer"},
       {R"({"rooms": [{"name": "r"}], "objects": [{"name": "o", "sprite": "nope"}]})",
