@@ -17,7 +17,8 @@ const ToolCommand kToolCommands[] = {
              "       pack --check-deps GAME   list the libraries a game needs that are missing here", PackCommand},
     {"unpack", "GAME -o PROJECT  make a project from a game", UnpackCommand},
     {"inspect", "GAME            print the settings and every resource of a game", InspectCommand},
-    {"functions", "[--missing]  list built-in functions: name, argument count, built or missing", RunFunctionsCommand},
+    {"functions", "[--missing|--markdown]  list built-in functions: name, argument count, built or missing\n"
+                  "       (--markdown: the table of docs/functions.md)", RunFunctionsCommand},
     {"run", "PROJECT           pack a project into a temporary game and play it [--headless] [-- ARGS]", RunCommand},
     {"eval", "CODE              run a code text for a temporary instance; show_debug_message prints", RunEvalCommand},
 };
