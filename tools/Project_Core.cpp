@@ -46,6 +46,7 @@ void ProjectReader::Fail(const std::string& where, const std::string& what) cons
 
 const json* ProjectReader::Field(const json& j, const std::string& key, const std::string& where) const {
   if (!j.is_object()) Fail(where, "expected an object");
+  asked[&j].insert(key);
   auto it = j.find(key);
   return it == j.end() || it->is_null() ? nullptr : &*it;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -48,6 +49,9 @@ struct ProjectWriter {
 struct ProjectReader {
   std::string dir;
   std::vector<std::function<void()>> late;  // references resolved after every table
+  // Every key looked up in each object of the manifest, present or not: the
+  // keys a record knows, for telling unknown keys apart.
+  mutable std::map<const json*, std::set<std::string>> asked;
 
   [[noreturn]] void Fail(const std::string& where, const std::string& what) const;
   const json* Field(const json& j, const std::string& key, const std::string& where) const;
@@ -81,6 +85,10 @@ struct ProjectReader {
     }
   }
 };
+
+// Every check of a read project (code, keys, names); ProjectError listing
+// every problem found.
+void CheckProject(const ProjectReader& r, const json& g);
 
 // Each kind's part of the manifest, in manifest order.
 void SaveSettingsJson(ProjectWriter& w, json& g);

@@ -173,7 +173,12 @@ class JsonFieldReader {
     if (r_.Field(*cur_, key, at_)) bmp = r_.FileBytes(*cur_, key, at_);
   }
   void Size(const char* wkey, int32_t& w, const char* hkey, int32_t& h, bool fromPicture = false) {
-    if (fromPicture) return;
+    if (fromPicture) {
+      // Written by unpack for the reader's eye; the picture decides.
+      r_.Field(*cur_, wkey, at_);
+      r_.Field(*cur_, hkey, at_);
+      return;
+    }
     Int(wkey, w, 0);
     Int(hkey, h, 0);
   }
@@ -187,9 +192,18 @@ class JsonFieldReader {
     if (!key) return ReadBitmap(*cur_, at_, b.width, b.height, b.pixels);
     if (const json* j = r_.Field(*cur_, key, at_)) ReadBitmap(*j, Join(key), b.width, b.height, b.pixels);
   }
+  // "codeFile": the file's text; any other key: inline text, when the
+  // record holds nothing else (but appliesTo).
   bool Shorthand(const char* key, std::string& text) {
     if (!r_.Field(*cur_, key, at_)) return false;
-    text = r_.FileText(*cur_, key, at_);
+    const std::string k = key;
+    if (k == "codeFile") {
+      text = r_.FileText(*cur_, key, at_);
+      return true;
+    }
+    for (const auto& item : cur_->items())
+      if (item.key() != k && item.key() != "appliesTo") return false;
+    text = r_.Str(*cur_, key, at_);
     return true;
   }
   template <class R>

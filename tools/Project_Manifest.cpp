@@ -185,4 +185,5 @@ void LoadProject(const std::string& dir) {
   }
   if (RoomOrder.empty()) r.Fail("roomOrder", "the game needs at least one room");
   if (ObjectParentsHaveCycle()) r.Fail("objects", "the parents of the objects form a cycle");
+  CheckProject(r, g);
 }

@@ -140,3 +140,18 @@ int UnpackCommand(int argc, char** argv) {
   }
   return 0;
 }
+
+int CheckCommand(int argc, char** argv) {
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: ludora check PROJECT\n");
+    return 2;
+  }
+  try {
+    LoadProject(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ludora: %s\n", e.what());
+    return 1;
+  }
+  std::printf("%s: no problems found\n", argv[1]);
+  return 0;
+}

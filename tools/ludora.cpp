@@ -19,6 +19,7 @@ const ToolCommand kToolCommands[] = {
     {"inspect", "GAME            print the settings and every resource of a game", InspectCommand},
     {"functions", "[--missing|--markdown]  list built-in functions: name, argument count, built or missing\n"
                   "       (--markdown: the table of docs/functions.md)", RunFunctionsCommand},
+    {"check", "PROJECT         check a project as pack does, without writing a game", CheckCommand},
     {"run", "PROJECT           pack a project into a temporary game and play it [--headless] [-- ARGS]", RunCommand},
     {"eval", "CODE              run a code text for a temporary instance; show_debug_message prints", RunEvalCommand},
 };

@@ -57,6 +57,8 @@ void CodeError(std::string_view source, CodeKind kind, int position, std::string
   if (Errors.codePending) return;
   Errors.codePending = true;
   Errors.codeText = FormatCodeError(source, kind, position, message);
+  Errors.codePosition = position;
+  Errors.codeMessage = std::string(message);
 }
 
 namespace {

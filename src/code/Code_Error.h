@@ -16,6 +16,8 @@ enum class CodeKind { Program, Expression };
 struct RErrorState {
   bool codePending = false;  // a code error is recorded (first error wins)
   std::string codeText;      // its text
+  int codePosition = 0;      // its 1-based position in the source (0: none)
+  std::string codeMessage;   // its message alone
   bool aborting = false;     // a fatal error was reported; later reports are dropped
   bool logFirstWrite = true; // the next log write truncates the log
   std::string lastText;      // error_last

@@ -39,9 +39,9 @@ class CAction {
 
   template <class V>
   void Fields(V& v) {
-    // An author's shortcut in the project form: a code file stands for a
-    // whole code action.
-    if (v.Shorthand("codeFile", code)) {
+    // An author's shortcut in the project form: a code file, or code text
+    // alone, stands for a whole code action.
+    if (v.Shorthand("codeFile", code) || v.Shorthand("code", code)) {
       libraryId = 1;
       actionId = 603;
       kind = 7;

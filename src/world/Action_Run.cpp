@@ -23,10 +23,18 @@ constexpr int kArgString = 1;
 constexpr int kArgStringOrExpression = 2;
 constexpr int kArgStringAlso = 15;
 
-bool CompileArgument(int i, int kind, const std::string& text, RRunAction& out) {
+}  // namespace
+
+bool ArgumentIsCode(int kind, const std::string& text) {
   if (kind == kArgStringOrExpression)
     kind = !text.empty() && (text[0] == '\'' || text[0] == '"') ? 0 : kArgString;
-  if (kind == kArgString || kind == kArgStringAlso) {
+  return kind != kArgString && kind != kArgStringAlso;
+}
+
+namespace {
+
+bool CompileArgument(int i, int kind, const std::string& text, RRunAction& out) {
+  if (!ArgumentIsCode(kind, text)) {
     out.argValues[size_t(i)] = RValue(text);
     return true;
   }

@@ -50,6 +50,8 @@ using RActionListPtr = std::shared_ptr<const RActionList>;
 // Compiles one action; a failure is reported as a fatal error of the
 // current-event context and gives false.
 bool CompileAction(const CAction& stored, RRunAction& out);
+// Whether an argument of that kind is compiled as code (else it is text).
+bool ArgumentIsCode(int kind, const std::string& text);
 // Compiles an event's actions; null after a failure.
 RActionListPtr CompileActionList(const CEvent& event);
 // A code action holding text (object_event_add); false when it does not

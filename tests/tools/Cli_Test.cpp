@@ -123,6 +123,59 @@ TEST(ProgramOptions, CheckDepsListsMissingLibraries) {
   EXPECT_EQ(missing.out, "missing libqqq.so.0\n");
 }
 
+// pack and check report every problem of a project before writing anything:
+// code that does not compile (file, line, column, caret), unknown keys with
+// the nearest known one, names taken twice or by something built in.
+TEST(ProgramOptions, CheckReportsEveryProblemOfAProject) {
+  const std::string dir = MakeTempDir("cli-check");
+  WriteFile(dir + "/s1.txt", "a = 1;\nb = (2 + ;\n");
+  WriteFile(dir + "/game.json", R"({"format": 1, "settings": {"Scalling": 100},
+    "scripts": [{"name": "scr_a", "file": "s1.txt"}, {"name": "sqrt", "file": "s1.txt"}],
+    "objects": [{"name": "obj", "evnts": [],
+                 "events": [{"type": 3, "number": 0, "actions": [{"code": "q = 1 +"}]}]},
+                {"name": "scr_a"}],
+    "rooms": [{"name": "room_speed", "creationCode": "if (", "instances": [{"object": "obj", "code": "z = ;"}]}]})");
+  const std::string expected =
+      "ludora: game.json: settings.Scalling: unknown key \"Scalling\" (did you mean \"Scaling\"?)\n"
+      "game.json: objects[0].evnts: unknown key \"evnts\" (did you mean \"events\"?)\n"
+      "game.json: scripts[1]: the name \"sqrt\" is a built-in function\n"
+      "game.json: objects[1]: the name \"scr_a\" is already taken by scripts[0]\n"
+      "game.json: rooms[0]: the name \"room_speed\" is a built-in variable\n"
+      "s1.txt:2:10: Unexpected symbol in expression.\n"
+      "    b = (2 + ;\n"
+      "             ^\n"
+      "game.json (objects[0].events[0].actions[0].code):1:8: Unexpected symbol in expression.\n"
+      "    q = 1 +\n"
+      "           ^\n"
+      "game.json (rooms[0].creationCode):1:5: Unexpected symbol in expression.\n"
+      "    if (\n"
+      "        ^\n"
+      "game.json (rooms[0].instances[0].code):1:5: Unexpected symbol in expression.\n"
+      "    z = ;\n"
+      "        ^\n";
+  ProcessResult check = RunProcess({BinPath("ludora"), "check", dir});
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_EQ(check.err, expected);
+  ProcessResult pack = RunProcess({BinPath("ludora"), "pack", dir, "-o", dir + "/game"});
+  EXPECT_EQ(pack.exitStatus, 1);
+  EXPECT_EQ(pack.err, expected);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/game"));
+}
+
+// A code action written as {"code": TEXT} runs like {"codeFile": FILE}.
+TEST(ProgramOptions, InlineCodeActionsRun) {
+  const std::string dir = MakeTempDir("cli-inline");
+  WriteFile(dir + "/game.json", R"({"format": 1,
+    "objects": [{"name": "o", "events": [{"type": 0, "number": 0, "actions": [
+       {"code": "show_debug_message(\"inline\");"}, {"code": "game_end();", "appliesTo": -1}]}]}],
+    "rooms": [{"name": "r", "instances": [{"object": "o"}]}]})");
+  ProcessResult check = RunProcess({BinPath("ludora"), "check", dir});
+  EXPECT_EQ(check.exitStatus, 0) << check.err;
+  ProcessResult run = RunProcess({BinPath("ludora"), "run", dir, "--headless"}, {}, dir, 60);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "inline\n");
+}
+
 // eval takes statements or one expression; errors name "ludora eval".
 TEST(ProgramOptions, EvalPrintsExpressionsAndReturnedValues) {
   struct Case {

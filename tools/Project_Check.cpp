@@ -1,0 +1,255 @@
+// The checks of a project before anything is written: every piece of code
+// compiles with the runner's compiler, every key of the manifest is one its
+// record knows, and resource names are unique and clash with nothing built
+// in. Every problem is collected (up to kMaxProblems), not only the first.
+#include <algorithm>
+#include <cctype>
+
+#include "Project_Core.h"
+#include "code/Code_Constant.h"
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "code/Variable_BuiltIn.h"
+#include "shell/Runner_Functions.h"
+#include "world/Action_Run.h"
+
+namespace {
+
+constexpr size_t kMaxProblems = 50;
+
+class Checker {
+ public:
+  Checker(const ProjectReader& r, const json& g) : r_(r), g_(g) {}
+
+  std::vector<std::string> Run() {
+    UnknownKeys(g_, "");
+    Names();
+    Code();
+    return std::move(problems_);
+  }
+
+ private:
+  void Problem(std::string text) {
+    // Two records sharing one file would say the same twice.
+    if (problems_.size() < kMaxProblems && std::find(problems_.begin(), problems_.end(), text) == problems_.end())
+      problems_.push_back(std::move(text));
+  }
+
+  // ---- keys ----
+
+  static size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+      size_t diagonal = row[0];
+      row[0] = i;
+      for (size_t j = 1; j <= b.size(); ++j) {
+        const size_t up = row[j];
+        const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                          std::tolower(static_cast<unsigned char>(b[j - 1]));
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        diagonal = up;
+      }
+    }
+    return row[b.size()];
+  }
+
+  // The known key nearest to an unknown one, when it is near enough.
+  static std::string Nearest(const std::string& key, const std::set<std::string>& known) {
+    std::string best;
+    size_t bestDistance = std::max<size_t>(2, key.size() / 3) + 1;
+    for (const std::string& k : known) {
+      const size_t d = Distance(key, k);
+      if (d < bestDistance) bestDistance = d, best = k;
+    }
+    return best;
+  }
+
+  // Objects the reader never looked into are left alone: only a record
+  // whose keys were asked for knows which keys are its own.
+  void UnknownKeys(const json& j, const std::string& where) {
+    if (j.is_array()) {
+      for (size_t i = 0; i < j.size(); ++i) UnknownKeys(j[i], At(where, i));
+      return;
+    }
+    if (!j.is_object()) return;
+    auto known = r_.asked.find(&j);
+    for (const auto& item : j.items()) {
+      const std::string at = where.empty() ? item.key() : where + "." + item.key();
+      if (known != r_.asked.end() && !known->second.count(item.key())) {
+        const std::string near = Nearest(item.key(), known->second);
+        Problem(std::string(kManifest) + ": " + at + ": unknown key \"" + item.key() + "\"" +
+                (near.empty() ? "" : " (did you mean \"" + near + "\"?)"));
+      }
+      UnknownKeys(item.value(), at);
+    }
+  }
+
+  // ---- names ----
+
+  void Names() {
+    static const char* const kKinds[] = {"sprites", "sounds",  "backgrounds", "paths", "scripts",
+                                         "fonts",   "timeLines", "objects",   "rooms"};
+    std::map<std::string, std::string> owner;  // name -> where it was first given
+    for (const char* kind : kKinds) {
+      auto list = g_.find(kind);
+      if (list == g_.end() || !list->is_array()) continue;
+      for (size_t i = 0; i < list->size(); ++i) {
+        const json& record = (*list)[i];
+        if (!record.is_object() || !record.contains("name") || !record["name"].is_string()) continue;
+        const std::string name = record["name"].get<std::string>();
+        const std::string at = At(kind, i);
+        if (name.empty()) continue;
+        auto [it, fresh] = owner.emplace(name, at);
+        if (!fresh)
+          Problem(std::string(kManifest) + ": " + at + ": the name \"" + name + "\" is already taken by " +
+                  it->second);
+        RValue constant;
+        const char* clash = FindBuiltin(name) >= 0                ? "a built-in function"
+                            : FindBuiltinVariable(name) >= 0      ? "a built-in variable"
+                            : FindConstant(name, constant)        ? "a built-in constant"
+                                                                  : nullptr;
+        if (clash) Problem(std::string(kManifest) + ": " + at + ": the name \"" + name + "\" is " + clash);
+      }
+    }
+  }
+
+  // ---- code ----
+
+  struct Unit {
+    std::string label;  // the file, or the manifest with the field
+    std::string text;
+    bool expression = false;
+  };
+
+  // "FILE:LINE:COLUMN: message", the line and a caret under the column.
+  void Compile(const Unit& unit) {
+    if (unit.text.empty()) return;
+    ClearCodeError();
+    CCode code(unit.text, unit.expression);
+    if (code.Compile()) return;
+    const int position = std::max(Errors.codePosition, 1);
+    size_t lineStart = 0;
+    int line = 1;
+    for (size_t i = 0; i + 1 < size_t(position) && i < unit.text.size(); ++i)
+      if (unit.text[i] == '\n') ++line, lineStart = i + 1;
+    const int column = int(std::min<size_t>(size_t(position) - 1, unit.text.size()) - lineStart) + 1;
+    std::string lineText = unit.text.substr(lineStart, unit.text.find('\n', lineStart) - lineStart);
+    if (!lineText.empty() && lineText.back() == '\r') lineText.pop_back();
+    for (char& c : lineText)
+      if (c == '\t') c = ' ';
+    Problem(unit.label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+            Errors.codeMessage + "\n    " + lineText + "\n    " + std::string(size_t(column - 1), ' ') + "^");
+    ClearCodeError();
+  }
+
+  std::string Text(const json& record, const char* key) const {
+    auto v = record.find(key);
+    return v != record.end() && v->is_string() ? v->get<std::string>() : std::string();
+  }
+  // The code in a file named by the record, labelled with the file's name.
+  Unit FromFile(const json& record, const char* key) const {
+    const std::string file = Text(record, key);
+    if (file.empty()) return {};
+    std::vector<uint8_t> bytes;
+    try {
+      bytes = ReadFileBytes(r_.dir + "/" + file);
+    } catch (const std::exception&) {
+      return {};  // the reader has said what is wrong with the file
+    }
+    return {file, std::string(bytes.begin(), bytes.end()), false};
+  }
+  Unit Inline(const json& record, const char* key, const std::string& where, bool expression) const {
+    return {std::string(kManifest) + " (" + where + "." + key + ")", Text(record, key), expression};
+  }
+
+  void Actions(const json& list, const std::string& where) {
+    if (!list.is_array()) return;
+    for (size_t a = 0; a < list.size(); ++a) {
+      const json& action = list[a];
+      if (!action.is_object()) continue;
+      const std::string at = At(where, a);
+      if (action.contains("codeFile")) {
+        Compile(FromFile(action, "codeFile"));
+        continue;
+      }
+      const bool codeAction = action.value("execution", 0) == kExecuteCode ||
+                              (action.contains("code") && !action.contains("execution") &&
+                               !action.contains("library") && !action.contains("action"));
+      if (codeAction) Compile(Inline(action, "code", at, false));
+      auto args = action.find("args");
+      auto kinds = action.find("argKinds");
+      if (args == action.end() || !args->is_array()) continue;
+      for (size_t i = 0; i < args->size(); ++i) {
+        if (!(*args)[i].is_string()) continue;
+        const std::string text = (*args)[i].get<std::string>();
+        const int kind = kinds != action.end() && kinds->is_array() && i < kinds->size() &&
+                                 (*kinds)[i].is_number_integer()
+                             ? (*kinds)[i].get<int>()
+                             : 0;
+        if (ArgumentIsCode(kind, text))
+          Compile({std::string(kManifest) + " (" + At(at + ".args", i) + ")", text, true});
+      }
+    }
+  }
+
+  template <class F>
+  void Each(const char* kind, F&& fn) {
+    auto list = g_.find(kind);
+    if (list == g_.end() || !list->is_array()) return;
+    for (size_t i = 0; i < list->size(); ++i)
+      if ((*list)[i].is_object()) fn((*list)[i], At(kind, i));
+  }
+
+  void Code() {
+    Each("scripts", [&](const json& s, const std::string&) { Compile(FromFile(s, "file")); });
+    Each("objects", [&](const json& o, const std::string& at) {
+      auto events = o.find("events");
+      if (events == o.end() || !events->is_array()) return;
+      for (size_t e = 0; e < events->size(); ++e)
+        if ((*events)[e].is_object() && (*events)[e].contains("actions"))
+          Actions((*events)[e]["actions"], At(at + ".events", e) + ".actions");
+    });
+    Each("timeLines", [&](const json& t, const std::string& at) {
+      auto moments = t.find("moments");
+      if (moments == t.end() || !moments->is_array()) return;
+      for (size_t m = 0; m < moments->size(); ++m)
+        if ((*moments)[m].is_object() && (*moments)[m].contains("actions"))
+          Actions((*moments)[m]["actions"], At(at + ".moments", m) + ".actions");
+    });
+    Each("rooms", [&](const json& room, const std::string& at) {
+      Compile(Inline(room, "creationCode", at, false));
+      auto instances = room.find("instances");
+      if (instances == room.end() || !instances->is_array()) return;
+      for (size_t i = 0; i < instances->size(); ++i)
+        if ((*instances)[i].is_object()) Compile(Inline((*instances)[i], "code", At(at + ".instances", i), false));
+    });
+    // A trigger's condition is code that returns its truth.
+    Each("triggers", [&](const json& t, const std::string& at) { Compile(Inline(t, "condition", at, false)); });
+    auto init = g_.find("libraryInit");
+    if (init != g_.end() && init->is_array())
+      for (const json& file : *init)
+        if (file.is_string()) {
+          const json holder = {{"file", file}};
+          Compile(FromFile(holder, "file"));
+        }
+  }
+
+  const ProjectReader& r_;
+  const json& g_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace
+
+void CheckProject(const ProjectReader& r, const json& g) {
+  // The compiler sees the project's own resources and scripts by name.
+  RegisterAllFunctions();
+  std::vector<std::string> problems = Checker(r, g).Run();
+  if (problems.empty()) return;
+  std::string text;
+  for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
+  if (problems.size() >= kMaxProblems) text += "\n(only the first " + std::to_string(kMaxProblems) + " problems are shown)";
+  throw ProjectError(text);
+}
