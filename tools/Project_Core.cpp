@@ -1,5 +1,6 @@
 // The project form's reader and writer (see Project_Core.h).
 #include "Project_Core.h"
+#include "Tool_Progress.h"
 
 #include <cctype>
 #include <filesystem>
@@ -41,6 +42,7 @@ std::string ProjectWriter::Bytes(const std::string& folder, const std::string& n
 // ======================= reading =======================
 
 void ProjectReader::Fail(const std::string& where, const std::string& what) const {
+  EndProgress();  // the message starts on a line of its own
   throw ProjectError(dir + "/" + kManifest + ": " + where + ": " + what);
 }
 

@@ -91,7 +91,4 @@ void JsonFieldReader::ReadBitmap(const json& j, const std::string& where, int32_
   for (size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
 }
 
-void ReportTableProgress(const char* key, size_t done, size_t total) {
-  if (total >= 200 && done % 200 == 0) std::fprintf(stderr, "ludora: %s %zu/%zu\n", key, done, total);
-}
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Project_Core.h"
+#include "Tool_Progress.h"
 #include "gamefile/Record_Fields.h"
 
 // The file name a FileName gives for the resource `resource`.
@@ -469,6 +470,7 @@ json TableJson(const ResourceTable<T>& table, F&& one) {
     json j{{"name", U(table.Name(i))}};
     one(j, *r, table.Name(i));
     list.push_back(std::move(j));
+    ReportProgress(table.Kind(), size_t(i) + 1, size_t(table.Count()));
   }
   return list;
 }
@@ -478,7 +480,6 @@ json TableJson(ProjectWriter& w, const ResourceTable<T>& table) {
 }
 
 // Fills a resource table from the manifest's list `key`.
-void ReportTableProgress(const char* key, size_t done, size_t total);
 template <class T, class F>
 void ReadTable(ProjectReader& r, const json& g, const char* key, ResourceTable<T>& table, F&& one) {
   const json& list = r.Array(g, key, "");
@@ -493,7 +494,7 @@ void ReadTable(ProjectReader& r, const json& g, const char* key, ResourceTable<T
     if (name.empty()) r.Fail(where + ".name", "a resource needs a name");
     one(*item, list[i], where);
     table.Add(std::move(item), name);
-    ReportTableProgress(key, i + 1, list.size());
+    ReportProgress(key, i + 1, list.size());
   }
 }
 template <class T>

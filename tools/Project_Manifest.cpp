@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Project_Core.h"
+#include "Tool_Progress.h"
 #include "gamefile/Game_Data.h"
 #include "loader/Game_Load.h"
 #include "world/Object_Class.h"
@@ -90,6 +91,7 @@ void SaveProject(const std::string& dir) {
     g["graphicsHelperLibrary"] = lib;
   }
 
+  EndProgress();
   std::ofstream out(w.Path(kManifest));
   out << g.dump(2) << "\n";
   if (!out) throw ProjectError(w.Path(kManifest) + ": cannot write the manifest");
@@ -184,6 +186,7 @@ void LoadProject(const std::string& dir) {
     }
   }
   if (RoomOrder.empty()) r.Fail("roomOrder", "the game needs at least one room");
+  EndProgress();
   if (ObjectParentsHaveCycle()) r.Fail("objects", "the parents of the objects form a cycle");
   CheckProject(r, g);
 }

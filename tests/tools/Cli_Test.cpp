@@ -176,6 +176,28 @@ TEST(ProgramOptions, InlineCodeActionsRun) {
   EXPECT_EQ(run.out, "inline\n");
 }
 
+// pack and unpack draw a progress line on a terminal once the work takes
+// long enough (here at once), and say nothing more when stderr is a pipe.
+TEST(ProgramOptions, ProgressOnATerminalOnly) {
+  const std::string dir = MakeTempDir("cli-progress");
+  const std::string demo = std::string(LUDORA_SOURCE_DIR) + "/examples/demo";
+  ProcessResult piped = RunProcess({BinPath("ludora"), "pack", demo, "-o", dir + "/piped"},
+                                   {"LUDORA_PROGRESS_AFTER=0"});
+  EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+  EXPECT_EQ(piped.err, "");
+  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) for a terminal";
+  for (const std::string& command : {BinPath("ludora") + " pack " + demo + " -o " + dir + "/game",
+                                     BinPath("ludora") + " unpack " + dir + "/game -o " + dir + "/project"}) {
+    // script(1) gives the command a terminal and copies what it wrote.
+    ProcessResult r = RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"}, {"LUDORA_PROGRESS_AFTER=0"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("\rsprite"), std::string::npos) << command;
+    EXPECT_NE(r.out.find("10/10"), std::string::npos) << command;  // the demo's ten sprites
+    EXPECT_NE(r.out.find("[######"), std::string::npos) << command;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir + "/project/game.json"));
+}
+
 // eval takes statements or one expression; errors name "ludora eval".
 TEST(ProgramOptions, EvalPrintsExpressionsAndReturnedValues) {
   struct Case {
