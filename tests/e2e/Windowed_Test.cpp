@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -19,14 +22,19 @@ namespace fs = std::filesystem;
 // A private X display for one test; empty when Xvfb cannot start here.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  // The screen's pixels are kept in an XWD file in `fbdir` (Xvfb -fbdir).
+  explicit VirtualDisplay(const std::string& fbdir = "") {
     for (int n = 90 + (getpid() % 40); n < 200 && name_.empty(); n += 7) {
       const std::string display = ":" + std::to_string(n);
       if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
       pid_ = fork();
       if (pid_ == 0) {
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        if (fbdir.empty())
+          execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        else
+          execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 "-fbdir", fbdir.c_str(), static_cast<char*>(nullptr));
         _exit(127);
       }
       for (int i = 0; i < 50; ++i) {
@@ -90,6 +98,84 @@ TEST(Windowed, RuntimeErrorReachesStderrAndTheWindowHasATitle) {
   EXPECT_NE(r.err.find("Unknown variable y_unknown"), std::string::npos) << r.err;
   const std::string log = ReadFile(dir + "/game_errors.log");
   EXPECT_NE(log.find("Unknown variable y_unknown"), std::string::npos) << log;
+}
+
+// The distinct pixel values of the screen (an XWD file of 32-bit pixels).
+std::set<uint32_t> ScreenColours(const std::string& xwd) {
+  std::set<uint32_t> colours;
+  const std::string d = ReadFile(xwd);
+  auto be = [&](size_t at) {
+    return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 |
+           uint32_t(uint8_t(d[at + 2])) << 8 | uint32_t(uint8_t(d[at + 3]));
+  };
+  if (d.size() < 100) return colours;
+  const size_t header = be(0), width = be(16), height = be(20), bytesPerLine = be(48), ncolours = be(76);
+  const size_t start = header + ncolours * 12;
+  for (size_t y = 0; y < height; ++y)
+    for (size_t x = 0; x < width; ++x) {
+      const size_t at = start + y * bytesPerLine + x * 4;
+      if (at + 4 <= d.size()) colours.insert(be(at) & 0xFFFFFFu);
+    }
+  return colours;
+}
+
+std::string Xdotool(const std::string& display, std::vector<std::string> args) {
+  args.insert(args.begin(), "/usr/bin/xdotool");
+  return RunProcess(args, {"DISPLAY=" + display}).out;
+}
+
+// Abort in the error window ends the game: nothing stays on the screen, and
+// while the window is up every window on the screen has a title and lies on it.
+TEST(Windowed, AbortLeavesNothingOnTheScreen) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool here";
+  const std::string dir = MakeTempDir("windowed-abort");
+  VirtualDisplay display(dir);
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+  fs::create_directories(dir + "/project");
+  WriteFile(dir + "/project/step.txt", "x = y_unknown;");
+  WriteFile(dir + "/project/game.json",
+            R"({"format": 1, "gameId": 5194, "settings": {"DisplayErrors": true},
+                "objects": [{"name": "o", "events": [{"type": 3, "number": 0,
+                             "actions": [{"codeFile": "step.txt"}]}]}],
+                "rooms": [{"name": "r", "width": 640, "height": 480, "caption": "Abort test",
+                           "instances": [{"object": "o"}]}]})");
+  ProcessResult pack = RunProcess({BinPath("ludora"), "pack", dir + "/project", "-o", dir + "/game"});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.err;
+  std::thread player([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Every visible window but the screen's own has a title and lies on the screen.
+    std::istringstream ids(Xdotool(display.name(), {"search", "--onlyvisible", "--name", ".*"}));
+    for (std::string id; ids >> id;) {
+      const std::string geometry = Xdotool(display.name(), {"getwindowgeometry", "--shell", id});
+      int x = 0, y = 0, w = 0, h = 0;
+      for (std::istringstream lines(geometry); std::getline(lines, id);) {
+        if (id.rfind("X=", 0) == 0) x = std::stoi(id.substr(2));
+        if (id.rfind("Y=", 0) == 0) y = std::stoi(id.substr(2));
+        if (id.rfind("WIDTH=", 0) == 0) w = std::stoi(id.substr(6));
+        if (id.rfind("HEIGHT=", 0) == 0) h = std::stoi(id.substr(7));
+      }
+      if (w == 1024 && h == 768) continue;  // the screen itself
+      EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768) << geometry;
+    }
+    EXPECT_FALSE(Xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Abort test$"}).empty());
+    // Abort sits at the bottom left of the error panel, centred in the 640 x 480 window.
+    const std::string window = Xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Abort test$"});
+    std::string geometry = Xdotool(display.name(), {"getwindowgeometry", "--shell", window.substr(0, window.find('\n'))});
+    int x = 0, y = 0;
+    for (std::istringstream lines(geometry); std::getline(lines, geometry);) {
+      if (geometry.rfind("X=", 0) == 0) x = std::stoi(geometry.substr(2));
+      if (geometry.rfind("Y=", 0) == 0) y = std::stoi(geometry.substr(2));
+    }
+    Xdotool(display.name(), {"mousemove", std::to_string(x + (640 - 499) / 2 + 45),
+                             std::to_string(y + (480 - 361) / 2 + 340), "click", "1"});
+  });
+  ProcessResult r = RunProcess({dir + "/game"}, {"DISPLAY=" + display.name(), "LUDORA_HEADLESS=0"}, dir, 30);
+  player.join();
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 1) << r.err;  // ended by the error
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::set<uint32_t> colours = ScreenColours(dir + "/Xvfb_screen0");
+  EXPECT_EQ(colours.size(), 1u) << "something stays on the screen after Abort";
 }
 
 }  // namespace
