@@ -479,6 +479,28 @@ json TableJson(ProjectWriter& w, const ResourceTable<T>& table) {
   return TableJson(table, [&](json& j, const T& r, const std::string& name) { WriteFields(w, j, name, r); });
 }
 
+// A plain list of records (not a resource table): each element's fields,
+// with `nameOf` naming the files unpack writes for it.
+template <class T, class N>
+json ListJson(ProjectWriter& w, const std::vector<T>& list, N&& nameOf) {
+  json out = json::array();
+  for (const T& item : list) {
+    json j;
+    WriteFields(w, j, nameOf(item), item);
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+template <class T>
+void ReadList(ProjectReader& r, const json& g, const char* key, std::vector<T>& list) {
+  const json& items = r.Array(g, key, "");
+  for (size_t i = 0; i < items.size(); ++i) {
+    T item;
+    ReadFields(r, items[i], At(key, i), item);
+    list.push_back(std::move(item));
+  }
+}
+
 // Fills a resource table from the manifest's list `key`.
 template <class T, class F>
 void ReadTable(ProjectReader& r, const json& g, const char* key, ResourceTable<T>& table, F&& one) {

@@ -4,20 +4,7 @@
 #include "gamefile/IncludedFile_Class.h"
 
 void SaveIncludedFilesJson(ProjectWriter& w, json& g) {
-  json included = json::array();
-  for (const auto& f : IncludedFiles) {
-    json j;
-    WriteFields(w, j, f.fileName, f);
-    included.push_back(std::move(j));
-  }
-  g["includedFiles"] = included;
+  g["includedFiles"] = ListJson(w, IncludedFiles, [](const CDataFile& f) { return f.fileName; });
 }
 
-void LoadIncludedFilesJson(ProjectReader& r, const json& g) {
-  const json& included = r.Array(g, "includedFiles", "");
-  for (size_t i = 0; i < included.size(); ++i) {
-    CDataFile f;
-    ReadFields(r, included[i], At("includedFiles", i), f);
-    IncludedFiles.push_back(std::move(f));
-  }
-}
+void LoadIncludedFilesJson(ProjectReader& r, const json& g) { ReadList(r, g, "includedFiles", IncludedFiles); }

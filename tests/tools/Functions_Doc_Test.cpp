@@ -3,8 +3,6 @@
 // what the plain listing says.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -12,30 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "support/RunProcess.h"
+
 namespace {
 
-struct Output {
-  std::string out;
-  int status = -1;
-};
-
-Output Ludora(const std::string& args) {
-  const std::string command = std::string(LUDORA_BIN_DIR) + "/ludora " + args + " 2>/dev/null";
-  Output o;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return o;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
-  const int status = pclose(p);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return o;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+ProcessResult Markdown() { return RunProcess({BinPath("ludora"), "functions", "--markdown"}); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -47,17 +26,17 @@ std::vector<std::string> Lines(const std::string& text) {
 const std::string kDoc = std::string(LUDORA_SOURCE_DIR) + "/docs/functions.md";
 
 TEST(FunctionsDoc, CommittedFileIsTheToolsOutput) {
-  Output md = Ludora("functions --markdown");
-  ASSERT_EQ(md.status, 0);
+  ProcessResult md = Markdown();
+  ASSERT_EQ(md.exitStatus, 0);
   ASSERT_FALSE(md.out.empty());
-  const std::string committed = ReadText(kDoc);
+  const std::string committed = ReadFile(kDoc);
   ASSERT_FALSE(committed.empty()) << kDoc << " is missing";
   // On a difference, regenerate: build/bin/ludora functions --markdown > docs/functions.md
   EXPECT_TRUE(committed == md.out) << "docs/functions.md is stale";
 }
 
 TEST(FunctionsDoc, RowsForKnownBuiltAndMissingFunctions) {
-  const std::string doc = ReadText(kDoc);
+  const std::string doc = ReadFile(kDoc);
   EXPECT_NE(doc.find("\n| `string_copy` | 3 | 2 | yes |\n"), std::string::npos);
   EXPECT_NE(doc.find("\n| `choose` | any | 2 | yes |\n"), std::string::npos);
   EXPECT_NE(doc.find("\n| `sound_play` | 1 | 12 | not yet |\n"), std::string::npos);
@@ -67,8 +46,8 @@ TEST(FunctionsDoc, RowsForKnownBuiltAndMissingFunctions) {
 // Every function of the plain listing has exactly one row, with the same
 // argument count and state, in the same order; the totals line agrees.
 TEST(FunctionsDoc, RowsAgreeWithThePlainListing) {
-  Output plain = Ludora("functions");
-  ASSERT_EQ(plain.status, 0);
+  ProcessResult plain = RunProcess({BinPath("ludora"), "functions"});
+  ASSERT_EQ(plain.exitStatus, 0);
   std::vector<std::string> expected;
   int built = 0;
   for (const std::string& line : Lines(plain.out)) {
@@ -83,8 +62,8 @@ TEST(FunctionsDoc, RowsAgreeWithThePlainListing) {
   }
   ASSERT_GT(expected.size(), 1000u);
 
-  Output md = Ludora("functions --markdown");
-  ASSERT_EQ(md.status, 0);
+  ProcessResult md = Markdown();
+  ASSERT_EQ(md.exitStatus, 0);
   std::vector<std::string> rows;
   for (const std::string& line : Lines(md.out)) {
     if (line.rfind("| `", 0) != 0) continue;
@@ -101,8 +80,8 @@ TEST(FunctionsDoc, RowsAgreeWithThePlainListing) {
 
 // The group summary counts the rows of each group.
 TEST(FunctionsDoc, GroupSummaryCountsTheRows) {
-  Output md = Ludora("functions --markdown");
-  ASSERT_EQ(md.status, 0);
+  ProcessResult md = Markdown();
+  ASSERT_EQ(md.exitStatus, 0);
   std::map<std::string, std::pair<int, int>> counted;  // group -> total, built
   std::map<std::string, std::pair<int, int>> summary;
   for (const std::string& line : Lines(md.out)) {
