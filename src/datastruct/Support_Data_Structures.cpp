@@ -743,7 +743,7 @@ bool CDS_Grid::Read(std::string_view text) {
   int32_t w = 0, h = 0;
   if (!r.Start(text, kGridTag) || !r.Int(w) || !r.Int(h) || w < 0 || h < 0) return false;
   int64_t n = int64_t{w} * h;
-  if (n * kMinValueBytes > r.Remaining()) return false;
+  if (n > r.Remaining() / kMinValueBytes) return false;  // no product that could wrap
   std::vector<RValue> read;
   if (!r.Values(read, n)) return false;
   cells = std::move(read);

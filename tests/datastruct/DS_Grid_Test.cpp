@@ -214,3 +214,16 @@ TEST_F(Grids, SizesAndResize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text whose declared size would wrap a product (2^31 x 2^31 cells) is
+// refused and leaves the grid as it was, instead of ending the runner.
+TEST_F(Grids, HugeDeclaredSizesAreRefused) {
+  const double g = Numbered(2, 1);
+  Call("ds_grid_read", {g, std::string("59020000FFFFFF7FFFFFFF7F")});
+  Call("ds_grid_read", {g, std::string("59020000FFFFFF7F0100000000")});
+  EXPECT_EQ(Rows(G(g)), "0 10");
+}
+
+}  // namespace
