@@ -1,6 +1,6 @@
 #include "system/IncludedFile_Main.h"
-#include "system/System_Hooks.h"
 #include "system/System_Path.h"
+#include "system/System_Secure.h"
 #include "system/System_TempDir.h"
 
 #include <sys/stat.h>
@@ -18,7 +18,8 @@
 
 namespace {
 
-bool Secure() { return SystemHooks.secureMode && SystemHooks.secureMode(); }
+// The run's one secure-mode switch (System_Secure) decides for exports too.
+bool Secure() { return SecureMode; }
 
 // A path from the game data or the game's code: backslashes become slashes.
 std::string HostPath(std::string path) {

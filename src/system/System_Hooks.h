@@ -3,8 +3,6 @@
 #pragma once
 
 struct RSystemHooks {
-  // Secure mode for the export of included files; empty: not secure.
-  bool (*secureMode)() = nullptr;
   // Called while waiting for a child program; empty: the window system's pump.
   void (*programWaitPump)() = nullptr;
 

@@ -3,7 +3,7 @@
 // registered right after the code language's argument variables, in this
 // fixed order, which gives each its id.
 #include "world/Variable_World.h"
-#include "system/System_Hooks.h"
+#include "system/System_Secure.h"
 
 #include <ctime>
 #include <filesystem>
@@ -204,7 +204,7 @@ const REntry kGlobals[] = {
     {"event_number", GET(out.SetReal(CurrentEvent.number)), nullptr},
     {"event_object", GET(out.SetReal(CurrentEvent.object)), nullptr},
     {"event_action", GET(out.SetReal(CurrentEvent.actionIndex)), nullptr},
-    {"secure_mode", GET(out.SetReal(SystemHooks.secureMode && SystemHooks.secureMode())), nullptr},
+    {"secure_mode", GET(out.SetReal(SecureMode)), nullptr},
     {"debug_mode", GET(out.SetReal(DebugMode)), nullptr},
     {"ludora_version", GET(out.SetReal(800)), nullptr},
 };

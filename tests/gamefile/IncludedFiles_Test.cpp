@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include "shell/Runner_Functions.h"
+#include "code/Variable_BuiltIn.h"
+#include "system/System_Secure.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -109,6 +112,36 @@ TEST_F(IncludedFilesTest, ExportKindsAndRemoval) {
   EXPECT_FALSE(fs::exists(TempDirectory() + "/t.txt"));
   EXPECT_FALSE(fs::exists("w.txt"));
   EXPECT_FALSE(fs::exists(dir_ + "/deep/folder/f.txt"));
+}
+
+// In secure mode no export leaves the working or temporary directory: not
+// to a folder of the game's choosing, not to a chosen location; and the
+// game sees that it is in secure mode.
+TEST_F(IncludedFilesTest, SecureModeKeepsExportsAtHome) {
+  RegisterDataFileFunctions();
+  WriteText(dir_ + "/outside.txt", "player's");
+  IncludedFiles = {Included("outside.txt", 3, "game's"), Included("w.txt", 2, "work")};
+  IncludedFiles[0].exportFolder = dir_;
+  IncludedFiles[0].overwrite = true;
+  IncludedFiles[0].freeAfterExport = false;
+  CodeHooks.errors.showWindow = [](const std::string&, bool) { return true; };  // Ignore: go on
+  SecureMode = true;
+  ExportAllIncludedFiles();
+  EXPECT_NE(Errors.lastText.find("In secure mode you cannot export a data file to an indicated directory."),
+            std::string::npos)
+      << Errors.lastText;
+  Call("export_include_file_location", {RValue("outside.txt"), RValue(dir_ + "/located.txt")});
+  RegisterAllFunctions();
+  RValue secure;
+  ASSERT_TRUE(BuiltinVariableGet(FindBuiltinVariable("secure_mode"), nullptr, 0, secure));
+  EXPECT_EQ(secure.real, 1);
+  SecureMode = false;
+  EXPECT_EQ(ReadAll(dir_ + "/outside.txt"), "player's");
+  EXPECT_FALSE(fs::exists(dir_ + "/located.txt"));
+  EXPECT_EQ(ReadAll("w.txt"), "work");  // the working directory is allowed
+  EXPECT_NE(Errors.lastText.find("In secure mode you cannot export a file to a location."), std::string::npos)
+      << Errors.lastText;
+  CodeHooks.errors.showWindow = nullptr;
 }
 
 TEST_F(IncludedFilesTest, PlayersOwnFileIsNeitherOverwrittenNorRemoved) {
