@@ -247,6 +247,12 @@ BUILTIN(FnStringDelete) {
   SetText(result, s);
 }
 BUILTIN(FnStringInsert) {
+  if (static_cast<double>(ArgText(args, 1).size()) + static_cast<double>(ArgText(args, 0).size()) >
+      kMaxStringLength) {
+    GameError(kStringTooLong);
+    result = args[1];
+    return;
+  }
   std::string s = ArgText(args, 1).str();
   int64_t index = ArgInt64(args, 2);
   const int64_t len = static_cast<int64_t>(s.size());

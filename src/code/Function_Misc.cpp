@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "code/Code_Error.h"
+#include "code/Code_Operator.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
@@ -52,9 +53,17 @@ BUILTIN(FnExecuteFile) {
     GameError("Trying to execute non-existing file.");
     return;
   }
-  std::stringstream buffer;
-  buffer << file.rdbuf();
-  const std::string raw = buffer.str();
+  // A code file is read up to the one string cap and no further (a device
+  // such as /dev/zero never ends).
+  std::string raw;
+  char chunk[65536];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+    raw.append(chunk, size_t(file.gcount()));
+    if (static_cast<double>(raw.size()) > kMaxStringLength) {
+      GameError(kStringTooLong);
+      return;
+    }
+  }
   // Lines end with CR LF, LF or CR; each is joined followed by a CR.
   std::string text;
   text.reserve(raw.size() + 1);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "code/Code_Error.h"
+#include "code/Code_Operator.h"
 #include "code/Function_Math.h"
 #include "datastruct/DS_Random.h"
 
@@ -74,6 +76,9 @@ constexpr int32_t kStackTag = 101, kQueueTag = 201, kListTag = 301, kMapTag = 40
 // Smallest encoded value: kind, double, empty string.
 constexpr int64_t kMinValueBytes = 4 + 8 + 4;
 
+// Writes a structure as hexadecimal text. Text past the one string cap is
+// not built: the writer stops, and Hex() reports "String too long." and
+// gives "".
 class ByteWriter {
  public:
   void Int(int64_t v) {
@@ -86,6 +91,12 @@ class ByteWriter {
     for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<uint8_t>(u >> (8 * i)));
   }
   void Value(const RValue& v) {
+    if (tooLong_) return;
+    if (2.0 * (static_cast<double>(bytes_.size()) + 16 + static_cast<double>(v.str.size())) > kMaxStringLength) {
+      tooLong_ = true;
+      std::vector<uint8_t>().swap(bytes_);
+      return;
+    }
     Int(v.IsString() ? 1 : 0);
     Real(v.real);
     Int(static_cast<int64_t>(v.str.size()));
@@ -95,6 +106,10 @@ class ByteWriter {
     for (const RValue& v : vs) Value(v);
   }
   std::string Hex() const {
+    if (tooLong_) {
+      GameError(kStringTooLong);
+      return "";
+    }
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes_.size() * 2);
@@ -107,6 +122,7 @@ class ByteWriter {
 
  private:
   std::vector<uint8_t> bytes_;
+  bool tooLong_ = false;
 };
 
 int HexDigit(char c) {
