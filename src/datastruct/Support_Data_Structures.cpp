@@ -505,6 +505,11 @@ bool CDS_Map::Read(std::string_view text) {
     order_.push_back(static_cast<uint32_t>(i));
     slots_.push_back({std::move(k[i]), std::move(v[i])});
   }
+  // A text from elsewhere may list its keys out of order; searches need
+  // them in order (a text this runner wrote stays as it was).
+  std::stable_sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+    return Compare(slots_[a].key, slots_[b].key) < 0;
+  });
   return true;
 }
 

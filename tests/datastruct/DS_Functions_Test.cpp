@@ -442,3 +442,25 @@ TEST_F(DataStructures, PriorityExtremesAndRemoval) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map text from elsewhere whose keys are out of order ("b" then "a") is
+// read in key order, so every search finds its key.
+TEST_F(DataStructures, MapTextWithKeysOutOfOrderIsReadInOrder) {
+  const std::string key = "01000000" "0000000000000000" "01000000";  // a string of 1 byte
+  const std::string real = "00000000";
+  const std::string text = "91010000" "02000000" + key + "62" + key + "61" +  // keys b, a
+                           real + "0000000000000040" + "00000000" +           // 2 for b
+                           real + "000000000000F03F" + "00000000";            // 1 for a
+  const double m = Real("ds_map_create");
+  Call("ds_map_read", {m, RValue(text)});
+  EXPECT_EQ(Real("ds_map_size", {m}), 2);
+  EXPECT_EQ(Real("ds_map_find_value", {m, RValue("a")}), 1);
+  EXPECT_EQ(Real("ds_map_find_value", {m, RValue("b")}), 2);
+  EXPECT_EQ(Real("ds_map_exists", {m, RValue("a")}), 1);
+  EXPECT_EQ(Text("ds_map_find_first", {m}), "a");
+  EXPECT_EQ(Text("ds_map_find_next", {m, RValue("a")}), "b");
+}
+
+}  // namespace
