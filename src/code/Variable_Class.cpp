@@ -17,11 +17,16 @@ bool CVariableList::GetElement(const RVariable* v, int flat, RValue& out) const 
   return false;
 }
 
+const RVariable* CVariableList::FindIndexed(int id) const {
+  auto it = index_.find(id);
+  return it == index_.end() ? nullptr : &items_[it->second];
+}
+
 void CVariableList::Set(int id, int flat, const RValue& value) {
   if (flat < 0) return;
   RVariable* v = Find(id);
   if (!v) {
-    items_.push_back(RVariable{id, RValue(), {}});
+    Push(RVariable{id, RValue(), {}});
     v = &items_.back();
   }
   if (flat == 0) {
@@ -35,5 +40,5 @@ void CVariableList::Set(int id, int flat, const RValue& value) {
 }
 
 void CVariableList::Ensure(int id) {
-  if (!Find(id)) items_.push_back(RVariable{id, RValue(), {}});
+  if (!Find(id)) Push(RVariable{id, RValue(), {}});
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "code/Code_Value.h"
@@ -36,22 +37,43 @@ class CVariableList {
   // Adds the variable with real 0 if it is missing.
   void Ensure(int id);
   bool Has(int id) const { return Find(id) != nullptr; }
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    index_.clear();
+  }
   int Count() const { return static_cast<int>(items_.size()); }
   const std::vector<RVariable>& Items() const { return items_; }
-  std::vector<RVariable>& Items() { return items_; }
+  // Adds a variable as read from a stored table (a later one of the same id
+  // is the one found).
+  void Append(RVariable v) { Push(std::move(v)); }
 
  private:
-  // Newest first: recently added variables are the ones most often used.
+  // Short lists (an instance's few variables) are searched newest first:
+  // recently added variables are the ones most often used. Longer ones (a
+  // game with thousands of globals) are searched by hash.
+  static constexpr size_t kIndexFrom = 32;
   const RVariable* Find(int id) const {
+    if (!index_.empty()) [[unlikely]]  // filled once the list is longer than kIndexFrom
+      return FindIndexed(id);
     for (size_t i = items_.size(); i-- > 0;)
       if (items_[i].id == id) return &items_[i];
     return nullptr;
+  }
+  const RVariable* FindIndexed(int id) const;  // out of line: the short search stays small
+  void Push(RVariable v) {
+    items_.push_back(std::move(v));
+    if (items_.size() <= kIndexFrom) return;
+    if (index_.empty()) {
+      for (size_t i = 0; i < items_.size(); ++i) index_[items_[i].id] = i;
+    } else {
+      index_[items_.back().id] = items_.size() - 1;
+    }
   }
   RVariable* Find(int id) { return const_cast<RVariable*>(static_cast<const CVariableList*>(this)->Find(id)); }
   // The rest of Get: array elements and missing variables.
   bool GetElement(const RVariable* v, int flat, RValue& out) const;
   std::vector<RVariable> items_;
+  std::unordered_map<int, size_t> index_;  // id -> position, past kIndexFrom
 };
 
 // ---- stored form (saved games) ------------------------------------------
@@ -110,7 +132,7 @@ void ReadVariableList(Stream& s, CVariableList& table) {
         const int32_t length = s.ReadInteger();
         for (int32_t c = 0; c < length; ++c) v.rows.back().push_back(ReadValue(s));
       }
-      read.Items().push_back(std::move(v));
+      read.Append(std::move(v));
     }
   }
   table = std::move(read);

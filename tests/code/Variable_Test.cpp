@@ -99,3 +99,35 @@ TEST_F(CodeTest, VariableFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table past the length where it is searched by hash finds every
+// variable it holds, the newest write of each, and nothing else; so does a
+// copy, and a table that grows past that length one variable at a time.
+TEST(VariableTable, LongTablesFindEveryVariable) {
+  CVariableList table;
+  for (int id = 0; id < 1000; ++id) table.Set(id, 0, RValue(double(id)));
+  for (int id = 0; id < 1000; id += 7) table.Set(id, 0, RValue(-double(id)));
+  table.Set(500, 3, RValue(9.0));  // an array element
+  const CVariableList copy = table;
+  for (const CVariableList* t : std::initializer_list<const CVariableList*>{&table, &copy}) {
+    EXPECT_EQ(t->Count(), 1000);
+    for (int id = 0; id < 1000; ++id) {
+      RValue v;
+      ASSERT_TRUE(t->Get(id, 0, v)) << id;
+      EXPECT_EQ(v.real, id % 7 == 0 ? -double(id) : double(id)) << id;
+    }
+    RValue element;
+    ASSERT_TRUE(t->Get(500, 3, element));
+    EXPECT_EQ(element.real, 9.0);
+    EXPECT_FALSE(t->Has(1000));
+    EXPECT_FALSE(t->Has(-5));
+  }
+  table.Clear();
+  EXPECT_FALSE(table.Has(10));
+  table.Ensure(10);
+  EXPECT_TRUE(table.Has(10));
+}
+
+}  // namespace
