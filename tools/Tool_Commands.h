@@ -30,6 +30,9 @@ std::string DefaultRunner();
 // (missing folders are made); false after saying why on stderr.
 bool WriteGame(const std::string& runnerPath, const std::string& out);
 
+// strerror's text as the middle of a sentence: "is a directory".
+std::string Reason(int error);
+
 // True when the path is a file this process can read; otherwise says why on
 // stderr ("ludora: cannot read WHAT PATH: is a directory") and gives false.
 bool ReadableFile(const std::string& path, const char* what);

@@ -16,12 +16,6 @@
 
 namespace {
 
-// strerror's text as the middle of a sentence: "is a directory".
-std::string Reason(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
 
 }  // namespace
 
@@ -97,6 +91,12 @@ bool WriteGame(const std::string& runnerPath, const std::string& out) {
     return false;
   }
   return true;
+}
+
+std::string Reason(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 bool ReadableFile(const std::string& path, const char* what) {

@@ -68,7 +68,7 @@ int RunCommand(int argc, char** argv) {
   }
   const std::string game = TempGamePath();
   if (game.empty()) {
-    std::fprintf(stderr, "ludora: cannot make a temporary folder: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "ludora: cannot make a temporary folder: %s\n", Reason(errno).c_str());
     return 1;
   }
   if (!WriteGame(DefaultRunner(), game)) {
@@ -90,7 +90,7 @@ int RunCommand(int argc, char** argv) {
     for (std::string& a : gameArgs) args.push_back(a.data());
     args.push_back(nullptr);
     execv(game.c_str(), args.data());
-    std::fprintf(stderr, "ludora: cannot start %s: %s\n", game.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "ludora: cannot start %s: %s\n", game.c_str(), Reason(errno).c_str());
     _exit(127);
   }
   g_child = pid;

@@ -124,6 +124,22 @@ std::string Xdotool(const std::string& display, std::vector<std::string> args) {
   return RunProcess(args, {"DISPLAY=" + display}).out;
 }
 
+struct RWindowBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// Where a window lies on the screen (xdotool's shell form: X=, Y=, WIDTH=, HEIGHT=).
+RWindowBox WindowBox(const std::string& display, const std::string& id) {
+  RWindowBox box;
+  std::istringstream lines(Xdotool(display, {"getwindowgeometry", "--shell", id}));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("X=", 0) == 0) box.x = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) box.y = std::stoi(line.substr(2));
+    if (line.rfind("WIDTH=", 0) == 0) box.w = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) box.h = std::stoi(line.substr(7));
+  }
+  return box;
+}
+
 // Abort in the error window ends the game: nothing stays on the screen, and
 // while the window is up every window on the screen has a title and lies on it.
 TEST(Windowed, AbortLeavesNothingOnTheScreen) {
@@ -146,28 +162,17 @@ TEST(Windowed, AbortLeavesNothingOnTheScreen) {
     // Every visible window but the screen's own has a title and lies on the screen.
     std::istringstream ids(Xdotool(display.name(), {"search", "--onlyvisible", "--name", ".*"}));
     for (std::string id; ids >> id;) {
-      const std::string geometry = Xdotool(display.name(), {"getwindowgeometry", "--shell", id});
-      int x = 0, y = 0, w = 0, h = 0;
-      for (std::istringstream lines(geometry); std::getline(lines, id);) {
-        if (id.rfind("X=", 0) == 0) x = std::stoi(id.substr(2));
-        if (id.rfind("Y=", 0) == 0) y = std::stoi(id.substr(2));
-        if (id.rfind("WIDTH=", 0) == 0) w = std::stoi(id.substr(6));
-        if (id.rfind("HEIGHT=", 0) == 0) h = std::stoi(id.substr(7));
-      }
-      if (w == 1024 && h == 768) continue;  // the screen itself
-      EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768) << geometry;
+      const RWindowBox b = WindowBox(display.name(), id);
+      if (b.w == 1024 && b.h == 768) continue;  // the screen itself
+      EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= 1024 && b.y + b.h <= 768)
+          << b.x << "," << b.y << " " << b.w << "x" << b.h;
     }
     EXPECT_FALSE(Xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Abort test$"}).empty());
     // Abort sits at the bottom left of the error panel, centred in the 640 x 480 window.
     const std::string window = Xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Abort test$"});
-    std::string geometry = Xdotool(display.name(), {"getwindowgeometry", "--shell", window.substr(0, window.find('\n'))});
-    int x = 0, y = 0;
-    for (std::istringstream lines(geometry); std::getline(lines, geometry);) {
-      if (geometry.rfind("X=", 0) == 0) x = std::stoi(geometry.substr(2));
-      if (geometry.rfind("Y=", 0) == 0) y = std::stoi(geometry.substr(2));
-    }
-    Xdotool(display.name(), {"mousemove", std::to_string(x + (640 - 499) / 2 + 45),
-                             std::to_string(y + (480 - 361) / 2 + 340), "click", "1"});
+    const RWindowBox game = WindowBox(display.name(), window.substr(0, window.find('\n')));
+    Xdotool(display.name(), {"mousemove", std::to_string(game.x + (640 - 499) / 2 + 45),
+                             std::to_string(game.y + (480 - 361) / 2 + 340), "click", "1"});
   });
   ProcessResult r = RunProcess({dir + "/game"}, {"DISPLAY=" + display.name(), "LUDORA_HEADLESS=0"}, dir, 30);
   player.join();
