@@ -1,5 +1,6 @@
 // The ludora command: packs, unpacks and inspects games, and answers
 // questions about the runtime.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,8 @@ static int Help(int, char**) {
 }
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails with a clear message instead.
+  std::signal(SIGXFSZ, SIG_IGN);
   KeepUnusedBlocks = true;  // a game unpacked and packed again keeps every block
   if (argc < 2) {
     Usage(stderr);

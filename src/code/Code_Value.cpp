@@ -11,11 +11,14 @@
 #include <limits>
 #include <new>
 
+#include "code/Code_Memory.h"
+
 // ---- RString ------------------------------------------------------------
 
 RString::RString(std::string_view s) {
   if (s.empty()) return;
   if (s.size() > UINT32_MAX - sizeof(Rep)) throw std::bad_alloc();
+  MemoryReserve(int64_t(sizeof(Rep) + s.size()), "a string");
   void* mem = std::malloc(sizeof(Rep) + s.size());
   if (!mem) throw std::bad_alloc();
   rep_ = static_cast<Rep*>(mem);

@@ -1,5 +1,7 @@
 #include "code/Variable_Class.h"
 
+#include "code/Code_Memory.h"
+
 #include "gamefile/Option_Main.h"
 
 bool CVariableList::GetElement(const RVariable* v, int flat, RValue& out) const {
@@ -34,8 +36,14 @@ void CVariableList::Set(int id, int flat, const RValue& value) {
     return;
   }
   size_t r = static_cast<size_t>(flat / kArrayDimension), c = static_cast<size_t>(flat % kArrayDimension);
-  if (v->rows.size() < r + 1) v->rows.resize(r + 1);
-  if (v->rows[r].size() < c + 1) v->rows[r].resize(c + 1);
+  if (v->rows.size() < r + 1) {
+    MemoryReserve(int64_t(r + 1 - v->rows.size()) * int64_t(sizeof(v->rows[0])), "an array");
+    v->rows.resize(r + 1);
+  }
+  if (v->rows[r].size() < c + 1) {
+    MemoryReserve(int64_t(c + 1 - v->rows[r].size()) * int64_t(sizeof(RValue)), "an array");
+    v->rows[r].resize(c + 1);
+  }
   v->rows[r][c] = value;
 }
 

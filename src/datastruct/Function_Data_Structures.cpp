@@ -128,7 +128,10 @@ BUILTIN(ds_queue_tail) {
 // ---- list ----
 
 BUILTIN(ds_list_add) {
-  if (auto* l = Lookup(ListTable, args)) l->items.push_back(args[1]);
+  if (auto* l = Lookup(ListTable, args)) {
+    MemoryReserve(int64_t(sizeof(RValue)), "a list");
+    l->items.push_back(args[1]);
+  }
 }
 BUILTIN(ds_list_insert) {
   if (auto* l = Lookup(ListTable, args)) l->Insert(Pos(args, 1), args[2]);

@@ -235,7 +235,10 @@ void CDS_Queue::Clear() {
 }
 
 void CDS_Queue::Enqueue(const RValue& v) {
-  if (tail >= static_cast<int64_t>(slots.size())) slots.resize(slots.size() + 16);
+  if (tail >= static_cast<int64_t>(slots.size())) {
+    MemoryReserve(16 * int64_t(sizeof(RValue)), "a queue");
+    slots.resize(slots.size() + 16);
+  }
   slots[static_cast<size_t>(tail++)] = v;
 }
 
@@ -282,6 +285,7 @@ bool CDS_Queue::Read(std::string_view text) {
 
 void CDS_List::Insert(int64_t pos, const RValue& v) {
   if (pos < 0 || pos > static_cast<int64_t>(items.size())) return;
+  MemoryReserve(int64_t(sizeof(RValue)), "a list");
   items.insert(items.begin() + pos, v);
 }
 
@@ -437,6 +441,7 @@ std::vector<RValue> CDS_Map::Values() const {
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
+  MemoryReserve(int64_t(sizeof(Entry) + sizeof(uint32_t)), "a map");
   int64_t at = LastNotGreater(key) + 1;
   uint32_t slot;
   if (free_.empty()) {
@@ -516,6 +521,7 @@ bool CDS_Map::Read(std::string_view text) {
 // ---- priority queue ----
 
 void CDS_Priority::Add(const RValue& value, const RValue& priority) {
+  MemoryReserve(2 * int64_t(sizeof(RValue)), "a priority queue");
   values.push_back(value);
   priorities.push_back(priority);
 }
@@ -585,10 +591,12 @@ bool CDS_Grid::SizeValid(int64_t w, int64_t h) {
 void CDS_Grid::Create(int64_t w, int64_t h) {
   width = w;
   height = h;
+  MemoryReserve(w * h * int64_t(sizeof(RValue)), "a grid");
   cells.assign(static_cast<size_t>(w * h), RValue());
 }
 
 void CDS_Grid::Resize(int64_t w, int64_t h) {
+  MemoryReserve(w * h * int64_t(sizeof(RValue)), "a grid");
   std::vector<RValue> next(static_cast<size_t>(w * h));
   for (int64_t x = 0; x < std::min(w, width); ++x)
     for (int64_t y = 0; y < std::min(h, height); ++y) next[static_cast<size_t>(x * h + y)] = std::move(At(x, y));

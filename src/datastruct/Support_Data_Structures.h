@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "code/Code_Memory.h"
 #include "code/Code_Value.h"
 
 constexpr const char* kNoDataStructure = "Data structure with index does not exist.";
@@ -29,7 +30,10 @@ class CDS_Stack {
  public:
   std::vector<RValue> items;  // the top is the last
 
-  void Push(const RValue& v) { items.push_back(v); }
+  void Push(const RValue& v) {
+    MemoryReserve(int64_t(sizeof(RValue)), "a stack");
+    items.push_back(v);
+  }
   RValue Pop();  // real 0 when empty
   RValue Top() const;
   std::string Write() const;
@@ -175,6 +179,7 @@ template <class T>
 class DSTable {
  public:
   int64_t Create() {
+    MemoryReserve(int64_t(sizeof(T)), "a data structure");
     for (size_t i = 0; i < slots.size(); ++i) {
       if (!slots[i]) {
         slots[i] = std::make_unique<T>();

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int64_t StreamInflateLimit = int64_t(256) << 20;
+int64_t StreamInflateBudget = -1;
+int64_t LoadInflateTotal = int64_t(2) << 30;
 
 namespace {
 
@@ -211,9 +214,15 @@ std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count) {
       inflateEnd(&z);
       throw StreamError("compressed block too large");
     }
+    if (StreamInflateBudget >= 0 && int64_t(out.size() + produced) > StreamInflateBudget) {
+      inflateEnd(&z);
+      throw StreamError("the compressed blocks together inflate past " +
+                        std::to_string(LoadInflateTotal >> 20) + " MB");
+    }
     out.insert(out.end(), buf, buf + produced);
   }
   inflateEnd(&z);
+  if (StreamInflateBudget >= 0) StreamInflateBudget -= int64_t(out.size());
   return out;
 }
 

@@ -23,6 +23,13 @@ class StreamError : public std::runtime_error {
 // decompression bombs); tests and the fuzzer lower it.
 extern int64_t StreamInflateLimit;
 
+// What all blocks inflated while it is set may come to together: the loader
+// sets it to LoadInflateTotal (2 GB; tests lower it) for one game file, so
+// that many blocks each under the limit cannot add up to a decompression
+// bomb. Negative: unset.
+extern int64_t StreamInflateBudget;
+extern int64_t LoadInflateTotal;
+
 class CStream {
  public:
   CStream() = default;

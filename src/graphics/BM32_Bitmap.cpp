@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "code/Code_Memory.h"
+
 namespace {
 
 inline int Alpha(uint32_t p) { return static_cast<int>(p >> 24); }
@@ -24,13 +26,14 @@ int32_t ReadInt32(const uint8_t* p) {
 bool TBitmap32::SizeAllowed(int64_t width, int64_t height) {
   if (width < 0 || height < 0) return false;
   if (width > (int64_t{1} << 30) || height > (int64_t{1} << 30)) return false;
-  return width * height * 4 <= kMaxBytes;
+  return width * height * 4 <= byteLimit;
 }
 
 bool TBitmap32::Create(int width, int height) {
   Free();
   if (!SizeAllowed(width, height)) return false;
   if (width == 0 || height == 0) return true;
+  MemoryReserve(int64_t(width) * height * 4, "an image");
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   width_ = width;
   height_ = height;

@@ -13,6 +13,9 @@ class TBitmap32 {
   // Bitmaps larger than this many bytes are refused (sizes come from files
   // and from game code).
   static constexpr int64_t kMaxBytes = int64_t{1} << 28;
+  // The limit in force: kMaxBytes, lowered by the fuzzers so that legitimate
+  // large pictures do not exhaust their memory limit.
+  static inline int64_t byteLimit = kMaxBytes;
   // Word read outside the bitmap.
   static constexpr uint32_t kOutside = 0;
 

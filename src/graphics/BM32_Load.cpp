@@ -134,7 +134,7 @@ bool DecodeJPEG(const uint8_t* data, size_t size, TBitmap32& out) {
     return false;
   }
   jpeg_create_decompress(&cinfo);
-  cinfo.mem->max_memory_to_use = TBitmap32::kMaxBytes;
+  cinfo.mem->max_memory_to_use = TBitmap32::byteLimit;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
       !TBitmap32::SizeAllowed(cinfo.image_width, cinfo.image_height)) {
@@ -289,7 +289,7 @@ bool DecodeGIF(const uint8_t* data, size_t size, uint32_t fill, std::vector<TBit
       const GifImageDesc& desc = gif->Image;
       int w = desc.Width, h = desc.Height;
       totalBytes += frameBytes;
-      if (w <= 0 || h <= 0 || !TBitmap32::SizeAllowed(w, h) || totalBytes > 4 * TBitmap32::kMaxBytes)
+      if (w <= 0 || h <= 0 || !TBitmap32::SizeAllowed(w, h) || totalBytes > 4 * TBitmap32::byteLimit)
         return false;
       const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
       if (!map) return false;

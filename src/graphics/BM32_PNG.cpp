@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphics/BM32_Bitmap.h"
+#include "system/Support_File.h"
 
 namespace {
 
@@ -49,15 +50,8 @@ void Chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, s
 }
 
 bool WriteFile(const std::vector<uint8_t>& bytes, const std::string& path) {
-  if (path.empty()) return false;
-  std::string temp = path + ".part";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  return !path.empty() &&
+         WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace

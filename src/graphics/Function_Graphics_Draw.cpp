@@ -160,7 +160,10 @@ void SaveSurface(const RValue* args, int64_t x, int64_t y, int64_t w, int64_t h)
     return;
   }
   if (!SecureAllows(SecureAction::WriteFile, name)) return;
-  SurfaceSave(ArgInt(args, 0), HostPath(name), x, y, w, h);
+  // The old file stays when the write fails; the game hears of it.
+  bool writeFailed = false;
+  SurfaceSave(ArgInt(args, 0), HostPath(name), x, y, w, h, &writeFailed);
+  if (writeFailed) GameError("Failed to save surface to file " + name);
 }
 
 BUILTIN(SurfaceSaveFn) { SaveSurface(args, 0, 0, INT32_MAX, INT32_MAX); }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "code/Code_Error.h"
+#include "code/Code_Memory.h"
 #include "code/Code_Function.h"
 #include "code/Code_Value.h"
 #include "graphics/BM32_Bitmap.h"
@@ -292,6 +293,7 @@ BUILTIN(BackgroundDeleteFn) {
 BUILTIN(BackgroundDuplicateFn) {
   const CBackground* b = ArgResource(Backgrounds, args, 0, "Trying to duplicate non-existing background.");
   if (!b) return;
+  MemoryReserve(int64_t(b->image.pixels.size()) * 2, "a background");
   auto copy = std::make_unique<CBackground>();
   copy->image = b->image;
   BackgroundCreateTexture(*copy);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "code/Code_Memory.h"
+
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_PNG.h"
 #include "graphics/Graphics_Renderer.h"
@@ -39,6 +41,7 @@ int SurfaceCreate(int64_t width, int64_t height) {
   if (width < 1 || height < 1 || width > Graphics::MaxTextureSize() ||
       height > Graphics::MaxTextureSize())
     return -1;
+  MemoryReserve(width * height * 4, "a surface");
   int texture = TextureCreate(static_cast<int>(width), static_cast<int>(height), true);
   if (texture < 0) return -1;
   int id = 0;
@@ -135,10 +138,13 @@ void SurfaceCopy(int destination, int64_t x, int64_t y, int source) {
 }
 
 bool SurfaceSave(int id, const std::string& path, int64_t x, int64_t y, int64_t width,
-                 int64_t height) {
+                 int64_t height, bool* writeFailed) {
+  if (writeFailed) *writeFailed = false;
   TBitmap32 image;
   if (!SurfaceGrab(id, x, y, width, height, image)) return false;
   // A PNG keeps the surface's alpha unless all of it is zero.
   image.MakeOpaqueIfNoAlpha();
-  return WritePictureFile(image, path);
+  const bool written = WritePictureFile(image, path);
+  if (writeFailed) *writeFailed = !written;
+  return written;
 }

@@ -39,6 +39,7 @@ void SurfaceCopyPart(int destination, int64_t x, int64_t y, int source, int64_t 
 // The surface's pixels in the rectangle (clipped) as a bitmap; false when empty.
 bool SurfaceGrab(int id, int64_t x, int64_t y, int64_t width, int64_t height, TBitmap32& out);
 // Writes the rectangle: PNG when the name ends in ".png" (any case, alpha
-// kept, all-zero alpha made opaque), a bitmap file otherwise.
+// kept, all-zero alpha made opaque), a bitmap file otherwise. False when
+// nothing was written; *writeFailed tells a failed write from nothing to save.
 bool SurfaceSave(int id, const std::string& path, int64_t x, int64_t y, int64_t width,
-                 int64_t height);
+                 int64_t height, bool* writeFailed = nullptr);

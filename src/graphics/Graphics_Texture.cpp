@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "code/Code_Memory.h"
 #include "code/Code_Value.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Color.h"
@@ -68,6 +69,7 @@ void Corners(double x, double y, double left, double top, double right, double b
 int TextureCreate(int width, int height, bool renderTarget) {
   if (width < 1 || height < 1 || !Graphics::DeviceReady()) return -1;
   int tw = TextureSide(width), th = TextureSide(height);
+  MemoryReserve(int64_t(tw) * th * 4, "a texture");
   uint32_t handle = Graphics::CreateTextureObject(tw, th, renderTarget);
   if (!handle) return -1;
   int id = 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "code/Code_Memory.h"
+
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Load.h"
 #include "graphics/BM32_PNG.h"
@@ -234,6 +236,7 @@ void SpriteAddFrame(CSprite& s, TBitmap32 frame, bool removeBack, bool smooth) {
 void SpriteMerge(CSprite& dst, const CSprite& src) {
   bool empty = dst.frames.empty();
   int w = empty ? SpriteWidth(src) : SpriteWidth(dst), h = empty ? SpriteHeight(src) : SpriteHeight(dst);
+  MemoryReserve(int64_t(src.frames.size()) * w * h * 8, "a sprite");
   std::vector<RBitmapRecord> add;
   for (const RBitmapRecord& f : src.frames) add.push_back(FitFrame(RecordToBitmap(f), w, h));
   for (auto& f : add) dst.frames.push_back(std::move(f));
@@ -243,6 +246,9 @@ void SpriteMerge(CSprite& dst, const CSprite& src) {
 
 void SpriteCopy(CSprite& dst, const CSprite& src) {
   if (&dst == &src) return;
+  int64_t bytes = 0;
+  for (const RBitmapRecord& f : src.frames) bytes += int64_t(f.pixels.size()) * 2;  // record and texture
+  MemoryReserve(bytes, "a sprite");
   SpriteFreeTextures(dst);
   dst.xOrigin = src.xOrigin;
   dst.yOrigin = src.yOrigin;

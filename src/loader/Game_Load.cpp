@@ -73,6 +73,10 @@ bool LoadFrom(const std::string& path, const std::string& titlePath) {
 // memory) shows the one corrupted-file message; the reason goes to stderr.
 template <class Load>
 bool Guarded(Load load) {
+  struct Budget {
+    Budget() { StreamInflateBudget = LoadInflateTotal; }
+    ~Budget() { StreamInflateBudget = -1; }
+  } budget;
   try {
     return load();
   } catch (const std::exception& e) {

@@ -24,11 +24,14 @@ void Shutdown();
 bool IsInitialised();
 bool IsHeadless();
 
-// The automation environment: LUDORA_HEADLESS, LUDORA_FAST, LUDORA_MAX_STEPS.
+// The automation environment: LUDORA_HEADLESS, LUDORA_FAST, LUDORA_MAX_STEPS,
+// LUDORA_MEMORY_EVERY.
 struct Automation {
   bool headless = false;
   bool fast = false;
-  int64_t maxSteps = 0;  // 0: no limit
+  int64_t maxSteps = 0;     // 0: no limit
+  int64_t memoryEvery = 0;  // print resident memory every N steps; 0: never
+  int64_t memoryLimitMB = 0;  // the game's memory limit; 0: the default
 };
 // Parsed once from the environment (re-read by ReloadAutomation for tests).
 const Automation& GetAutomation();
@@ -38,6 +41,10 @@ void ReloadAutomation();
 
 // Monotonic microseconds since an arbitrary start.
 int64_t ClockMicros();
+// The process's resident memory in kilobytes (0 when unknown).
+int64_t ResidentKilobytes();
+// The machine's physical memory in kilobytes (0 when unknown).
+int64_t PhysicalKilobytes();
 // Waits until the clock reaches the deadline, handling events meanwhile.
 void WaitUntilMicros(int64_t deadline);
 

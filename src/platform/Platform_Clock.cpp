@@ -1,4 +1,7 @@
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/Platform.h"
 #include "platform/Platform_Internal.h"
@@ -26,6 +29,21 @@ void WaitUntilMicros(int64_t deadline) {
       nanosleep(&ts, nullptr);
     }
   }
+}
+
+int64_t ResidentKilobytes() {
+  // The second field of statm is resident pages.
+  std::FILE* f = std::fopen("/proc/self/statm", "re");
+  if (!f) return 0;
+  long long size = 0, resident = 0;
+  const bool read = std::fscanf(f, "%lld %lld", &size, &resident) == 2;
+  std::fclose(f);
+  return read ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+int64_t PhysicalKilobytes() {
+  long pages = ::sysconf(_SC_PHYS_PAGES);
+  return pages > 0 ? int64_t(pages) * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 }  // namespace Platform

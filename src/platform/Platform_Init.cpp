@@ -29,6 +29,15 @@ bool EnvFlag(const char* name) {
   return v && *v && std::strcmp(v, "0") != 0;
 }
 
+// A positive whole number from the environment; 0 when unset or not one.
+int64_t EnvCount(const char* name) {
+  const char* s = std::getenv(name);
+  if (!s) return 0;
+  char* end = nullptr;
+  long long n = std::strtoll(s, &end, 10);
+  return end != s && n > 0 ? n : 0;
+}
+
 bool HaveDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -50,12 +59,9 @@ void ReloadAutomation() {
   g_automationRead = true;
   g_automation.headless = EnvFlag("LUDORA_HEADLESS");
   g_automation.fast = EnvFlag("LUDORA_FAST");
-  g_automation.maxSteps = 0;
-  if (const char* s = std::getenv("LUDORA_MAX_STEPS")) {
-    char* end = nullptr;
-    long long n = std::strtoll(s, &end, 10);
-    if (end != s && n > 0) g_automation.maxSteps = n;
-  }
+  g_automation.maxSteps = EnvCount("LUDORA_MAX_STEPS");
+  g_automation.memoryEvery = EnvCount("LUDORA_MEMORY_EVERY");
+  g_automation.memoryLimitMB = EnvCount("LUDORA_MEMORY_LIMIT_MB");
 }
 
 bool Init() {

@@ -1,5 +1,6 @@
 #include "shell/Runner_Form.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -8,6 +9,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_ErrorForm.h"
 #include "system/Support_DLL.h"
+#include "system/Support_File.h"
 #include "system/IncludedFile_Main.h"
 #include "system/System_TempDir.h"
 #include "loader/Game_Load.h"
@@ -122,6 +124,8 @@ void FreeGame() {
   if (g_freed) return;
   g_freed = true;
   ReleaseGraphics();
+  // Files the game left open are closed, which keeps what it wrote.
+  ResetFileTables();
   RemoveAllIncludedFiles();
   Platform::ShowGameWindow(false);
   SetRunnerState(RunnerState::Released);
@@ -159,6 +163,7 @@ bool AnswerOwnOption(int argc, char** argv) {
       "  LUDORA_HEADLESS=1    no visible window; dialogs print to stderr and take their default\n"
       "  LUDORA_FAST=1        no waiting between steps\n"
       "  LUDORA_MAX_STEPS=N   end the game after N steps\n"
+      "  LUDORA_MEMORY_EVERY=N  print the resident memory on stderr every N steps\n"
       "  LUDORA_DATA_HOME=DIR where the registry store lives\n",
       argv[0]);
   return true;
@@ -171,6 +176,9 @@ std::string RunnerVersionText() { return std::string("Ludora runner ") + LUDORA_
 int RunnerMain(int argc, char** argv) {
   if (AnswerOwnOption(argc, argv)) return 0;
   ProgramArguments.assign(argv, argv + argc);
+  // Past a file-size limit a write fails and the game hears of it; the
+  // signal's default would end the game with its files half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::atexit(RunnerCleanup);
   // A second termination signal ends the process at once: the player's
   // disk keeps no temporary directory or exported copies behind.

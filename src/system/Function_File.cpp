@@ -480,11 +480,19 @@ BUILTIN(F_environment_get_variable) {
 
 // ---- registry ----------------------------------------------------------------------------
 
+// A registry write that fails (full disk, read-only folder) says so: the
+// value the game meant to keep is lost otherwise without a word.
+void RegistryWritten(bool ok, const RString& name) {
+  if (!ok) GameError("Error writing registry value " + name.str() + ".");
+}
+
 BUILTIN(F_registry_write_string) {
-  RegistryWriteString(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0), ArgText(args, 1));
+  RegistryWritten(RegistryWriteString(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0), ArgText(args, 1)),
+                  ArgText(args, 0));
 }
 BUILTIN(F_registry_write_real) {
-  RegistryWriteReal(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0), ArgReal(args, 1));
+  RegistryWritten(RegistryWriteReal(kRegCurrentUser, GameRegistryKey(), ArgText(args, 0), ArgReal(args, 1)),
+                  ArgText(args, 0));
 }
 BUILTIN(F_registry_read_string) {
   std::string s;
@@ -509,12 +517,12 @@ BUILTIN(F_registry_set_root) {
 BUILTIN(F_registry_write_string_ext) {
   std::string key = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::WriteRegistry, key)) return;
-  RegistryWriteString(RegistryRootExt, key, ArgText(args, 1), ArgText(args, 2));
+  RegistryWritten(RegistryWriteString(RegistryRootExt, key, ArgText(args, 1), ArgText(args, 2)), ArgText(args, 1));
 }
 BUILTIN(F_registry_write_real_ext) {
   std::string key = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::WriteRegistry, key)) return;
-  RegistryWriteReal(RegistryRootExt, key, ArgText(args, 1), ArgReal(args, 2));
+  RegistryWritten(RegistryWriteReal(RegistryRootExt, key, ArgText(args, 1), ArgReal(args, 2)), ArgText(args, 1));
 }
 BUILTIN(F_registry_read_string_ext) {
   std::string s;
@@ -578,13 +586,19 @@ BUILTIN(F_ini_read_real) {
   result.SetReal(IniTextToReal(s));
 }
 
+// The file is saved on every change; a save that fails keeps the old file
+// and the change in memory, and says so.
+void IniSaved(bool ok) {
+  if (!ok) GameError("Error writing INI file.");
+}
+
 BUILTIN(F_ini_write_string) {
-  if (IniWritable()) IniFile.WriteString(ArgText(args, 0), ArgText(args, 1), ArgText(args, 2));
+  if (IniWritable()) IniSaved(IniFile.WriteString(ArgText(args, 0), ArgText(args, 1), ArgText(args, 2)));
 }
 BUILTIN(F_ini_write_real) {
   if (IniWritable())
-    IniFile.WriteString(ArgText(args, 0), ArgText(args, 1),
-                        IniRealToText(ArgReal(args, 2), DecimalSeparator()));
+    IniSaved(IniFile.WriteString(ArgText(args, 0), ArgText(args, 1),
+                                 IniRealToText(ArgReal(args, 2), DecimalSeparator())));
 }
 BUILTIN(F_ini_key_exists) {
   if (IniReadable()) result.SetReal(BoolReal(IniFile.KeyExists(ArgText(args, 0), ArgText(args, 1))));
@@ -593,10 +607,10 @@ BUILTIN(F_ini_section_exists) {
   if (IniReadable()) result.SetReal(BoolReal(IniFile.SectionExists(ArgText(args, 0))));
 }
 BUILTIN(F_ini_key_delete) {
-  if (IniChangeable()) IniFile.DeleteKey(ArgText(args, 0), ArgText(args, 1));
+  if (IniChangeable()) IniSaved(IniFile.DeleteKey(ArgText(args, 0), ArgText(args, 1)));
 }
 BUILTIN(F_ini_section_delete) {
-  if (IniChangeable()) IniFile.DeleteSection(ArgText(args, 0));
+  if (IniChangeable()) IniSaved(IniFile.DeleteSection(ArgText(args, 0)));
 }
 
 const BuiltinEntry kFileFunctions[] = {

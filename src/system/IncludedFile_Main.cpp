@@ -2,19 +2,22 @@
 #include "system/System_Path.h"
 #include "system/System_Secure.h"
 #include "system/System_TempDir.h"
+#include "system/Support_File.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "gamefile/IncludedFile_Class.h"
 #include "gamefile/Game_Data.h"
 
+
+int64_t IncludedExportTotal = int64_t(2) << 30;
+int64_t IncludedExported = 0;
 
 namespace {
 
@@ -42,14 +45,19 @@ int FindIncluded(const std::string& name) {
 }
 
 // Writes the data to the target unless a file is there and overwrite is
-// off. Failures are silent. Returns true when this call created the file.
+// off. Failures are silent and keep a file that was there. Returns true when
+// this call created the file.
 bool WriteExport(const CDataFile& f, const std::string& target, bool overwrite) {
   bool existed = HostEntryExists(target);
   if (existed && !overwrite) return false;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(f.data.data()), std::streamsize(f.data.size()));
-  return !existed && out.good();
+  if (IncludedExported + int64_t(f.data.size()) > IncludedExportTotal) {
+    GameError("Cannot export " + f.fileName + ": the game's exports would pass " + std::to_string(IncludedExportTotal >> 20) +
+              " MB.");
+    return false;
+  }
+  IncludedExported += int64_t(f.data.size());
+  std::string_view bytes(reinterpret_cast<const char*>(f.data.data()), f.data.size());
+  return WriteFileAtomic(target, bytes) && !existed;
 }
 
 // Target path of an export, "" when refused or unsafe.

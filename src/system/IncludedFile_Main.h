@@ -2,7 +2,15 @@
 // functions that act on them.
 #pragma once
 
+#include <cstdint>
+
 #include "system/System_TempDir.h"
+
+// What all exports of a run may write together (2 GB; tests lower it), so
+// that a small game cannot fill the disk by exporting one large file again
+// and again; and what they have written so far.
+extern int64_t IncludedExportTotal;
+extern int64_t IncludedExported;
 
 // Exports one included file as at start-up; false when it is not stored.
 bool ExportIncludedFile(int index);

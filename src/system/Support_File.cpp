@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -159,12 +160,13 @@ bool ReadWholeFile(const std::string& hostPath, std::string& out, int64_t limit)
 }
 
 bool WriteFileAtomic(const std::string& hostPath, std::string_view bytes) {
-  std::string tmp = hostPath + ".tmp~";
+  std::string tmp = PendingFileName(hostPath);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ::close(fd);
       ::unlink(tmp.c_str());
@@ -247,16 +249,41 @@ bool CTextFile::OpenWrite(const std::string& hostPath, bool append) {
   Close();
   struct stat st;
   if (::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
-  out_ = std::fopen(hostPath.c_str(), append ? "abe" : "wbe");  // not inherited by programs started
-  if (!out_) return false;
+  failed_ = false;
+  if (append) {
+    fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  } else {
+    temp_ = PendingFileName(hostPath);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      target_ = hostPath;
+    } else if (errno == EACCES) {
+      // A folder that refuses new files may still hold a writable file.
+      temp_.clear();
+      fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+  }
+  if (fd_ < 0) {
+    temp_.clear();
+    return false;
+  }
   mode_ = kWriting;
   return true;
 }
 
 bool CTextFile::Close() {
   bool ok = true;
-  if (out_) ok = std::fclose(out_) == 0;
-  out_ = nullptr;
+  if (fd_ >= 0) {
+    ok = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!target_.empty()) {
+      if (ok && !failed_) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+      if (!ok || failed_) ::unlink(temp_.c_str());
+    }
+  }
+  target_.clear();
+  temp_.clear();
+  failed_ = false;
   data_.clear();
   data_.shrink_to_fit();
   pos_ = 0;
@@ -284,9 +311,22 @@ void CTextFile::ReadLn() {
 }
 
 bool CTextFile::Write(std::string_view text) {
-  if (!out_) return false;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out_) != text.size()) return false;
-  return std::fflush(out_) == 0;
+  if (fd_ < 0 || failed_) return false;
+  // Writing in place, a failed write is cut back off: no half-written text.
+  struct stat st;
+  const off_t before = target_.empty() && ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (!target_.empty()) failed_ = true;  // the new file is dropped at Close: the old one stays
+      if (before >= 0 && ::ftruncate(fd_, before) != 0) failed_ = true;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 void ResetFileTables() {

@@ -9,6 +9,7 @@
 #include "code/Variable_Main.h"
 #include "gamefile/Game_Data.h"
 #include "gamefile/Support_Stream.h"
+#include "system/Support_File.h"
 #include "system/System_Path.h"
 #include "system/System_Secure.h"
 #include "code/Instance_Class.h"
@@ -254,12 +255,10 @@ void SaveGame(const std::string& name) {
   s.WriteInteger(Game.lastInstanceId);
   s.WriteInteger(Game.lastTileId);
   // Written beside the target and renamed, so a failed write loses no older save.
-  const std::string path = HostPath(name), temp = path + ".tmp";
-  std::error_code ec;
-  if (!s.SaveToFile(temp) || (std::filesystem::rename(temp, path, ec), ec)) {
-    std::filesystem::remove(temp, ec);
+  const std::vector<uint8_t>& bytes = s.Bytes();
+  if (!WriteFileAtomic(HostPath(name),
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
     GameError("Failed to save game to file " + name);
-  }
 }
 
 void LoadGame(const std::string& name) {

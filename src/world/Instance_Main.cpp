@@ -5,6 +5,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "code/Code_Memory.h"
 #include "code/Variable_Main.h"
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
@@ -22,6 +23,7 @@ CInstance* CreateInstance(int object, double x, double y) {
   }
   CLiveRoom* room = CurrentRoom();
   if (!room) return nullptr;
+  MemoryReserve(int64_t(sizeof(CInstance)), "an instance");
   CInstance* inst = room->AddInstance(object, x, y);
   PerformEvent(inst, inst, kEventCreate, 0);
   return inst;

@@ -1,9 +1,10 @@
 #include "world/Run_Main.h"
-#include "world/World_Hooks.h"
-
-#include <exception>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "world/World_Hooks.h"
 
 #include "code/Code_Error.h"
 #include "gamefile/Game_Data.h"
@@ -267,6 +268,9 @@ void DoStep() {
   const auto& automation = Platform::GetAutomation();
   if (automation.maxSteps > 0 && Game.stepCount >= automation.maxSteps && !RequestPending())
     Game.pendingRoom = kRequestEnd;
+  if (automation.memoryEvery > 0 && Game.stepCount % automation.memoryEvery == 0)
+    std::fprintf(stderr, "step %lld: resident %lld kB\n", (long long)Game.stepCount,
+                 (long long)Platform::ResidentKilobytes());
 }
 
 bool HonourRequest() {

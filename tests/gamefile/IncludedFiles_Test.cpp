@@ -144,6 +144,25 @@ TEST_F(IncludedFilesTest, SecureModeKeepsExportsAtHome) {
   CodeHooks.errors.showWindow = nullptr;
 }
 
+// Exporting one file again and again stops at the run's total.
+TEST_F(IncludedFilesTest, ExportsStopAtTheRunsTotal) {
+  RegisterDataFileFunctions();
+  IncludedFiles = {Included("ten.txt", 0, "0123456789")};
+  IncludedFiles[0].freeAfterExport = false;
+  CodeHooks.errors.showWindow = [](const std::string&, bool) { return true; };
+  const int64_t saved = IncludedExportTotal;
+  IncludedExportTotal = 25;
+  IncludedExported = 0;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"})
+    Call("export_include_file_location", {RValue("ten.txt"), RValue(name)});
+  IncludedExportTotal = saved;
+  CodeHooks.errors.showWindow = nullptr;
+  EXPECT_EQ(ReadAll("b.txt"), "0123456789");
+  EXPECT_FALSE(fs::exists("c.txt"));
+  EXPECT_NE(Errors.lastText.find("Cannot export ten.txt: the game's exports would pass "), std::string::npos)
+      << Errors.lastText;
+}
+
 TEST_F(IncludedFilesTest, PlayersOwnFileIsNeitherOverwrittenNorRemoved) {
   WriteText("save.dat", "player's");
   IncludedFiles = {Included("save.dat", 2, "game's")};

@@ -190,6 +190,28 @@ TEST_F(Loader, CorruptionsGiveTheirMessages) {
     EXPECT_EQ(Load(WriteGameFile(File("bad"), c.data), false), c.messages) << c.what;
 }
 
+// Blocks each under the per-block limit may not add up past the total: the
+// same game loads under a total it fits in and fails as corrupted under a
+// smaller one.
+TEST_F(Loader, CompressedBlocksTogetherHaveATotalLimit) {
+  FillSampleGame();
+  CDataFile big;
+  big.fileName = "big.bin";
+  big.stored = big.dataPresent = true;
+  big.data.assign(1 << 20, 7);
+  big.size = int32_t(big.data.size());
+  big.exportKind = 0;
+  for (int i = 0; i < 3; ++i) IncludedFiles.push_back(big);
+  const std::string path = WriteGameFile(File("three"), GameDataBytes());
+  const int64_t saved = LoadInflateTotal;
+  LoadInflateTotal = 4 << 20;
+  EXPECT_EQ(Load(path, true), std::vector<std::string>{});
+  LoadInflateTotal = 5 << 19;  // two and a half of the three megabytes
+  EXPECT_EQ(Load(path, false), std::vector<std::string>{"Failed to load the game data. File seems corrupted."});
+  LoadInflateTotal = saved;
+  EXPECT_LT(StreamInflateBudget, 0);  // no budget outlives a load
+}
+
 // Each change to the sample game breaks one rule of the stored form.
 TEST_F(Loader, BadRecordsFailTheLoad) {
   const std::string resource = "Error: Error in resource data.";

@@ -1,0 +1,38 @@
+// The game's memory limit. A game that allocates without end (strings,
+// arrays, data structures, surfaces, sprites, instances) ends with a fatal
+// error naming the limit before the system's out-of-memory killer ends it
+// without a word. Allocation sites report what they are about to take; the
+// resident size is read only after every few megabytes, so the common small
+// allocation costs one addition.
+#pragma once
+
+#include <cstdint>
+
+// Resident bytes between two readings of the resident size.
+constexpr int64_t kMemoryCheckEvery = int64_t(16) << 20;
+
+// The limit in bytes: LUDORA_MEMORY_LIMIT_MB, else 4 GB or three quarters of
+// the machine's memory, whichever is less. Read on first use.
+int64_t MemoryLimitBytes();
+
+// Rereads the limit (tests).
+void ResetMemoryLimit();
+
+// What passing the limit does: by default reports the message as a fatal
+// error and ends the runner at once. Fuzzers and tests replace it (it must
+// not return: throw or exit).
+extern void (*MemoryExhausted)(const char* message);
+
+namespace memory_detail {
+extern int64_t sinceCheck;
+void Check(int64_t bytes, const char* what);
+}  // namespace memory_detail
+
+// Call before allocating about `bytes` for `what` ("a string", "a surface"):
+// when the game would pass its limit, reports a fatal error naming the
+// limit and ends the runner; otherwise returns.
+inline void MemoryReserve(int64_t bytes, const char* what) {
+  memory_detail::sinceCheck += bytes;
+  if (memory_detail::sinceCheck >= kMemoryCheckEvery || bytes >= kMemoryCheckEvery)
+    memory_detail::Check(bytes, what);
+}
