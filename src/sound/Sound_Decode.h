@@ -1,0 +1,34 @@
+// Turns the bytes of a stored sound file into PCM: wave, Ogg Vorbis and FLAC
+// through libsndfile, MP3 through mpg123, standard MIDI files rendered by
+// FluidSynth with the General MIDI SoundFont. Damaged or unknown data gives
+// false and a reason; no input makes it crash or run without end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Interleaved signed 16-bit samples, one or two channels.
+struct RPcm {
+  int rate = 44100;
+  int channels = 2;
+  std::vector<int16_t> samples;
+  int64_t Frames() const { return channels > 0 ? int64_t(samples.size()) / channels : 0; }
+};
+
+enum class SoundFormat { Unknown, Sndfile, Mp3, Midi };
+
+// What the first bytes say the data is. Anything not recognised as MP3 or
+// MIDI is left to libsndfile, which knows its own many formats.
+SoundFormat DetectSoundFormat(const uint8_t* data, size_t size);
+
+// Longest sound decoded, in seconds: a bigger file is cut there.
+constexpr int kMaxSoundSeconds = 600;
+// Where the General MIDI instruments come from.
+constexpr const char* kMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// false with the reason in error ("not a sound file this runner can read",
+// "the MIDI data is damaged", ...).
+bool DecodeSound(const uint8_t* data, size_t size, RPcm& out, std::string& error,
+                 double midiTempo = 1.0);
