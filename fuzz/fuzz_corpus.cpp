@@ -6,6 +6,7 @@
 #include "loader/Game_Sections.h"
 #include "gamefile/Support_Stream.h"
 #include "support/Game_Fixture.h"
+#include "support/Sound_Signal.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
   std::string dir = argv[1];
   std::filesystem::create_directories(dir + "/loader");
   std::filesystem::create_directories(dir + "/payload");
+  std::filesystem::create_directories(dir + "/sound");
+  std::ofstream(dir + "/sound/tone.wav", std::ios::binary) << ToneWav(22050, 0.05, 440, 0.5, 2);
+  std::ofstream(dir + "/sound/note.mid", std::ios::binary) << NoteMidi(0.2);
   FillSampleGame();
   std::vector<uint8_t> game = GameDataBytes();
   std::ofstream(dir + "/loader/sample", std::ios::binary)

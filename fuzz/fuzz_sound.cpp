@@ -1,0 +1,14 @@
+// Fuzzes the sound decoders' entry: any bytes a game stores as a sound, or
+// hands to sound_add, go through DecodeSound.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "sound/Sound_Decode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  RPcm pcm;
+  std::string reason;
+  DecodeSound(data, size, pcm, reason);
+  return 0;
+}
