@@ -9,6 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RPcm pcm;
   std::string reason;
-  DecodeSound(data, size, pcm, reason);
+  // Ten seconds reach every decoder path; the full ten minutes would only
+  // make each long MIDI input slow.
+  DecodeSound(data, size, pcm, reason, 1.0, 10);
   return 0;
 }

@@ -51,7 +51,7 @@ void AppendFrames(const std::vector<int16_t>& in, int inChannels, int64_t frames
   }
 }
 
-bool DecodeSndfile(const uint8_t* data, size_t size, RPcm& out, std::string& error) {
+bool DecodeSndfile(const uint8_t* data, size_t size, RPcm& out, std::string& error, int maxSeconds) {
   SF_VIRTUAL_IO io = {MemLength, MemSeek, MemRead, MemWrite, MemTell};
   RMemoryFile file{data, sf_count_t(size)};
   SF_INFO info{};
@@ -68,7 +68,7 @@ bool DecodeSndfile(const uint8_t* data, size_t size, RPcm& out, std::string& err
   }
   out.rate = info.samplerate;
   out.channels = std::min(info.channels, 2);
-  const int64_t maxFrames = int64_t(kMaxSoundSeconds) * info.samplerate;
+  const int64_t maxFrames = int64_t(maxSeconds) * info.samplerate;
   std::vector<int16_t> chunk(size_t(4096) * size_t(info.channels));
   int64_t total = 0;
   while (total < maxFrames) {
@@ -88,7 +88,7 @@ bool DecodeSndfile(const uint8_t* data, size_t size, RPcm& out, std::string& err
 
 // ---- MP3 ---------------------------------------------------------------------
 
-bool DecodeMp3(const uint8_t* data, size_t size, RPcm& out, std::string& error) {
+bool DecodeMp3(const uint8_t* data, size_t size, RPcm& out, std::string& error, int maxSeconds) {
   static std::once_flag once;
   std::call_once(once, [] { mpg123_init(); });
   int err = 0;
@@ -121,7 +121,7 @@ bool DecodeMp3(const uint8_t* data, size_t size, RPcm& out, std::string& error) 
       if (haveFormat && (rate != out.rate || channels != out.channels)) break;
       out.rate = int(rate);
       out.channels = channels;
-      maxSamples = int64_t(kMaxSoundSeconds) * rate * channels;
+      maxSamples = int64_t(maxSeconds) * rate * channels;
       haveFormat = true;
     }
     if (done > 0 && haveFormat) {
@@ -146,7 +146,8 @@ bool DecodeMp3(const uint8_t* data, size_t size, RPcm& out, std::string& error) 
 
 void QuietLog(int, const char*, void*) {}
 
-bool DecodeMidi(const uint8_t* data, size_t size, RPcm& out, std::string& error, double tempo) {
+bool DecodeMidi(const uint8_t* data, size_t size, RPcm& out, std::string& error, double tempo,
+                int maxSeconds) {
   static std::once_flag once;
   std::call_once(once, [] {
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
@@ -177,7 +178,7 @@ bool DecodeMidi(const uint8_t* data, size_t size, RPcm& out, std::string& error,
   out.rate = 44100;
   out.channels = 2;
   constexpr int kBlock = 1024;
-  const int64_t maxFrames = int64_t(kMaxSoundSeconds) * out.rate;
+  const int64_t maxFrames = int64_t(maxSeconds) * out.rate;
   // The player reports the end only seconds after the last event: the music
   // is over when every event is played and every note has died away; the
   // reverb rings on for a moment.
@@ -213,12 +214,13 @@ SoundFormat DetectSoundFormat(const uint8_t* data, size_t size) {
   return SoundFormat::Unknown;
 }
 
-bool DecodeSound(const uint8_t* data, size_t size, RPcm& out, std::string& error, double midiTempo) {
+bool DecodeSound(const uint8_t* data, size_t size, RPcm& out, std::string& error, double midiTempo,
+                 int maxSeconds) {
   out = RPcm();
   switch (DetectSoundFormat(data, size)) {
-    case SoundFormat::Sndfile: return DecodeSndfile(data, size, out, error);
-    case SoundFormat::Mp3: return DecodeMp3(data, size, out, error);
-    case SoundFormat::Midi: return DecodeMidi(data, size, out, error, midiTempo);
+    case SoundFormat::Sndfile: return DecodeSndfile(data, size, out, error, maxSeconds);
+    case SoundFormat::Mp3: return DecodeMp3(data, size, out, error, maxSeconds);
+    case SoundFormat::Midi: return DecodeMidi(data, size, out, error, midiTempo, maxSeconds);
     case SoundFormat::Unknown: break;
   }
   error = size == 0 ? "the sound has no data" : "not a sound file this runner can read";

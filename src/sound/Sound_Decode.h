@@ -30,5 +30,6 @@ constexpr const char* kMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // false with the reason in error ("not a sound file this runner can read",
 // "the MIDI data is damaged", ...).
+// maxSeconds cuts the sound shorter (the fuzzer keeps each input quick).
 bool DecodeSound(const uint8_t* data, size_t size, RPcm& out, std::string& error,
-                 double midiTempo = 1.0);
+                 double midiTempo = 1.0, int maxSeconds = kMaxSoundSeconds);
