@@ -146,24 +146,55 @@ bool DecodeMp3(const uint8_t* data, size_t size, RPcm& out, std::string& error, 
 
 void QuietLog(int, const char*, void*) {}
 
+// The SoundFont takes far longer to load than a song to render: it is read
+// once, by a synthesizer kept for that, and lent to a fresh synthesizer for
+// every song, so each song renders from the same silent start.
+class CMidiInstruments {
+ public:
+  CMidiInstruments() {
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, QuietLog, nullptr);
+    settings_ = new_fluid_settings();
+    fluid_settings_setnum(settings_, "synth.sample-rate", 44100.0);
+    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
+    fluid_settings_setint(settings_, "synth.reverb.active", 1);
+    // FluidSynth's own default (0.2) leaves General MIDI music some 20 dB
+    // below full scale, far quieter than the recorded sounds beside it.
+    fluid_settings_setnum(settings_, "synth.gain", 0.6);
+    owner_ = new_fluid_synth(settings_);
+    const int id = owner_ ? fluid_synth_sfload(owner_, kMidiSoundFont, 1) : FLUID_FAILED;
+    if (id != FLUID_FAILED) font_ = fluid_synth_get_sfont_by_id(owner_, id);
+  }
+  ~CMidiInstruments() {
+    if (owner_) delete_fluid_synth(owner_);
+    delete_fluid_settings(settings_);
+  }
+  // A synthesizer playing the SoundFont, or null when it could not be read.
+  fluid_synth_t* NewSynth() const {
+    if (!font_) return nullptr;
+    fluid_synth_t* synth = new_fluid_synth(settings_);
+    if (synth) {
+      fluid_synth_add_sfont(synth, font_);
+      fluid_synth_program_reset(synth);
+    }
+    return synth;
+  }
+  void DeleteSynth(fluid_synth_t* synth) const {
+    fluid_synth_remove_sfont(synth, font_);
+    delete_fluid_synth(synth);
+  }
+
+ private:
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* owner_ = nullptr;
+  fluid_sfont_t* font_ = nullptr;
+};
+
 bool DecodeMidi(const uint8_t* data, size_t size, RPcm& out, std::string& error, double tempo,
                 int maxSeconds) {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-      fluid_set_log_function(level, QuietLog, nullptr);
-  });
-  std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings(new_fluid_settings(),
-                                                                         delete_fluid_settings);
-  fluid_settings_setnum(settings.get(), "synth.sample-rate", 44100.0);
-  fluid_settings_setint(settings.get(), "synth.threadsafe-api", 0);
-  fluid_settings_setint(settings.get(), "synth.reverb.active", 1);
-  // FluidSynth's own default (0.2) leaves General MIDI music some 20 dB
-  // below full scale, far quieter than the recorded sounds beside it.
-  fluid_settings_setnum(settings.get(), "synth.gain", 0.6);
-  std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t*)> synth(new_fluid_synth(settings.get()),
-                                                                  delete_fluid_synth);
-  if (!synth || fluid_synth_sfload(synth.get(), kMidiSoundFont, 1) == FLUID_FAILED) {
+  static const CMidiInstruments instruments;
+  auto release = [](fluid_synth_t* s) { instruments.DeleteSynth(s); };
+  std::unique_ptr<fluid_synth_t, decltype(release)> synth(instruments.NewSynth(), release);
+  if (!synth) {
     error = std::string("the MIDI instruments (") + kMidiSoundFont + ") could not be loaded";
     return false;
   }
