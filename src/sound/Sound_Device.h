@@ -4,6 +4,7 @@
 // the one implementation; the game-facing rules stay out of it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ class CSoundDevice {
   // A clip plays flat in stereo with a gain per channel, or, spatial, as one
   // mono point in the 3D scene. -1 when the engine refuses the data.
   virtual int LoadClip(const RPcm& pcm, bool spatial) = 0;
+  // A stream: a flat clip of one voice, fed piece by piece while it plays.
+  virtual int OpenStream(int rate, int channels) = 0;
+  // Appends interleaved frames to the stream's queue.
+  virtual void QueueStream(int clip, const int16_t* frames, int count) = 0;
+  // Frames queued and not yet played; pieces played are let go.
+  virtual int64_t StreamQueued(int clip) = 0;
   virtual void FreeClip(int clip) = 0;
   // Starts one more voice of the clip; voices of one clip overlap.
   virtual void Play(int clip, bool loop) = 0;

@@ -78,7 +78,20 @@ int LoadSound(int index) {
   if (S.failed[size_t(index)] || !sound->hasData || sound->data.empty()) return -1;
   int kind = std::clamp(sound->kind, 0, 3);
   int clip = -1;
-  if (S.device) {
+  std::unique_ptr<CSoundStream> stream;
+  if (S.device && (kind == kSoundMusic || kind == kSoundPlayer)) {
+    std::string reason;
+    stream = OpenSoundStream(sound->data.data(), sound->data.size(), reason, S.tempo);
+    if (!stream) {
+      ReportUnreadable(index, reason);
+      return -1;
+    }
+    clip = S.device->OpenStream(stream->Rate(), stream->Channels());
+    if (clip < 0) {
+      ReportUnreadable(index, "the sound device refused it");
+      return -1;
+    }
+  } else if (S.device) {
     RPcm pcm;
     std::string reason;
     if (!DecodeSound(sound->data.data(), sound->data.size(), pcm, reason, S.tempo)) {
@@ -100,6 +113,7 @@ int LoadSound(int index) {
   s.inUse = true;
   s.kind = kind;
   s.clip = clip;
+  s.stream = std::move(stream);
   s.effectParams = DefaultEffectParams();
   slot = id;
   if (sound->effects > 0) SoundEffectSet(index, sound->effects);
@@ -112,6 +126,7 @@ void StopSample(int id) {
   RSoundSample* s = SampleAt(id);
   if (!s) return;
   if (s->clip >= 0 && S.device) S.device->Stop(s->clip);
+  s->streamActive = false;
   if (S.musicSample == id) S.musicSample = -1;
   if (S.playerSample == id) S.playerSample = -1;
 }
@@ -122,6 +137,34 @@ void ReleaseSample(int id) {
   StopSample(id);
   if (s->clip >= 0 && S.device) S.device->FreeClip(s->clip);
   *s = RSoundSample();
+}
+
+// Keeps a second queued ahead of a stream that plays; a looping one starts
+// over at its end. A stream that ran dry (the game stalled) goes on.
+void FeedStream(RSoundSample& s) {
+  if (!s.stream || !s.streamActive || !S.device || s.clip < 0) return;
+  constexpr int kPiece = 4096;
+  std::vector<int16_t> piece(size_t(kPiece) * size_t(s.stream->Channels()));
+  int emptyReads = 0;
+  while (!s.streamEnded && S.device->StreamQueued(s.clip) < s.stream->Rate()) {
+    const int n = s.stream->Read(piece.data(), kPiece);
+    if (n > 0) {
+      S.device->QueueStream(s.clip, piece.data(), n);
+      emptyReads = 0;
+    } else if (!s.streamLoop || ++emptyReads > 1 || !s.stream->Rewind()) {
+      s.streamEnded = true;
+    }
+  }
+  const int64_t queued = S.device->StreamQueued(s.clip);
+  if (queued > 0 && !S.device->IsPlaying(s.clip))
+    S.device->Play(s.clip, false);
+  else if (queued == 0 && s.streamEnded)
+    s.streamActive = false;
+}
+
+void FeedStreams() {
+  for (RSoundSample& s : S.samples)
+    if (s.inUse) FeedStream(s);
 }
 
 void AdvanceFades(double ms) {
@@ -161,6 +204,7 @@ void CloseSounds() {
 
 void SoundStepEnded(int roomSpeed) {
   if (!S.device) return;
+  FeedStreams();
   if (!S.device->IsLoopback()) {
     const int64_t now = Platform::ClockMicros();
     AdvanceFades(double(now - S.lastClock) / 1000.0);
@@ -179,8 +223,15 @@ void SoundStepEnded(int roomSpeed) {
 
 bool SoundRender(float* out, int frames) {
   if (!S.device || !S.device->IsLoopback()) return false;
-  S.device->Render(out, frames);
-  AdvanceFades(1000.0 * frames / S.device->Rate());
+  // In pieces of a step at 30 steps a second, as the game would.
+  const int piece = S.device->Rate() / 30;
+  for (int done = 0; done < frames;) {
+    const int n = std::min(piece, frames - done);
+    FeedStreams();
+    S.device->Render(out + size_t(done) * 2, n);
+    AdvanceFades(1000.0 * n / S.device->Rate());
+    done += n;
+  }
   return true;
 }
 
@@ -198,7 +249,16 @@ void SoundPlay(int index, bool loop) {
     StopSample(S.playerSample);
     S.playerSample = id;
   }
-  if (s->clip >= 0 && S.device) S.device->Play(s->clip, loop);
+  if (s->clip < 0 || !S.device) return;
+  if (s->stream) {
+    S.device->Stop(s->clip);
+    s->streamEnded = !s->stream->Rewind();
+    s->streamLoop = loop;
+    s->streamActive = true;
+    FeedStream(*s);
+    return;
+  }
+  S.device->Play(s->clip, loop);
 }
 
 void SoundStop(int index) {
@@ -219,6 +279,7 @@ bool SoundIsPlaying(int index) {
   RSoundSample* s = SampleAt(id);
   if (!s || s->clip < 0 || !S.device) return false;
   if (s->kind == kSoundPlayer && S.playerSample != id) return false;
+  if (s->stream) return s->streamActive && (!s->streamEnded || S.device->StreamQueued(s->clip) > 0);
   return S.device->IsPlaying(s->clip);
 }
 
@@ -245,7 +306,11 @@ void SoundGlobalVolume(double volume) {
   if (S.device) S.device->SetMasterGain(float(MillibelsToGain(S.masterMb)));
 }
 
-void SoundTempo(double factor) { S.tempo = ClampTempo(factor); }
+void SoundTempo(double factor) {
+  S.tempo = ClampTempo(factor);
+  for (RSoundSample& s : S.samples)
+    if (s.inUse && s.stream) s.stream->SetTempo(S.tempo);
+}
 
 void SoundEffectSet(int index, int bits) {
   RSoundSample* s = SampleAt(LoadSound(index));

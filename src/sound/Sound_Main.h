@@ -2,8 +2,9 @@
 // device), and the rules of playing: kind 1 music replaces the music that
 // plays, kind 3 plays one sound at a time without volume, pan or effects,
 // volume in hundredths of a decibel with fades, attenuation-only pan,
-// effects and 3D. Every operation loads the sound first when needed. With
-// no device the game runs silent with the same answers.
+// effects and 3D. Music and player sounds stream: they are decoded while
+// they play, a second ahead. Every operation loads the sound first when
+// needed. With no device the game runs silent with the same answers.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,11 @@ struct RSoundSample {
   int effects = 0;
   std::vector<std::vector<float>> effectParams;
   R3DSettings space;
+  // Music and player sounds play from a stream, fed at every step.
+  std::unique_ptr<CSoundStream> stream;
+  bool streamLoop = false;
+  bool streamActive = false;  // started and not yet stopped or played out
+  bool streamEnded = false;   // everything decoded is queued
 };
 
 struct RSoundState {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 
 #include "sound/Sound_Device.h"
 #include "sound/Sound_Effects.h"
@@ -131,9 +132,18 @@ struct RVoice {
   ALuint source[2] = {0, 0};  // a spatial clip uses only the first
 };
 
+// A piece of a stream: its two one-sided buffers.
+struct RPiece {
+  ALuint buffer[2] = {0, 0};
+  int frames = 0;
+};
+
 struct RClip {
   bool used = false;
   bool spatial = false;
+  bool stream = false;
+  int rate = 44100, channels = 2;
+  std::deque<RPiece> queue;
   ALuint buffer[2] = {0, 0};
   std::vector<RVoice> voices;
   int nextVoice = 0;
@@ -161,13 +171,62 @@ class COpenALDevice final : public CSoundDevice {
     alcCloseDevice(device_);
   }
 
+  int OpenStream(int rate, int channels) override {
+    if (channels < 1 || channels > 2) return -1;
+    const int id = NewClip();
+    RClip& c = clips_[size_t(id)];
+    c.stream = true;
+    c.rate = rate;
+    c.channels = channels;
+    RVoice v;
+    alGetError();
+    alGenSources(2, v.source);
+    if (alGetError() != AL_NO_ERROR) return -1;
+    for (ALuint s : v.source) {
+      alSourcei(s, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+      alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    }
+    c.voices.push_back(v);
+    c.used = true;
+    ApplyVoice(c, c.voices[0]);
+    return id;
+  }
+
+  void QueueStream(int clip, const int16_t* frames, int count) override {
+    RClip* c = Clip(clip);
+    if (!c || !c->stream || count <= 0) return;
+    RPiece piece;
+    piece.frames = count;
+    alGetError();
+    alGenBuffers(2, piece.buffer);
+    if (!FillSides(piece.buffer, frames, count, c->channels, c->rate)) {
+      alDeleteBuffers(2, piece.buffer);
+      return;
+    }
+    for (int ch = 0; ch < 2; ++ch) alSourceQueueBuffers(c->voices[0].source[ch], 1, &piece.buffer[ch]);
+    c->queue.push_back(piece);
+  }
+
+  int64_t StreamQueued(int clip) override {
+    RClip* c = Clip(clip);
+    if (!c || !c->stream) return 0;
+    ALint done[2] = {0, 0};
+    for (int ch = 0; ch < 2; ++ch) alGetSourcei(c->voices[0].source[ch], AL_BUFFERS_PROCESSED, &done[ch]);
+    for (int n = std::min(done[0], done[1]); n > 0 && !c->queue.empty(); --n) {
+      RPiece& p = c->queue.front();
+      for (int ch = 0; ch < 2; ++ch) alSourceUnqueueBuffers(c->voices[0].source[ch], 1, &p.buffer[ch]);
+      alDeleteBuffers(2, p.buffer);
+      c->queue.pop_front();
+    }
+    int64_t frames = 0;
+    for (const RPiece& p : c->queue) frames += p.frames;
+    return frames;
+  }
+
   int LoadClip(const RPcm& pcm, bool spatial) override {
     if (pcm.samples.empty() || pcm.channels < 1 || pcm.channels > 2) return -1;
-    int id = 0;
-    while (id < int(clips_.size()) && clips_[size_t(id)].used) ++id;
-    if (id == int(clips_.size())) clips_.emplace_back();
+    const int id = NewClip();
     RClip& c = clips_[size_t(id)];
-    c = RClip();
     c.spatial = spatial;
     const int64_t frames = pcm.Frames();
     alGetError();
@@ -180,14 +239,7 @@ class COpenALDevice final : public CSoundDevice {
       alBufferData(c.buffer[0], AL_FORMAT_MONO16, mono.data(), ALsizei(mono.size() * 2), pcm.rate);
     } else {
       alGenBuffers(2, c.buffer);
-      std::vector<int16_t> side(size_t(frames) * 2, 0);
-      for (int ch = 0; ch < 2; ++ch) {
-        const int from = pcm.channels == 1 ? 0 : ch;
-        std::fill(side.begin(), side.end(), 0);
-        for (int64_t i = 0; i < frames; ++i)
-          side[size_t(2 * i + ch)] = pcm.samples[size_t(i * pcm.channels + from)];
-        alBufferData(c.buffer[ch], AL_FORMAT_STEREO16, side.data(), ALsizei(side.size() * 2), pcm.rate);
-      }
+      FillSides(c.buffer, pcm.samples.data(), frames, pcm.channels, pcm.rate);
     }
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(spatial ? 1 : 2, c.buffer);
@@ -200,11 +252,12 @@ class COpenALDevice final : public CSoundDevice {
   void FreeClip(int clip) override {
     RClip* c = Clip(clip);
     if (!c) return;
+    Stop(clip);
     for (RVoice& v : c->voices) {
       alSourceStopv(c->spatial ? 1 : 2, v.source);
       alDeleteSources(c->spatial ? 1 : 2, v.source);
     }
-    alDeleteBuffers(c->spatial ? 1 : 2, c->buffer);
+    if (!c->stream) alDeleteBuffers(c->spatial ? 1 : 2, c->buffer);
     if (efx_) {
       for (int e = 0; e < kEffectCount; ++e) {
         if (c->slots[e]) alDeleteAuxiliaryEffectSlots_(1, &c->slots[e]);
@@ -217,6 +270,11 @@ class COpenALDevice final : public CSoundDevice {
   void Play(int clip, bool loop) override {
     RClip* c = Clip(clip);
     if (!c) return;
+    // A stream loops by being fed again from its start.
+    if (c->stream) {
+      alSourcePlayv(2, c->voices[0].source);
+      return;
+    }
     RVoice* v = FreeVoice(*c);
     if (!v) return;
     const int n = c->spatial ? 1 : 2;
@@ -229,8 +287,14 @@ class COpenALDevice final : public CSoundDevice {
   }
 
   void Stop(int clip) override {
-    if (RClip* c = Clip(clip))
-      for (RVoice& v : c->voices) alSourceStopv(c->spatial ? 1 : 2, v.source);
+    RClip* c = Clip(clip);
+    if (!c) return;
+    for (RVoice& v : c->voices) alSourceStopv(c->spatial ? 1 : 2, v.source);
+    if (!c->stream) return;
+    // A stopped stream lets go of everything it had queued.
+    for (ALuint s : c->voices[0].source) alSourcei(s, AL_BUFFER, 0);
+    for (RPiece& p : c->queue) alDeleteBuffers(2, p.buffer);
+    c->queue.clear();
   }
 
   bool IsPlaying(int clip) override {
@@ -301,6 +365,27 @@ class COpenALDevice final : public CSoundDevice {
   int Rate() const override { return rate_; }
 
  private:
+  int NewClip() {
+    int id = 0;
+    while (id < int(clips_.size()) && clips_[size_t(id)].used) ++id;
+    if (id == int(clips_.size())) clips_.emplace_back();
+    clips_[size_t(id)] = RClip();
+    return id;
+  }
+
+  // The two buffers of a flat clip: the left channel alone, then the right
+  // alone (a mono sound gives both the same samples).
+  static bool FillSides(ALuint buffers[2], const int16_t* samples, int64_t frames, int channels, int rate) {
+    std::vector<int16_t> side(size_t(frames) * 2, 0);
+    for (int ch = 0; ch < 2; ++ch) {
+      const int from = channels == 1 ? 0 : ch;
+      std::fill(side.begin(), side.end(), 0);
+      for (int64_t i = 0; i < frames; ++i) side[size_t(2 * i + ch)] = samples[size_t(i * channels + from)];
+      alBufferData(buffers[ch], AL_FORMAT_STEREO16, side.data(), ALsizei(side.size() * 2), rate);
+    }
+    return alGetError() == AL_NO_ERROR;
+  }
+
   RClip* Clip(int clip) {
     return clip >= 0 && clip < int(clips_.size()) && clips_[size_t(clip)].used ? &clips_[size_t(clip)] : nullptr;
   }

@@ -178,7 +178,9 @@ TEST_F(SoundTest, AFadeRampsInDecibelsOverItsTime) {
     db.push_back(Db(ChannelRms(part, 0, 0, int64_t(part.size() / 2)) / full));
   }
   for (size_t i = 1; i < 10; ++i) EXPECT_LT(db[i], db[i - 1]) << i;
-  EXPECT_NEAR(db[4], -2.4 * 4, 1.0);  // each tenth plays at the level it started with
+  // Mixed a thirtieth of a second at a time, each at the level it started
+  // with: the fifth tenth plays at -9.6, -10.4 and -11.2 dB.
+  EXPECT_NEAR(db[4], -10.35, 0.5);
   EXPECT_NEAR(db[11], -24, 0.3);
 }
 
@@ -199,6 +201,23 @@ TEST_F(SoundTest, NewMusicReplacesTheOldAndSoundsMix) {
   CallFn("sound_play", {double(fx2)});
   // Two tones of different pitch add in power.
   EXPECT_NEAR(Level(0.4, 0), 0.2, 0.01);
+}
+
+TEST_F(SoundTest, MusicStreamsWithoutGapsAndEnds) {
+  const int tone = Add(ToneWav(kRate, 0.3, 440, 0.5), 1);  // 132 whole periods
+  const int note = Add(NoteMidi(0.5), 1);
+  Prepare();
+  CallFn("sound_loop", {double(tone)});
+  const std::vector<float> s = Render(2.0);
+  for (int w = 0; w < 40; ++w)
+    EXPECT_NEAR(ChannelRms(s, 0, w * kRate / 20, (w + 1) * kRate / 20), 0.5 / std::sqrt(2), 0.01) << w;
+  CallFn("sound_play", {double(note)});
+  EXPECT_EQ(CallFn("sound_isplaying", {double(tone)}).real, 0);
+  EXPECT_EQ(CallFn("sound_isplaying", {double(note)}).real, 1);
+  EXPECT_GT(Level(0.5, 0), 0.003);
+  Render(3.0);
+  EXPECT_EQ(CallFn("sound_isplaying", {double(note)}).real, 0);
+  EXPECT_LT(Level(0.2, 0), 1e-4);
 }
 
 TEST_F(SoundTest, ThePlayerHoldsOneSoundAndIgnoresLevels) {
