@@ -1,8 +1,11 @@
-// The audio engine on OpenAL Soft. A flat clip is two stereo buffers, one
-// holding only the left channel and one only the right, played by a pair of
-// sources with direct channels: each channel then gets its own exact gain,
-// which the attenuation-only pan needs. A spatial clip is one mono buffer
-// placed in OpenAL's 3D scene.
+// The audio engine on OpenAL Soft. A flat clip plays with direct channels
+// from one stereo source while both channels have the same gain; once they
+// differ (the attenuation-only pan) its voices move, at the sample they had
+// reached, onto a pair of sources playing one-sided buffers (the left
+// channel alone, the right alone), each with its own exact gain. Mixing a
+// pair costs twice a single source, so the pair is used only when needed.
+// A stream always plays as a pair. A spatial clip is one mono buffer placed
+// in OpenAL's 3D scene.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -130,6 +133,7 @@ const REfxMapping kEfxMap[kEffectCount] = {
 
 struct RVoice {
   ALuint source[2] = {0, 0};  // a spatial clip uses only the first
+  bool paired = false;        // both sources play, one channel each
 };
 
 // A piece of a stream: its two one-sided buffers.
@@ -144,7 +148,8 @@ struct RClip {
   bool stream = false;
   int rate = 44100, channels = 2;
   std::deque<RPiece> queue;
-  ALuint buffer[2] = {0, 0};
+  // Flat: the left channel alone, the right alone, both; spatial: mono.
+  ALuint buffer[3] = {0, 0, 0};
   std::vector<RVoice> voices;
   int nextVoice = 0;
   float gain[2] = {1, 1};
@@ -238,11 +243,16 @@ class COpenALDevice final : public CSoundDevice {
       alGenBuffers(1, c.buffer);
       alBufferData(c.buffer[0], AL_FORMAT_MONO16, mono.data(), ALsizei(mono.size() * 2), pcm.rate);
     } else {
-      alGenBuffers(2, c.buffer);
+      alGenBuffers(3, c.buffer);
       FillSides(c.buffer, pcm.samples.data(), frames, pcm.channels, pcm.rate);
+      std::vector<int16_t> both(size_t(frames) * 2);
+      for (int64_t i = 0; i < frames; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+          both[size_t(2 * i + ch)] = pcm.samples[size_t(i * pcm.channels + (pcm.channels == 1 ? 0 : ch))];
+      alBufferData(c.buffer[2], AL_FORMAT_STEREO16, both.data(), ALsizei(both.size() * 2), pcm.rate);
     }
     if (alGetError() != AL_NO_ERROR) {
-      alDeleteBuffers(spatial ? 1 : 2, c.buffer);
+      alDeleteBuffers(spatial ? 1 : 3, c.buffer);
       return -1;
     }
     c.used = true;
@@ -254,10 +264,10 @@ class COpenALDevice final : public CSoundDevice {
     if (!c) return;
     Stop(clip);
     for (RVoice& v : c->voices) {
-      alSourceStopv(c->spatial ? 1 : 2, v.source);
-      alDeleteSources(c->spatial ? 1 : 2, v.source);
+      alSourceStopv(Owned(*c), v.source);
+      alDeleteSources(Owned(*c), v.source);
     }
-    if (!c->stream) alDeleteBuffers(c->spatial ? 1 : 2, c->buffer);
+    if (!c->stream) alDeleteBuffers(c->spatial ? 1 : 3, c->buffer);
     if (efx_) {
       for (int e = 0; e < kEffectCount; ++e) {
         if (c->slots[e]) alDeleteAuxiliaryEffectSlots_(1, &c->slots[e]);
@@ -277,19 +287,17 @@ class COpenALDevice final : public CSoundDevice {
     }
     RVoice* v = FreeVoice(*c);
     if (!v) return;
-    const int n = c->spatial ? 1 : 2;
-    for (int i = 0; i < n; ++i) {
-      alSourcei(v->source[i], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-      alSourceRewind(v->source[i]);
-    }
+    for (int i = 0; i < Owned(*c); ++i) alSourceRewind(v->source[i]);
+    if (!c->spatial) Configure(*c, *v, Unequal(*c));
+    for (int i = 0; i < Owned(*c); ++i) alSourcei(v->source[i], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     ApplyVoice(*c, *v);
-    alSourcePlayv(n, v->source);
+    alSourcePlayv(Playing(*c, *v), v->source);
   }
 
   void Stop(int clip) override {
     RClip* c = Clip(clip);
     if (!c) return;
-    for (RVoice& v : c->voices) alSourceStopv(c->spatial ? 1 : 2, v.source);
+    for (RVoice& v : c->voices) alSourceStopv(Owned(*c), v.source);
     if (!c->stream) return;
     // A stopped stream lets go of everything it had queued.
     for (ALuint s : c->voices[0].source) alSourcei(s, AL_BUFFER, 0);
@@ -313,7 +321,10 @@ class COpenALDevice final : public CSoundDevice {
     if (!c) return;
     c->gain[0] = left;
     c->gain[1] = right;
-    for (RVoice& v : c->voices) ApplyVoice(*c, v);
+    for (RVoice& v : c->voices) {
+      if (!c->spatial && !c->stream && v.paired != Unequal(*c)) Regroup(*c, v);
+      ApplyVoice(*c, v);
+    }
   }
 
   void Set3D(int clip, const R3DSettings& s) override {
@@ -390,8 +401,36 @@ class COpenALDevice final : public CSoundDevice {
     return clip >= 0 && clip < int(clips_.size()) && clips_[size_t(clip)].used ? &clips_[size_t(clip)] : nullptr;
   }
 
+  // Sources a voice of the clip owns, and those that play.
+  static int Owned(const RClip& c) { return c.spatial ? 1 : 2; }
+  static int Playing(const RClip& c, const RVoice& v) { return c.spatial ? 1 : c.stream || v.paired ? 2 : 1; }
+  static bool Unequal(const RClip& c) { return c.gain[0] != c.gain[1]; }
+
+  // Gives a stopped voice of a flat clip one source or the pair.
+  static void Configure(const RClip& c, RVoice& v, bool paired) {
+    v.paired = paired;
+    alSourcei(v.source[0], AL_BUFFER, ALint(paired ? c.buffer[0] : c.buffer[2]));
+    alSourcei(v.source[1], AL_BUFFER, ALint(paired ? c.buffer[1] : 0));
+  }
+
+  // Moves a voice between one source and the pair, going on from the
+  // sample it had reached.
+  void Regroup(RClip& c, RVoice& v) {
+    ALint state = 0, offset = 0, looping = 0;
+    alGetSourcei(v.source[0], AL_SOURCE_STATE, &state);
+    alGetSourcei(v.source[0], AL_SAMPLE_OFFSET, &offset);
+    alGetSourcei(v.source[0], AL_LOOPING, &looping);
+    alSourceStopv(2, v.source);
+    Configure(c, v, Unequal(c));
+    for (int i = 0; i < 2; ++i) alSourcei(v.source[i], AL_LOOPING, looping);
+    if (state != AL_PLAYING) return;
+    ApplyVoice(c, v);
+    for (int i = 0; i < Playing(c, v); ++i) alSourcei(v.source[i], AL_SAMPLE_OFFSET, offset);
+    alSourcePlayv(Playing(c, v), v.source);
+  }
+
   RVoice* FreeVoice(RClip& c) {
-    const int n = c.spatial ? 1 : 2;
+    const int n = Owned(c);
     for (RVoice& v : c.voices) {
       ALint state = 0;
       alGetSourcei(v.source[0], AL_SOURCE_STATE, &state);
@@ -403,7 +442,7 @@ class COpenALDevice final : public CSoundDevice {
       alGenSources(n, v.source);
       if (alGetError() == AL_NO_ERROR) {
         for (int i = 0; i < n; ++i) {
-          alSourcei(v.source[i], AL_BUFFER, ALint(c.buffer[i]));
+          if (c.spatial) alSourcei(v.source[i], AL_BUFFER, ALint(c.buffer[i]));
           if (!c.spatial) {
             alSourcei(v.source[i], AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
             alSourcei(v.source[i], AL_SOURCE_RELATIVE, AL_TRUE);

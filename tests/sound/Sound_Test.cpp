@@ -122,6 +122,7 @@ TEST(SoundDecode, ReadsWaveAndMidiAndRefusesDamagedData) {
 TEST_F(SoundTest, ATonePlaysOnceForItsLengthOrLoops) {
   const int once = Add(ToneWav(kRate, 0.25, 440, 0.5));
   const int loop = Add(ToneWav(kRate, 0.25, 660, 0.5));
+  const int panned = Add(ToneWav(kRate, 0.25, 550, 0.5));
   Prepare();
   CallFn("sound_play", {double(once)});
   EXPECT_EQ(CallFn("sound_isplaying", {double(once)}).real, 1);
@@ -137,6 +138,15 @@ TEST_F(SoundTest, ATonePlaysOnceForItsLengthOrLoops) {
   CallFn("sound_stop", {double(loop)});
   EXPECT_EQ(CallFn("sound_isplaying", {double(loop)}).real, 0);
   EXPECT_LT(ChannelRms(Render(0.2), 0, 2000, int64_t(0.2 * kRate)), 1e-4);
+
+  // Panned while it plays, a sound goes on from where it was.
+  CallFn("sound_play", {double(panned)});
+  Render(0.1);
+  CallFn("sound_pan", {double(panned), 0.5});
+  s = Render(0.3);
+  EXPECT_NEAR(double(LastLoudFrame(s, 0.01)), 0.15 * kRate, 30);
+  EXPECT_NEAR(Db(ChannelRms(s, 0, 1000, int64_t(0.14 * kRate)) / (0.5 / std::sqrt(2))), -50, 0.3);
+  EXPECT_NEAR(ChannelRms(s, 1, 1000, int64_t(0.14 * kRate)), 0.5 / std::sqrt(2), 0.005);
 }
 
 TEST_F(SoundTest, VolumePanAndGlobalVolumeScaleTheChannels) {
