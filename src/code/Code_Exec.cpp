@@ -12,6 +12,7 @@
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
 #include "code/Instance_Class.h"
+#include "code/Code_Memory.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -23,7 +24,7 @@ int g_depth = 0;
 struct DepthGuard {
   DepthGuard() { ++g_depth; }
   ~DepthGuard() { --g_depth; }
-  bool TooDeep() const { return g_depth > kMaxExecutionDepth; }
+  bool TooDeep() const { return g_depth > kMaxExecutionDepth || StackNearlyFull(); }
 };
 
 // Runs a with body for one instance: self becomes it, other the previous self.

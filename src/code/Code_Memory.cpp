@@ -1,5 +1,7 @@
 #include "code/Code_Memory.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -53,4 +55,21 @@ void memory_detail::Check(int64_t bytes, const char* what) {
   const std::string message = std::string("Out of memory: ") + what + " would take the game past its memory limit of " +
                               std::to_string(limit >> 20) + " MB.";
   MemoryExhausted(message.c_str());
+}
+
+bool StackNearlyFull() {
+  thread_local const uintptr_t low = [] {
+    uintptr_t bottom = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* addr = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0) bottom = reinterpret_cast<uintptr_t>(addr);
+      pthread_attr_destroy(&attr);
+    }
+    return bottom;
+  }();
+  // The frame address, not a local's: a sanitizer may keep locals elsewhere.
+  const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return low != 0 && here < low + kStackReserve;
 }

@@ -36,3 +36,9 @@ inline void MemoryReserve(int64_t bytes, const char* what) {
   if (memory_detail::sinceCheck >= kMemoryCheckEvery || bytes >= kMemoryCheckEvery)
     memory_detail::Check(bytes, what);
 }
+
+// True when the calling thread has less than kStackReserve of its stack
+// left. Recursion in the game's code and in the compiler stops there with a
+// code error, whatever the frames cost (a sanitized build's are larger).
+constexpr uintptr_t kStackReserve = 512 * 1024;
+bool StackNearlyFull();

@@ -4,8 +4,10 @@
 #include <initializer_list>
 
 #include "code/Code_Error.h"
+#include "code/Code_Exec.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "code/Code_Memory.h"
 #include "code/Variable_Main.h"
 
 namespace {
@@ -112,6 +114,7 @@ int Parser::ExpressionUnit() {
 int Parser::Statement() {
   Nest nest(nesting_);
   if (nest.TooDeep()) return Fail(kTooDeep);
+  if (StackNearlyFull()) return Fail(kRecursionMessage);  // compiling inside deeply nested runs
   int s = StatementBody();
   if (s < 0) return -1;
   while (Kind() == kTokSemicolon) ++pos_;
@@ -310,6 +313,7 @@ int Parser::Postfix() {
 int Parser::Primary() {
   Nest nest(nesting_);
   if (nest.TooDeep()) return Fail(kTooDeep);
+  if (StackNearlyFull()) return Fail(kRecursionMessage);  // compiling inside deeply nested runs
   const RToken2& t = Tok();
   switch (t.kind) {
     case kTokConstant:

@@ -770,7 +770,9 @@ std::string CDS_Grid::Write() const {
 bool CDS_Grid::Read(std::string_view text) {
   ByteReader r;
   int32_t w = 0, h = 0;
-  if (!r.Start(text, kGridTag) || !r.Int(w) || !r.Int(h) || w < 0 || h < 0) return false;
+  // Sizes the game could not make are refused even without cells: every
+  // walk over the grid's columns or rows trusts them.
+  if (!r.Start(text, kGridTag) || !r.Int(w) || !r.Int(h) || !SizeValid(w, h)) return false;
   int64_t n = int64_t{w} * h;
   if (n > r.Remaining() / kMinValueBytes) return false;  // no product that could wrap
   std::vector<RValue> read;

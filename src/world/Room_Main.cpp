@@ -184,7 +184,11 @@ void CLiveRoom::FollowViews() {
         }
     }
     if (!target) continue;
-    const int64_t X = RoundToInt64(target->x), Y = RoundToInt64(target->y);
+    // Far beyond any room and view (all 32-bit) every position gives the
+    // same view; the clamp keeps the sums below from overflowing.
+    constexpr int64_t kFar = int64_t{1} << 40;
+    const int64_t X = std::clamp<int64_t>(RoundToInt64(target->x), -kFar, kFar);
+    const int64_t Y = std::clamp<int64_t>(RoundToInt64(target->y), -kFar, kFar);
     auto follow = [](int64_t pos, int64_t old, int64_t border, int64_t size, int64_t room,
                      int64_t speed) {
       int64_t nv = old;

@@ -107,6 +107,9 @@ TEST_F(Texts, DamagedTextsChangeNothing) {
       bad.push_back(Patch(good, 16, "FFFFFFFF"));  // negative height
       bad.push_back(Patch(good, 8, "00000100"));   // more cells than the text
       bad.push_back(Patch(good, 8, "FFFF0000") + "");
+      // No cells, but a side past the largest grid the game may make.
+      bad.push_back(Patch(good, 8, "0100000400000000"));
+      bad.push_back(Patch(good, 8, "0000000001000004"));
     }
     bad.push_back("not hex at all");
     bad.push_back("");

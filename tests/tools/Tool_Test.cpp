@@ -136,6 +136,7 @@ TEST_F(ToolTest, BadProjectsNameTheFileAndField) {
       // The parser's place and reason, without its library's codes.
       {"{\"format\": 1 \"a\": 2}", "game.json: not valid JSON at line 1, column 16: unexpected text in quotes; expected '}'"},
       {"{\n  \"format\": 1,\n  x\n}", "game.json: not valid JSON at line 3, column 3: not a JSON value;"},
+      {"{\"gameId\": 1e99999}", "game.json: not valid JSON number overflow parsing '1e99999'"},
       {R"({"rooms": []})", "roomOrder: the game needs at least one room"},
       {R"({"rooms": [{"name": "r", "width": "wide"}]})", "rooms[0].width: expected a 32-bit integer"},
       {R"({"rooms": [{"name": "r"}], "objects": [{"name": "o", "sprite": "nope"}]})",

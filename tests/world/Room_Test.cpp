@@ -1,5 +1,7 @@
 // Rooms: entering and leaving with events and creation code, persistent
 // instances and rooms, requests, views, and the room functions.
+#include <cmath>
+
 #include "World_Fixture.h"
 
 #include "world/Event_Main.h"
@@ -172,6 +174,13 @@ TEST_F(RoomsTest, ViewsFollowWithBordersCentringClampAndSpeed) {
   room->width = 300;
   room->FollowViews();
   EXPECT_EQ(room->views[0].xview, -340);  // a room narrower than the view
+  // Positions past any 64-bit sum (a game's value, a damaged save) clamp too.
+  room->width = 1000;
+  for (double x : {1e300, HUGE_VAL, -1e300, 9.2e18, -9.3e18}) {
+    FindInstance(100001)->SetPosition(x, 100);
+    room->FollowViews();
+    EXPECT_EQ(room->views[0].xview, x > 0 ? 360 : 0) << x;
+  }
 }
 
 TEST_F(RoomsTest, RoomFunctionsChangeTheStoredRooms) {
