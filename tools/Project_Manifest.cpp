@@ -31,7 +31,10 @@ std::string GuidHex() {
 // expected a string (a key in quotes); last read: '1, x'".
 std::string JsonErrorText(std::string text) {
   const size_t at = text.find(" at line ");
-  if (at != std::string::npos) text.erase(0, at + 1);
+  if (at != std::string::npos)
+    text.erase(0, at + 1);
+  else if (text.starts_with("[json.exception.") && text.find("] ") != std::string::npos)
+    text.erase(0, text.find("] ") + 2);  // a number out of range has no place
   const size_t colon = text.find(": ");
   if (colon != std::string::npos) {
     const size_t dash = text.find(" - ", colon);  // "syntax error while parsing X - "
@@ -106,7 +109,7 @@ void LoadProject(const std::string& dir) {
   json g;
   try {
     g = json::parse(in);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // bad syntax, or a number too large for any type
     throw ProjectError(manifest + ": not valid JSON " + JsonErrorText(e.what()));
   }
   if (!g.is_object()) r.Fail("(top)", "expected an object");
