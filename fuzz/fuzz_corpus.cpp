@@ -20,6 +20,7 @@
 #include "shell/Runner_Functions.h"
 #include "support/Game_Fixture.h"
 #include "Tool_Project.h"
+#include "support/Sound_Signal.h"
 #include "world/Event_Main.h"
 #include "world/Game_Save.h"
 #include "world/Run_Main.h"
@@ -44,9 +45,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
-  for (const char* sub : {"/loader", "/payload", "/manifest", "/save"})
+  for (const char* sub : {"/loader", "/payload", "/manifest", "/save", "/sound"})
     std::filesystem::create_directories(dir + sub);
   RegisterAllFunctions();
+  std::ofstream(dir + "/sound/tone.wav", std::ios::binary) << ToneWav(22050, 0.05, 440, 0.5, 2);
+  std::ofstream(dir + "/sound/note.mid", std::ios::binary) << NoteMidi(0.2);
   FillSampleGame();
   std::vector<uint8_t> game = GameDataBytes();
   std::ofstream(dir + "/loader/sample", std::ios::binary)

@@ -27,6 +27,8 @@ constexpr LibraryPackage kPackages[] = {
     {"libsqlite3.so.0", "libsqlite3-0"},   {"libstdc++.so.6", "libstdc++6"},
     {"libgcc_s.so.1", "libgcc-s1"},        {"libm.so.6", "libc6"},
     {"libc.so.6", "libc6"},
+    {"libopenal.so.1", "libopenal1"},      {"libsndfile.so.1", "libsndfile1"},
+    {"libmpg123.so.0", "libmpg123-0"},     {"libfluidsynth.so.3", "libfluidsynth3"},
 };
 
 const char* PackageOf(const std::string& library) {

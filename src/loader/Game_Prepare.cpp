@@ -9,6 +9,7 @@
 #include "graphics/Graphics_Window.h"
 #include "gamefile/Option_Main.h"
 #include "loader/Runner_Load.h"
+#include "sound/Sound_Main.h"
 #include "world/Event_Main.h"
 
 namespace {
@@ -53,8 +54,7 @@ const RPrepareStep kSteps[] = {
     // Objects: compile the actions of every event.
     {72, "Compiling object actions", "Failed to compile the actions in the objects.",
      CompileObjectActions},
-    // Sound system: start the mixer and prepare every existing sound.
-    {80, "Preparing sounds", "Failed to prepare the sounds.", [] { return true; }},
+    {80, "Preparing sounds", "Failed to prepare the sounds.", PrepareSounds},
     // Graphics: display settings, the window and renderer, textures of
     // backgrounds, sprites and fonts. No further message on failure
     // (failure text null).
@@ -70,6 +70,7 @@ bool PrepareGame() {
     SetLoadProgress(step.progress, step.label);
     if (!step.run()) {
       if (step.failure) ShowLoadMessage(step.failure);
+      CloseSounds();
       // The program ends without the game's own shutdown: exported copies
       // marked for removal must not stay behind.
       RemoveAllIncludedFiles();

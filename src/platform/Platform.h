@@ -2,7 +2,8 @@
 // timers, the clock, message boxes, clipboard and the host of the runner's
 // own modal windows. The only code that includes SDL or GL headers lives
 // behind this header. In headless mode there is no visible window: the GL
-// context is offscreen, audio is null, and message boxes print to stderr.
+// context is offscreen, audio is mixed offline by the sound floor, and
+// message boxes print to stderr.
 #pragma once
 
 #include <csignal>
@@ -25,13 +26,14 @@ bool IsInitialised();
 bool IsHeadless();
 
 // The automation environment: LUDORA_HEADLESS, LUDORA_FAST, LUDORA_MAX_STEPS,
-// LUDORA_MEMORY_EVERY.
+// LUDORA_MEMORY_EVERY, LUDORA_MEMORY_LIMIT_MB, LUDORA_AUDIO_CAPTURE.
 struct Automation {
   bool headless = false;
   bool fast = false;
   int64_t maxSteps = 0;     // 0: no limit
   int64_t memoryEvery = 0;  // print resident memory every N steps; 0: never
   int64_t memoryLimitMB = 0;  // the game's memory limit; 0: the default
+  std::string audioCapture;   // headless: a WAV file receiving all audio played
 };
 // Parsed once from the environment (re-read by ReloadAutomation for tests).
 const Automation& GetAutomation();

@@ -62,6 +62,8 @@ void ReloadAutomation() {
   g_automation.maxSteps = EnvCount("LUDORA_MAX_STEPS");
   g_automation.memoryEvery = EnvCount("LUDORA_MEMORY_EVERY");
   g_automation.memoryLimitMB = EnvCount("LUDORA_MEMORY_LIMIT_MB");
+  const char* capture = std::getenv("LUDORA_AUDIO_CAPTURE");
+  g_automation.audioCapture = capture ? capture : "";
 }
 
 bool Init() {

@@ -8,6 +8,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_ErrorForm.h"
+#include "sound/Sound_Main.h"
 #include "system/Support_DLL.h"
 #include "system/Support_File.h"
 #include "system/IncludedFile_Main.h"
@@ -124,6 +125,7 @@ void FreeGame() {
   if (g_freed) return;
   g_freed = true;
   ReleaseGraphics();
+  CloseSounds();
   // Files the game left open are closed, which keeps what it wrote.
   ResetFileTables();
   RemoveAllIncludedFiles();

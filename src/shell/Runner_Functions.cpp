@@ -2,6 +2,7 @@
 
 #include "code/Code_Main.h"
 #include "code/Function_Math.h"
+#include "sound/Function_Sound.h"
 #include "system/Support_DLL.h"
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
@@ -38,6 +39,7 @@ void RegisterAllFunctions() {
   RegisterDataFileFunctions();
   RegisterDataStructureFunctions();
   RegisterFileFunctions();
+  RegisterSoundFunctions();
   RegisterDllFunctions();
   RegisterGraphicsTextureFunctions();
   RegisterGraphicsDrawFunctions();

@@ -11,6 +11,7 @@
 #include "code/Function_Math.h"
 #include "code/Variable_Main.h"
 #include "graphics/Sprite_Class.h"
+#include "sound/Sound_Main.h"
 #include "platform/Platform.h"
 #include "gamefile/Option_Main.h"
 #include "world/Runner_Control.h"
@@ -323,6 +324,8 @@ void MainLoop() {
   while (Game.running && !Game.paused) {
     try {
       DoStep();
+      // The step's share of audio, in step with game time when mixed offline.
+      SoundStepEnded(Game.roomSpeed);
       ++frames;
       if (!RequestPending() && AutomaticDraw) PresentFrame();
       int64_t tNow = Platform::ClockMicros();

@@ -9,6 +9,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Load.h"
 #include "support/RunProcess.h"
+#include "support/Sound_Signal.h"
 #include "system/System_Registry.h"
 
 namespace {
@@ -127,12 +128,17 @@ TEST(Games, ViewsTilesSurfacesBlendingAndFontsDraw) {
 }
 
 // Headless, the bundled demo plays itself, saves a screenshot of the arena
-// and ends by itself, long before the step limit.
+// and ends by itself, long before the step limit; its music and shots are
+// heard.
 TEST(Games, DemoPlaysItselfAndSavesAScreenshot) {
   PackedGame g = Pack("demo", "examples");
-  ProcessResult r = RunProcess({g.path}, {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=3000"},
+  ProcessResult r = RunProcess({g.path},
+                               {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=3000",
+                                "LUDORA_AUDIO_CAPTURE=" + g.dir + "/heard.wav"},
                                g.dir, 120);
   ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::vector<float> heard = ReadFloatWav(ReadFile(g.dir + "/heard.wav"));
+  EXPECT_GT(ChannelRms(heard, 0, 0, int64_t(heard.size() / 2)), 0.01);
   EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
   TBitmap32 shot;
   ASSERT_TRUE(LoadBitmapFile(g.dir + "/demo-screenshot.png", shot));

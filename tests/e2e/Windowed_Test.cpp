@@ -96,6 +96,12 @@ TEST(Windowed, RuntimeErrorReachesStderrAndTheWindowHasATitle) {
   EXPECT_NE(r.err.find("Error Messages:\nEXECUTION ERROR in creation code of room r\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("Unknown variable y_unknown"), std::string::npos) << r.err;
+  // Without a sound card the game runs silent after one line, and the sound
+  // libraries' own complaints stay out of sight.
+  if (!fs::exists("/dev/snd")) {
+    EXPECT_NE(r.err.find("No sound device detected. Sounds might not play.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+  }
   const std::string log = ReadFile(dir + "/game_errors.log");
   EXPECT_NE(log.find("Unknown variable y_unknown"), std::string::npos) << log;
 }

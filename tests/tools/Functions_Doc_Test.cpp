@@ -39,7 +39,7 @@ TEST(FunctionsDoc, RowsForKnownBuiltAndMissingFunctions) {
   const std::string doc = ReadFile(kDoc);
   EXPECT_NE(doc.find("\n| `string_copy` | 3 | 2 | yes |\n"), std::string::npos);
   EXPECT_NE(doc.find("\n| `choose` | any | 2 | yes |\n"), std::string::npos);
-  EXPECT_NE(doc.find("\n| `sound_play` | 1 | 12 | not yet |\n"), std::string::npos);
+  EXPECT_NE(doc.find("\n| `sound_play` | 1 | 12 | yes |\n"), std::string::npos);
   EXPECT_NE(doc.find("\n| `d3d_start` | 0 | 13 | not yet |\n"), std::string::npos);
 }
 

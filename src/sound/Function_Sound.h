@@ -1,0 +1,4 @@
+// The sound, sound resource and CD functions.
+#pragma once
+
+void RegisterSoundFunctions();

@@ -1,0 +1,98 @@
+#include "support/Sound_Signal.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void Put(std::string& s, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+uint32_t Get(const std::string& s, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= uint32_t(uint8_t(s[at + size_t(i)])) << (8 * i);
+  return v;
+}
+void PutBE(std::string& s, uint32_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string ToneWav(int rate, double seconds, double frequency, double amplitude, int channels) {
+  const uint32_t frames = uint32_t(rate * seconds);
+  const uint32_t data = frames * uint32_t(channels) * 2;
+  std::string w = "RIFF";
+  Put(w, 36 + data, 4);
+  w += "WAVEfmt ";
+  Put(w, 16, 4);
+  Put(w, 1, 2);
+  Put(w, uint32_t(channels), 2);
+  Put(w, uint32_t(rate), 4);
+  Put(w, uint32_t(rate * channels * 2), 4);
+  Put(w, uint32_t(channels * 2), 2);
+  Put(w, 16, 2);
+  w += "data";
+  Put(w, data, 4);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const auto v = int16_t(std::lround(32767 * amplitude * std::sin(2 * M_PI * frequency * i / rate)));
+    for (int c = 0; c < channels; ++c) Put(w, uint16_t(v), 2);
+  }
+  return w;
+}
+
+std::string NoteMidi(double seconds) {
+  // One track at 480 ticks per quarter note, 120 beats a minute: 960 ticks a second.
+  const uint32_t ticks = uint32_t(seconds * 960);
+  std::string track;
+  auto delta = [&](uint32_t t) {
+    std::string v;
+    v += char(t & 0x7F);
+    while (t >>= 7) v.insert(v.begin(), char(0x80 | (t & 0x7F)));
+    track += v;
+  };
+  delta(0);
+  track += std::string("\x90\x3C\x64", 3);  // note on, middle C
+  delta(ticks);
+  track += std::string("\x80\x3C\x40", 3);
+  delta(0);
+  track += std::string("\xFF\x2F\x00", 3);
+  std::string m = "MThd";
+  PutBE(m, 6, 4);
+  PutBE(m, 0, 2);
+  PutBE(m, 1, 2);
+  PutBE(m, 480, 2);
+  m += "MTrk";
+  PutBE(m, uint32_t(track.size()), 4);
+  return m + track;
+}
+
+std::vector<float> ReadFloatWav(const std::string& bytes, int* rate) {
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return {};
+  if (Get(bytes, 20, 2) != 3 || Get(bytes, 22, 2) != 2 || Get(bytes, 34, 2) != 32) return {};
+  if (rate) *rate = int(Get(bytes, 24, 4));
+  const size_t n = std::min<size_t>(Get(bytes, 40, 4), bytes.size() - 44) / 4;
+  std::vector<float> out(n);
+  std::memcpy(out.data(), bytes.data() + 44, n * 4);
+  return out;
+}
+
+double ChannelRms(const std::vector<float>& stereo, int channel, int64_t from, int64_t to) {
+  double sum = 0;
+  int64_t n = 0;
+  for (int64_t i = from; i < to && size_t(2 * i + 1) < stereo.size(); ++i, ++n)
+    sum += double(stereo[size_t(2 * i + channel)]) * stereo[size_t(2 * i + channel)];
+  return n ? std::sqrt(sum / double(n)) : 0;
+}
+
+int64_t FirstLoudFrame(const std::vector<float>& stereo, double threshold, int64_t from) {
+  for (size_t i = size_t(from) * 2; i < stereo.size(); ++i)
+    if (std::fabs(stereo[i]) > threshold) return int64_t(i / 2);
+  return -1;
+}
+
+int64_t LastLoudFrame(const std::vector<float>& stereo, double threshold) {
+  for (size_t i = stereo.size(); i-- > 0;)
+    if (std::fabs(stereo[i]) > threshold) return int64_t(i / 2);
+  return -1;
+}
