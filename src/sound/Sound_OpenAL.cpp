@@ -1,11 +1,13 @@
-// The audio engine on OpenAL Soft. A flat clip plays with direct channels
-// from one stereo source while both channels have the same gain; once they
-// differ (the attenuation-only pan) its voices move, at the sample they had
-// reached, onto a pair of sources playing one-sided buffers (the left
-// channel alone, the right alone), each with its own exact gain. Mixing a
-// pair costs twice a single source, so the pair is used only when needed.
-// A stream always plays as a pair. A spatial clip is one mono buffer placed
-// in OpenAL's 3D scene.
+// The audio engine on OpenAL Soft. A flat clip plays from one source while
+// both channels have the same gain: a stereo clip with direct channels, a
+// mono clip as one mono buffer at the listener (half the mixing of a stereo
+// one), its gain raised by what OpenAL's centre panning takes away. Once the
+// channel gains differ (the attenuation-only pan) its voices move, at the
+// sample they had reached, onto a pair of sources playing one-sided buffers
+// (the left channel alone, the right alone), each with its own exact gain.
+// Mixing a pair costs twice a single source, so the pair is used only when
+// needed. A stream always plays as a pair. A spatial clip is one mono buffer
+// placed in OpenAL's 3D scene.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -146,9 +148,10 @@ struct RClip {
   bool used = false;
   bool spatial = false;
   bool stream = false;
+  bool mono = false;  // flat, and its single source plays a mono buffer
   int rate = 44100, channels = 2;
   std::deque<RPiece> queue;
-  // Flat: the left channel alone, the right alone, both; spatial: mono.
+  // Flat: the left channel alone, the right alone, both (or mono); spatial: mono.
   ALuint buffer[3] = {0, 0, 0};
   std::vector<RVoice> voices;
   int nextVoice = 0;
@@ -161,8 +164,8 @@ struct RClip {
 
 class COpenALDevice final : public CSoundDevice {
  public:
-  COpenALDevice(ALCdevice* device, ALCcontext* context, bool loopback, int rate)
-      : device_(device), context_(context), loopback_(loopback), rate_(rate) {
+  COpenALDevice(ALCdevice* device, ALCcontext* context, bool loopback, int rate, float centreGain)
+      : device_(device), context_(context), loopback_(loopback), rate_(rate), centreGain_(centreGain) {
     render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
     efx_ = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
     if (efx_) LoadEfx();
@@ -245,11 +248,16 @@ class COpenALDevice final : public CSoundDevice {
     } else {
       alGenBuffers(3, c.buffer);
       FillSides(c.buffer, pcm.samples.data(), frames, pcm.channels, pcm.rate);
-      std::vector<int16_t> both(size_t(frames) * 2);
-      for (int64_t i = 0; i < frames; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-          both[size_t(2 * i + ch)] = pcm.samples[size_t(i * pcm.channels + (pcm.channels == 1 ? 0 : ch))];
-      alBufferData(c.buffer[2], AL_FORMAT_STEREO16, both.data(), ALsizei(both.size() * 2), pcm.rate);
+      c.mono = pcm.channels == 1 && centreGain_ > 0;
+      if (c.mono) {
+        alBufferData(c.buffer[2], AL_FORMAT_MONO16, pcm.samples.data(), ALsizei(frames * 2), pcm.rate);
+      } else {
+        std::vector<int16_t> both(size_t(frames) * 2);
+        for (int64_t i = 0; i < frames; ++i)
+          for (int ch = 0; ch < 2; ++ch)
+            both[size_t(2 * i + ch)] = pcm.samples[size_t(i * pcm.channels + (pcm.channels == 1 ? 0 : ch))];
+        alBufferData(c.buffer[2], AL_FORMAT_STEREO16, both.data(), ALsizei(both.size() * 2), pcm.rate);
+      }
     }
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(spatial ? 1 : 3, c.buffer);
@@ -446,6 +454,7 @@ class COpenALDevice final : public CSoundDevice {
           if (!c.spatial) {
             alSourcei(v.source[i], AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
             alSourcei(v.source[i], AL_SOURCE_RELATIVE, AL_TRUE);
+            if (c.mono) alSourcef(v.source[i], AL_MAX_GAIN, 1 / centreGain_);
           }
         }
         c.voices.push_back(v);
@@ -474,7 +483,7 @@ class COpenALDevice final : public CSoundDevice {
       alSourcef(src, AL_CONE_OUTER_ANGLE, s.coneOutside);
       alSourcef(src, AL_CONE_OUTER_GAIN, s.coneOutsideGain);
     } else {
-      alSourcef(v.source[0], AL_GAIN, c.gain[0]);
+      alSourcef(v.source[0], AL_GAIN, c.mono && !v.paired ? c.gain[0] / centreGain_ : c.gain[0]);
       alSourcef(v.source[1], AL_GAIN, c.gain[1]);
     }
     if (!efx_) return;
@@ -524,6 +533,7 @@ class COpenALDevice final : public CSoundDevice {
   ALCcontext* context_;
   bool loopback_;
   int rate_;
+  float centreGain_;  // of a mono source at the listener; 0: play mono clips as stereo
   LPALCRENDERSAMPLESSOFT render_ = nullptr;
   bool efx_ = false;
   int maxSends_ = 0;
@@ -543,12 +553,50 @@ class COpenALDevice final : public CSoundDevice {
   ALuint muteFilter_ = 0;
 };
 
+// The gain OpenAL's panning gives each channel of a mono source at the
+// listener, measured on a loopback device set up as the game's device is
+// (it depends on OpenAL's configuration); 0 when it cannot be measured or
+// the channels differ.
+float MeasureCentreGain(int rate) {
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  ALCdevice* device = open ? open(nullptr) : nullptr;
+  if (!device) return 0;
+  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
+  const ALCint attrs[] = {ALC_FREQUENCY,    rate,          ALC_HRTF_SOFT,        ALC_FALSE, ALC_FORMAT_CHANNELS_SOFT,
+                          ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0};
+  ALCcontext* context = alcCreateContext(device, attrs);
+  float gain = 0;
+  if (context && render && alcMakeContextCurrent(context)) {
+    constexpr int kFrames = 2048;
+    const std::vector<int16_t> half(kFrames, 16384);
+    ALuint buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, half.data(), kFrames * 2, rate);
+    alGenSources(1, &source);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcei(source, AL_BUFFER, ALint(buffer));
+    alSourcePlay(source);
+    std::vector<float> out(kFrames * 2);
+    render(device, out.data(), kFrames);
+    // Well inside the buffer, past any start-up ramp.
+    const float left = out[2 * kFrames / 2] * 2, right = out[2 * kFrames / 2 + 1] * 2;
+    if (alGetError() == AL_NO_ERROR && left > 0.1f && left <= 1.5f && std::fabs(left - right) < 1e-4f) gain = left;
+    alDeleteSources(1, &source);
+    alDeleteBuffers(1, &buffer);
+    alcMakeContextCurrent(nullptr);
+  }
+  if (context) alcDestroyContext(context);
+  alcCloseDevice(device);
+  return gain;
+}
+
 }  // namespace
 
 std::unique_ptr<CSoundDevice> OpenSoundDevice(bool loopback, std::string& error) {
   constexpr int kRate = 44100;
   // Every clip may send to one slot per effect kind.
   constexpr ALCint kSends = kEffectCount;
+  float centreGain = MeasureCentreGain(kRate);
   ALCdevice* device = nullptr;
   if (loopback) {
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -588,5 +636,10 @@ std::unique_ptr<CSoundDevice> OpenSoundDevice(bool loopback, std::string& error)
   }
   // DirectSound's 3D model: distances attenuate as min / distance, held beyond the maximum.
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-  return std::make_unique<COpenALDevice>(device, context, loopback, kRate);
+  // A listener's headphone filter would colour a mono source at its centre:
+  // mono clips then play as stereo.
+  ALCint hrtf = ALC_FALSE;
+  if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE) alcGetIntegerv(device, ALC_HRTF_SOFT, 1, &hrtf);
+  if (hrtf != ALC_FALSE) centreGain = 0;
+  return std::make_unique<COpenALDevice>(device, context, loopback, kRate, centreGain);
 }

@@ -96,6 +96,22 @@ TEST(SoundDecode, ReadsWaveAndMidiAndRefusesDamagedData) {
   std::vector<float> f(pcm.samples.begin(), pcm.samples.end());
   EXPECT_GT(ChannelRms(f, 0, 0, kRate / 2), 100);
 
+  // Every compressed format comes back as the tone it holds: length within
+  // an encoder's padding, level near the sine's (0.5 / sqrt 2 of full scale).
+  for (const char* format : {"ogg", "flac", "mp3"}) {
+    const std::string encoded = ToneEncoded(format, kRate, 0.5, 440, 0.5);
+    ASSERT_FALSE(encoded.empty()) << format;
+    ASSERT_TRUE(DecodeSound(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size(), pcm, why))
+        << format << ": " << why;
+    EXPECT_EQ(pcm.rate, kRate) << format;
+    EXPECT_EQ(pcm.channels, 1) << format;
+    EXPECT_NEAR(double(pcm.Frames()), kRate / 2, 2400) << format;
+    std::vector<float> stereo;
+    for (int16_t v : pcm.samples) stereo.insert(stereo.end(), {float(v) / 32768, 0.f});
+    EXPECT_NEAR(ChannelRms(stereo, 0, kRate / 10, kRate * 4 / 10), 0.5 / std::sqrt(2), 0.02) << format;
+  }
+  const std::string mp3 = ToneEncoded("mp3", kRate, 0.5, 440, 0.5);
+
   const std::string wav = ToneWav(kRate, 0.2, 440, 0.5);
   const std::string bad[] = {
       "",
@@ -106,6 +122,7 @@ TEST(SoundDecode, ReadsWaveAndMidiAndRefusesDamagedData) {
       midi.substr(0, midi.size() - 5),
       "ID3" + std::string(500, '\x01'),
       std::string("\xFF\xFB\x90\x00", 4) + std::string(300, '\0'),
+      mp3.substr(0, 200),
   };
   for (const std::string& b : bad) {
     why.clear();
@@ -153,8 +170,10 @@ TEST_F(SoundTest, VolumePanAndGlobalVolumeScaleTheChannels) {
   const int s = Add(ToneWav(kRate, 2, 440, 0.5));
   Prepare();
   CallFn("sound_loop", {double(s)});
+  // Alone and unpanned, a sound plays at its own level in both channels.
   const double full = Level(0.2, 0);
-  ASSERT_GT(full, 0.3);
+  ASSERT_NEAR(full, 0.5 / std::sqrt(2), 0.004);
+  ASSERT_NEAR(Level(0.2, 1), full, 1e-4);
   struct Case {
     const char* fn;
     double value;

@@ -1,7 +1,10 @@
 #include "support/Sound_Signal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <sndfile.h>
 
 namespace {
 
@@ -39,6 +42,60 @@ std::string ToneWav(int rate, double seconds, double frequency, double amplitude
     for (int c = 0; c < channels; ++c) Put(w, uint16_t(v), 2);
   }
   return w;
+}
+
+namespace {
+
+// libsndfile writing into a string.
+struct Sink {
+  std::string bytes;
+  sf_count_t at = 0;
+};
+sf_count_t SinkLength(void* u) { return sf_count_t(static_cast<Sink*>(u)->bytes.size()); }
+sf_count_t SinkSeek(sf_count_t offset, int whence, void* u) {
+  Sink* s = static_cast<Sink*>(u);
+  s->at = whence == SEEK_SET ? offset : whence == SEEK_CUR ? s->at + offset : sf_count_t(s->bytes.size()) + offset;
+  return s->at;
+}
+sf_count_t SinkRead(void* out, sf_count_t n, void* u) {
+  Sink* s = static_cast<Sink*>(u);
+  const sf_count_t got = std::max<sf_count_t>(0, std::min<sf_count_t>(n, sf_count_t(s->bytes.size()) - s->at));
+  std::memcpy(out, s->bytes.data() + s->at, size_t(got));
+  s->at += got;
+  return got;
+}
+sf_count_t SinkWrite(const void* in, sf_count_t n, void* u) {
+  Sink* s = static_cast<Sink*>(u);
+  if (size_t(s->at + n) > s->bytes.size()) s->bytes.resize(size_t(s->at + n));
+  std::memcpy(&s->bytes[size_t(s->at)], in, size_t(n));
+  s->at += n;
+  return n;
+}
+sf_count_t SinkTell(void* u) { return static_cast<Sink*>(u)->at; }
+
+}  // namespace
+
+std::string ToneEncoded(const std::string& format, int rate, double seconds, double frequency, double amplitude,
+                        int channels) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = channels;
+  if (format == "ogg") info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  else if (format == "flac") info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  else if (format == "mp3") info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  else return {};
+  SF_VIRTUAL_IO io{SinkLength, SinkSeek, SinkRead, SinkWrite, SinkTell};
+  Sink sink;
+  SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
+  if (!f) return {};
+  const auto frames = sf_count_t(rate * seconds);
+  std::vector<float> pcm(size_t(frames * channels));
+  for (sf_count_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      pcm[size_t(i * channels + c)] = float(amplitude * std::sin(2 * M_PI * frequency * double(i) / rate));
+  const bool ok = sf_writef_float(f, pcm.data(), frames) == frames;
+  sf_close(f);
+  return ok ? sink.bytes : std::string();
 }
 
 std::string NoteMidi(double seconds) {

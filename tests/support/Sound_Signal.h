@@ -9,6 +9,10 @@
 
 // A sine tone: 16-bit PCM WAV, mono or stereo, amplitude 0..1.
 std::string ToneWav(int rate, double seconds, double frequency, double amplitude, int channels = 1);
+// The same tone encoded by libsndfile: "ogg" (Vorbis), "flac" or "mp3"
+// (MPEG Layer III); empty when this libsndfile cannot write the format.
+std::string ToneEncoded(const std::string& format, int rate, double seconds, double frequency, double amplitude,
+                        int channels = 1);
 // A one-note General MIDI file: a piano note held for `seconds`.
 std::string NoteMidi(double seconds);
 
