@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
   RegisterAllFunctions();
   std::ofstream(dir + "/sound/tone.wav", std::ios::binary) << ToneWav(22050, 0.05, 440, 0.5, 2);
   std::ofstream(dir + "/sound/note.mid", std::ios::binary) << NoteMidi(0.2);
+  for (const char* format : {"ogg", "flac", "mp3"})
+    std::ofstream(dir + "/sound/tone." + format, std::ios::binary) << ToneEncoded(format, 22050, 0.05, 440, 0.5);
   FillSampleGame();
   std::vector<uint8_t> game = GameDataBytes();
   std::ofstream(dir + "/loader/sample", std::ios::binary)

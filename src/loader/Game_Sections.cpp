@@ -13,6 +13,8 @@
 #include "gamefile/Support_Stream.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
+#include "graphics/Particle_Effect.h"
+#include "graphics/Particle_Main.h"
 #include "graphics/Sprite_Class.h"
 #include "gamefile/Option_Main.h"
 #include "loader/Runner_Load.h"
@@ -25,6 +27,8 @@
 
 void ClearGameData() {
   ResetSettings();
+  ResetParticles();
+  ResetEffects();
   ClearActionFunctionIndex();
   DebugMode = false;
   GameId = 0;

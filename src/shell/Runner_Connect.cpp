@@ -18,6 +18,8 @@
 #include "graphics/Function_Sprite.h"
 #include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Particle_Effect.h"
+#include "graphics/Particle_Main.h"
 #include "graphics/Sprite_Main.h"
 #include "loader/Runner_Load.h"
 #include "shell/Runner_Form.h"
@@ -25,6 +27,7 @@
 #include "world/Collision_Main.h"
 #include "world/Event_Main.h"
 #include "world/Game_Save.h"
+#include "world/Game_State.h"
 #include "world/Input_Events.h"
 #include "world/Instance_Main.h"
 #include "world/Object_Class.h"
@@ -114,6 +117,23 @@ void ConnectSubsystems() {
   };
   WorldHooks.room.drawAndTransition = DrawRoom;
   GraphicsHooks.screenRedraw = DrawRoom;
+
+  // Particles: updated in their place of the step, drawn among the depths,
+  // the ready-made effects cleared with the room and sized by it.
+  WorldHooks.stages.particles = UpdateAllParticleSystems;
+  WorldHooks.particles.nextDepth = ParticleDepthBelow;
+  WorldHooks.particles.drawAt = DrawParticlesAtDepth;
+  WorldHooks.room.clearEffects = EffectClear;
+  EffectRoomNow = [] {
+    REffectRoom r;
+    if (const CLiveRoom* room = CurrentRoom()) {
+      r.width = room->width;
+      r.height = room->height;
+      r.speed = room->speed;
+    }
+    r.fps = Game.fps;
+    return r;
+  };
 }
 
 void ConnectRunnerWindows() {

@@ -10,6 +10,7 @@
 #include "graphics/Function_Graphics.h"
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Graphics_Texture.h"
+#include "graphics/Function_Particles.h"
 #include "graphics/Function_Sprite.h"
 #include "graphics/Function_Text.h"
 #include "world/Room_Tile.h"
@@ -45,6 +46,7 @@ void RegisterAllFunctions() {
   RegisterGraphicsDrawFunctions();
   RegisterGraphicsWindowFunctions();
   RegisterSpriteFunctions();
+  RegisterParticleFunctions();
   RegisterTileFunctions();
   RegisterTextFunctions();
   RegisterObjectFunctions();

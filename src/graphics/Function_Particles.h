@@ -1,0 +1,4 @@
+// The particle and ready-made effect functions.
+#pragma once
+
+void RegisterParticleFunctions();
