@@ -155,6 +155,15 @@ void LoadProject(const std::string& dir) {
         for (const auto& t : room->tiles) RoomLastTileId = std::max(RoomLastTileId, t.id);
       }
   }
+  // Instances and tiles left without an id get the next ones: two sharing
+  // id 0 would be one instance to every function that finds them by id.
+  for (int i = 0; i < Rooms.Count(); ++i)
+    if (CRoom* room = Rooms.Get(i)) {
+      for (auto& in : room->instances)
+        if (in.id == 0) in.id = ++RoomLastInstanceId;
+      for (auto& t : room->tiles)
+        if (t.id == 0) t.id = ++RoomLastTileId;
+    }
   LoadIncludedFilesJson(r, g);
   LoadGameInfoJson(r, g);
   const json& init = r.Array(g, "libraryInit", "");

@@ -127,6 +127,28 @@ TEST(Games, ViewsTilesSurfacesBlendingAndFontsDraw) {
   EXPECT_EQ(ReadFile(g.dir + "/fonts.txt"), "1 1");
 }
 
+// Particle systems update by themselves each step and are drawn among the
+// instances by depth; the ready-made effects lose their particles with the
+// room, the game's own systems keep theirs.
+TEST(Games, ParticlesMoveAndDrawAmongTheDepths) {
+  PackedGame g = Pack("particles");
+  ProcessResult r = Play(g, {});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
+  TBitmap32 shot;
+  ASSERT_TRUE(LoadBitmapFile(g.dir + "/shot.png", shot));
+  auto rgb = [&](int x, int y) { return shot.Pixel(x, y) & 0xFFFFFF; };
+  // The picture of step 4: four updates moved the squares (32 wide) from x
+  // 40 and 100 to 44 and 104.
+  EXPECT_EQ(rgb(57, 40), 0xFF0000u);   // red over the band
+  EXPECT_EQ(rgb(62, 40), 0x00FF00u);   // past the red square's edge: the band
+  EXPECT_EQ(rgb(31, 28), 0xFF0000u);   // red above the band too
+  EXPECT_EQ(rgb(104, 40), 0x00FF00u);  // the band over blue
+  EXPECT_EQ(rgb(104, 28), 0x0000FFu);  // blue beside the band
+  EXPECT_EQ(rgb(86, 28), 0x000000u);   // where blue started: it moved on
+  EXPECT_EQ(ReadFile(g.dir + "/counts.txt"), "1 0 1 1");
+}
+
 // Headless, the bundled demo plays itself, saves a screenshot of the arena
 // and ends by itself, long before the step limit; its music and shots are
 // heard.
