@@ -31,6 +31,7 @@ struct Device {
 
 Device d;
 std::vector<RenderGL::Vertex> scratch;
+std::vector<uint16_t> indexScratch;
 
 struct LightSlot {
   RLight light;
@@ -357,11 +358,12 @@ void DrawPrimitive(int kind, int n, const RVertex* vertices) {
     case kTriangleList: RenderGL::Draw(RenderGL::Topology::Triangles, v, count); return;
     default: break;
   }
-  // Strips and fans become lists so that they join the batch. Each triangle
-  // keeps the winding the strip or fan gives it and starts with the vertex
-  // whose colour flat shading uses (strip triangle i: v[i]; fan: v[i + 1]).
-  scratch.clear();
+  // Line strips become lists, strips and fans indexed triangles, so that
+  // they join the batch. Each triangle keeps the winding the strip or fan
+  // gives it and starts with the vertex whose colour flat shading uses
+  // (strip triangle i: v[i]; fan: v[i + 1]).
   if (kind == kLineStrip) {
+    scratch.clear();
     for (int i = 0; i < n; ++i) {
       scratch.push_back(v[i]);
       scratch.push_back(v[i + 1]);
@@ -369,23 +371,23 @@ void DrawPrimitive(int kind, int n, const RVertex* vertices) {
     RenderGL::Draw(RenderGL::Topology::Lines, scratch.data(), static_cast<int>(scratch.size()));
     return;
   }
-  for (int i = 0; i < n; ++i) {
-    if (kind == kTriangleFan) {
-      scratch.push_back(v[i + 1]);
-      scratch.push_back(v[i + 2]);
-      scratch.push_back(v[0]);
-    } else if (i % 2 == 0) {
-      scratch.push_back(v[i]);
-      scratch.push_back(v[i + 1]);
-      scratch.push_back(v[i + 2]);
-    } else {
-      // Odd triangles turn back to keep the strip's winding; v[i] still
-      // comes first, as flat shading takes its colour.
-      scratch.push_back(v[i]);
-      scratch.push_back(v[i + 2]);
-      scratch.push_back(v[i + 1]);
-    }
+  // Vertex k (0..2) of triangle i. Odd strip triangles turn back to keep
+  // the strip's winding; v[i] still comes first, as flat shading takes its colour.
+  const auto corner = [kind](int i, int k) {
+    if (kind == kTriangleFan) return k == 2 ? 0 : i + 1 + k;
+    return i % 2 == 0 || k == 0 ? i + k : i + 3 - k;
+  };
+  if (count <= 65536) {
+    indexScratch.clear();
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) indexScratch.push_back(static_cast<uint16_t>(corner(i, k)));
+    RenderGL::DrawIndexed(v, count, indexScratch.data(), static_cast<int>(indexScratch.size()));
+    return;
   }
+  // Beyond what 16-bit indices reach: every triangle with its own vertices.
+  scratch.clear();
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) scratch.push_back(v[corner(i, k)]);
   RenderGL::Draw(RenderGL::Topology::Triangles, scratch.data(), static_cast<int>(scratch.size()));
 }
 

@@ -46,7 +46,7 @@ namespace RenderGL {
   X(GetUniformLocation, GETUNIFORMLOCATION) X(Uniform1i, UNIFORM1I)                         \
   X(Uniform1f, UNIFORM1F) X(Uniform2f, UNIFORM2F) X(Uniform3f, UNIFORM3F)                   \
   X(UniformMatrix4fv, UNIFORMMATRIX4FV) X(DeleteProgram, DELETEPROGRAM)                     \
-  X(DeleteShader, DELETESHADER) X(DrawArrays, DRAWARRAYS) X(GenSamplers, GENSAMPLERS)       \
+  X(DeleteShader, DELETESHADER) X(DrawArrays, DRAWARRAYS) X(DrawElements, DRAWELEMENTS) X(GenSamplers, GENSAMPLERS)       \
   X(BindSampler, BINDSAMPLER) X(SamplerParameteri, SAMPLERPARAMETERI)                       \
   X(DeleteSamplers, DELETESAMPLERS) X(ReadBuffer, READBUFFER) X(DrawBuffer, DRAWBUFFER)     \
   X(ProvokingVertex, PROVOKINGVERTEX) X(Uniform1iv, UNIFORM1IV) X(Uniform1fv, UNIFORM1FV)       \
@@ -198,7 +198,7 @@ struct Program {
 
 struct Backend {
   bool ready = false;
-  GLuint vao = 0, vbo = 0, sampler = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0, sampler = 0;
   std::unordered_map<uint32_t, Program> programs;
   Program* current = nullptr;
   GLuint backFbo = 0, backColor = 0, backDepth = 0;
@@ -219,10 +219,11 @@ struct Backend {
   float normalMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   std::vector<Light> lights;
 
-  // The pending batch.
+  // The pending batch; triangles are indexed, so a quad sends four vertices, not six.
   std::vector<Vertex> batch;
+  std::vector<uint16_t> indices;
   Topology batchTopology = Topology::Triangles;
-  size_t vboCapacity = 0;
+  size_t vboCapacity = 0, eboCapacity = 0;
 
   int64_t drawCalls = 0;
 };
@@ -503,6 +504,8 @@ bool Init(int backWidth, int backHeight, bool depth) {
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);  // part of the vertex array's state
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
   // 0xAARRGGBB in memory is B, G, R, A: GL's BGRA vertex format reads it as is.
   glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
@@ -540,6 +543,7 @@ void Shutdown() {
   if (g.backColor) glDeleteRenderbuffers(1, &g.backColor);
   if (g.backDepth) glDeleteRenderbuffers(1, &g.backDepth);
   glDeleteBuffers(1, &g.vbo);
+  glDeleteBuffers(1, &g.ebo);
   glDeleteVertexArrays(1, &g.vao);
   glDeleteSamplers(1, &g.sampler);
   for (auto& [key, program] : g.programs) glDeleteProgram(program.id);
@@ -709,13 +713,40 @@ void SetTexture(uint32_t handle) {
   g.texture = handle;
 }
 
-void Draw(Topology topology, const Vertex* vertices, int count) {
-  if (!g.ready || count <= 0) return;
+// Room in the batch for `count` more vertices of the topology.
+void Reserve(Topology topology, int count) {
   if (!g.batch.empty() &&
       (topology != g.batchTopology || g.batch.size() + static_cast<size_t>(count) > kBatchLimit))
     Flush();
   g.batchTopology = topology;
+}
+
+void Draw(Topology topology, const Vertex* vertices, int count) {
+  if (!g.ready || count <= 0) return;
+  if (topology == Topology::Triangles) {
+    // Long lists go in pieces of whole triangles that indices can reach.
+    constexpr int kPiece = kBatchLimit - kBatchLimit % 3 - 3;
+    static std::vector<uint16_t> sequence;
+    if (sequence.empty()) {
+      sequence.resize(kPiece);
+      for (size_t i = 0; i < sequence.size(); ++i) sequence[i] = static_cast<uint16_t>(i);
+    }
+    for (int at = 0; at < count; at += kPiece) {
+      const int n = std::min(kPiece, count - at);
+      DrawIndexed(vertices + at, n, sequence.data(), n);
+    }
+    return;
+  }
+  Reserve(topology, count);
   g.batch.insert(g.batch.end(), vertices, vertices + count);
+}
+
+void DrawIndexed(const Vertex* vertices, int count, const uint16_t* indices, int indexCount) {
+  if (!g.ready || count <= 0 || indexCount <= 0 || count > kBatchLimit) return;
+  Reserve(Topology::Triangles, count);
+  const auto base = static_cast<uint16_t>(g.batch.size());
+  g.batch.insert(g.batch.end(), vertices, vertices + count);
+  for (int i = 0; i < indexCount; ++i) g.indices.push_back(static_cast<uint16_t>(base + indices[i]));
 }
 
 void Flush() {
@@ -728,12 +759,18 @@ void Flush() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
   g.vboCapacity = capacity;
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), g.batch.data());
-  GLenum mode = g.batchTopology == Topology::Points  ? GL_POINTS
-                : g.batchTopology == Topology::Lines ? GL_LINES
-                                                     : GL_TRIANGLES;
-  glDrawArrays(mode, 0, static_cast<GLsizei>(g.batch.size()));
+  if (g.batchTopology == Topology::Triangles) {
+    const size_t indexBytes = g.indices.size() * sizeof(uint16_t);
+    g.eboCapacity = std::max(indexBytes, g.eboCapacity);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.eboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), g.indices.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+  } else {
+    glDrawArrays(g.batchTopology == Topology::Points ? GL_POINTS : GL_LINES, 0, static_cast<GLsizei>(g.batch.size()));
+  }
   ++g.drawCalls;
   g.batch.clear();
+  g.indices.clear();
 }
 
 void Clear(bool color, bool depth, uint32_t argb, float z) {

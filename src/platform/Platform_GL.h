@@ -105,6 +105,9 @@ void SetTexture(uint32_t handle);  // 0 for none
 
 // Adds `count` vertices forming a list of the given topology to the batch.
 void Draw(Topology topology, const Vertex* vertices, int count);
+// Adds `count` vertices (at most 65536) and the triangles `indices` make of
+// them (three per triangle, counted from the first of these vertices).
+void DrawIndexed(const Vertex* vertices, int count, const uint16_t* indices, int indexCount);
 // Sends the pending batch (called before anything that reads or changes the target).
 void Flush();
 

@@ -182,15 +182,22 @@ TEST_F(ParticleTest, EmittersSpreadOverTheirShape) {
     for (const RParticle& p : Particles(ps)) {
       const double u = (p.x - 200) / 100, v = (p.y - 100) / 50;
       ASSERT_TRUE(p.x >= 100 && p.x <= 300 && p.y >= 50 && p.y <= 150);
-      if (c.shape == 1) ASSERT_LE(u * u + v * v, 1 + 1e-9);
-      if (c.shape == 2) ASSERT_LE(std::fabs(u) + std::fabs(v), 1 + 1e-9);
-      if (c.shape == 3) ASSERT_NEAR(v, u, 1e-9);  // the diagonal from top left to bottom right
+      if (c.shape == 1) {
+        ASSERT_LE(u * u + v * v, 1 + 1e-9);
+      } else if (c.shape == 2) {
+        ASSERT_LE(std::fabs(u) + std::fabs(v), 1 + 1e-9);
+      } else if (c.shape == 3) {
+        ASSERT_NEAR(v, u, 1e-9);  // the diagonal from top left to bottom right
+      }
       middle += std::fabs(u) < 0.5;
     }
     // A linear spread puts about half the points in the middle half, a
     // gaussian more, an inverse gaussian fewer.
-    if (c.distribution == 1) EXPECT_GT(middle, 240);
-    if (c.distribution == 2 && c.shape == 0) EXPECT_LT(middle, 160);
+    if (c.distribution == 1) {
+      EXPECT_GT(middle, 240);
+    } else if (c.distribution == 2 && c.shape == 0) {
+      EXPECT_LT(middle, 160);
+    }
   }
   // A stream emits at every update; a negative count now and then.
   Call("part_type_life", {t, 1000, 1000});
