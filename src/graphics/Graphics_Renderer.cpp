@@ -391,6 +391,20 @@ void DrawPrimitive(int kind, int n, const RVertex* vertices) {
   RenderGL::Draw(RenderGL::Topology::Triangles, scratch.data(), static_cast<int>(scratch.size()));
 }
 
+void DrawQuads(const RVertex* vertices, int quads) {
+  constexpr int kQuadsPerPiece = 16384;  // 65536 vertices, what 16-bit indices reach
+  static std::vector<uint16_t> pattern;
+  if (pattern.empty()) {
+    for (int q = 0; q < kQuadsPerPiece; ++q)
+      for (int k : {1, 2, 0, 2, 3, 0}) pattern.push_back(static_cast<uint16_t>(4 * q + k));
+  }
+  if (!d.ready) return;
+  for (int at = 0; at < quads; at += kQuadsPerPiece) {
+    const int n = std::min(kQuadsPerPiece, quads - at);
+    RenderGL::DrawIndexed(vertices + 4 * size_t(at), 4 * n, pattern.data(), 6 * n);
+  }
+}
+
 void Clear(bool color, bool depth, uint32_t argb, float z) {
   if (d.ready) RenderGL::Clear(color, depth, argb, z);
 }

@@ -168,6 +168,9 @@ bool GrabBackBuffer(int64_t x, int64_t y, int64_t width, int64_t height, TBitmap
 void DrawPrimitive(int kind, int primitiveCount, const RVertex* vertices);
 // Vertices a primitive count needs (0 for an unknown kind).
 int VertexCount(int kind, int primitiveCount);
+// Quads of four vertices each, each drawn as the fan of two triangles
+// DrawPrimitive makes of them; one batch for many quads.
+void DrawQuads(const RVertex* vertices, int quads);
 // Clears the current viewport of the current target.
 void Clear(bool color, bool depth, uint32_t argb, float z = 1.0f);
 // Reads a rectangle of the current target as B, G, R, A bytes, rows top

@@ -205,6 +205,28 @@ void TextureDrawTransformed(int id, int64_t color, double xOrigin, double yOrigi
   SendQuad(*t, px, py, c, 0, 0, TextureWidthRatio(id), TextureHeightRatio(id));
 }
 
+void TextureDrawCopies(int id, double xOrigin, double yOrigin, const RTextureCopy* copies, int count) {
+  const RTexture* t = Slot(id);
+  if (!t || count <= 0) return;
+  static std::vector<RVertex> vertices;
+  vertices.resize(size_t(count) * 4);
+  const float z = Graphics::DrawDepth();
+  const auto u1 = float(TextureWidthRatio(id)), v1 = float(TextureHeightRatio(id));
+  const float us[4] = {0, u1, u1, 0}, vs[4] = {0, 0, v1, v1};
+  for (int i = 0; i < count; ++i) {
+    const RTextureCopy& c = copies[i];
+    const double left = -xOrigin * c.xScale - 0.5, right = left + t->width * c.xScale;
+    const double top = -yOrigin * c.yScale - 0.5, bottom = top + t->height * c.yScale;
+    double px[4], py[4];
+    Corners(c.x, c.y, left, top, right, bottom, c.angle, px, py);
+    RVertex* v = &vertices[size_t(i) * 4];
+    for (int k = 0; k < 4; ++k) v[k] = {float(px[k]), float(py[k]), z, c.argb, us[k], vs[k]};
+  }
+  Graphics::SetTextureWrap(false);
+  Graphics::SetTexture(t->texture);
+  Graphics::DrawQuads(vertices.data(), count);
+}
+
 void TextureDrawGeneral(int id, int64_t color1, int64_t color2, double left, double top,
                         double width, double height, double x, double y, double xScale,
                         double yScale, double angle, int64_t color3, int64_t color4, double alpha) {

@@ -59,6 +59,13 @@ void TextureApplyStates();
 // ---- textured quads (colours are game colours, alpha 0..1, angles in radians) -----------
 
 void TextureDrawPlain(int id, double x, double y);
+// Many copies of one texture, each placed, scaled, turned (radians) and
+// tinted (0xAARRGGBB) as TextureDrawTransformed places one, in one batch.
+struct RTextureCopy {
+  double x, y, xScale, yScale, angle;
+  uint32_t argb;
+};
+void TextureDrawCopies(int id, double xOrigin, double yOrigin, const RTextureCopy* copies, int count);
 void TextureDrawTransformed(int id, int64_t color, double xOrigin, double yOrigin, double x,
                             double y, double xScale, double yScale, double angle, double alpha);
 void TextureDrawPart(int id, int64_t color, double left, double top, double width, double height,

@@ -332,7 +332,21 @@ const CSprite* ParticleSprite(const RParticleType& t) {
   return ShapeSprite(t.shape);
 }
 
-void DrawParticle(const RParticleSystem& ps, const RParticle& p, bool& additive) {
+// Consecutive particles of one picture and blend go to the renderer together.
+struct RParticleBatch {
+  int texture = -1;
+  const CSprite* sprite = nullptr;
+  bool additive = false;
+  std::vector<RTextureCopy> copies;
+
+  void Send() {
+    if (!copies.empty())
+      TextureDrawCopies(texture, sprite->xOrigin, sprite->yOrigin, copies.data(), int(copies.size()));
+    copies.clear();
+  }
+};
+
+void DrawParticle(const RParticleSystem& ps, const RParticle& p, RParticleBatch& batch) {
   const RParticleType& t = ParticleTypes[size_t(p.type)];
   const CSprite* s = ParticleSprite(t);
   if (!s || s->frames.empty()) return;
@@ -348,12 +362,15 @@ void DrawParticle(const RParticleSystem& ps, const RParticle& p, bool& additive)
   if (t.orientationWiggle != 0) angle += t.orientationWiggle * Wave(p.age, p.seed, 2, 16, 4);
   double size = p.size;
   if (t.sizeWiggle != 0) size += t.sizeWiggle * Wave(p.age, p.seed, 1, 16, 4);
-  if (t.additive != additive) {
-    additive = t.additive;
-    DrawSetBlendMode(additive ? 1 : 0);
+  if (texture != batch.texture || s != batch.sprite || t.additive != batch.additive) {
+    batch.Send();
+    if (t.additive != batch.additive) DrawSetBlendMode(t.additive ? 1 : 0);
+    batch.texture = texture;
+    batch.sprite = s;
+    batch.additive = t.additive;
   }
-  TextureDrawTransformed(texture, p.color, s->xOrigin, s->yOrigin, p.x + ps.x, p.y + ps.y, t.xScale * size,
-                         t.yScale * size, angle * kDegToRad, p.alpha);
+  batch.copies.push_back({p.x + ps.x, p.y + ps.y, t.xScale * size, t.yScale * size, angle * kDegToRad,
+                          ColorToARGB(p.color, p.alpha)});
 }
 
 }  // namespace
@@ -464,15 +481,17 @@ void ParticleSystemUpdate(RParticleSystem& ps) {
 void ParticleSystemDraw(RParticleSystem& ps) {
   const bool interpolation = TextureInterpolation();
   TextureSetInterpolation(true);
-  bool additive = false;
+  static RParticleBatch batch;
   const auto draw = [&](const RParticle& p) {
-    if (p.lifetime > 0) DrawParticle(ps, p, additive);
+    if (p.lifetime > 0) DrawParticle(ps, p, batch);
   };
   if (ps.oldToNew)
     std::for_each(ps.particles.begin(), ps.particles.end(), draw);
   else
     std::for_each(ps.particles.rbegin(), ps.particles.rend(), draw);
-  if (additive) DrawSetBlendMode(0);
+  batch.Send();
+  if (batch.additive) DrawSetBlendMode(0);
+  batch = RParticleBatch{-1, nullptr, false, std::move(batch.copies)};
   TextureSetInterpolation(interpolation);
 }
 
