@@ -11,6 +11,7 @@
 #include "loader/Runner_Load.h"
 #include "sound/Sound_Main.h"
 #include "world/Event_Main.h"
+#include "world/TimeLine_Main.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ const RPrepareStep kSteps[] = {
     {62, "Compiling scripts", "Failed to compile the scripts.", CompileScripts},
     // Time lines: compile the actions of every moment.
     {70, "Compiling time line actions", "Failed to compile the actions in the time lines.",
-     [] { return true; }},
+     CompileTimeLines},
     // Objects: compile the actions of every event.
     {72, "Compiling object actions", "Failed to compile the actions in the objects.",
      CompileObjectActions},

@@ -23,6 +23,7 @@
 #include "world/Path_Class.h"
 #include "world/Room_Class.h"
 #include "world/TimeLine_Class.h"
+#include "world/TimeLine_Main.h"
 
 
 void ClearGameData() {
@@ -42,6 +43,7 @@ void ClearGameData() {
   Scripts.Clear();
   Fonts.Clear();
   TimeLines.Clear();
+  ClearTimeLineActions();
   Objects.Clear();
   Rooms.Clear();
   Triggers.Clear();

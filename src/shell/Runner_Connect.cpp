@@ -36,6 +36,7 @@
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
 #include "world/TimeLine_Class.h"
+#include "world/TimeLine_Main.h"
 #include "world/World_Input.h"
 #include "world/World_Names.h"
 
@@ -121,6 +122,7 @@ void ConnectSubsystems() {
   // Particles: updated in their place of the step, drawn among the depths,
   // the ready-made effects cleared with the room and sized by it.
   WorldHooks.stages.particles = UpdateAllParticleSystems;
+  WorldHooks.stages.timeLines = AdvanceTimeLines;
   WorldHooks.particles.nextDepth = ParticleDepthBelow;
   WorldHooks.particles.drawAt = DrawParticlesAtDepth;
   WorldHooks.room.clearEffects = EffectClear;

@@ -24,6 +24,7 @@
 #include "world/Instance_Main.h"
 #include "world/Path_Main.h"
 #include "world/Room_Main.h"
+#include "world/TimeLine_Main.h"
 #include "world/Variable_World.h"
 #include "world/World_Input.h"
 #include "world/World_Names.h"
@@ -54,6 +55,7 @@ void RegisterAllFunctions() {
   RegisterInstanceFunctions();
   RegisterInteractionFunctions();
   RegisterPathFunctions();
+  RegisterTimeLineFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
   ConnectSubsystems();

@@ -171,7 +171,7 @@ TEST_F(WindowTest, DisplayModesAreEmulated) {
   ASSERT_GE(s, 0);
   CallFn("display_set_size", {800, 600});
   EXPECT_EQ(CallFn("display_get_width").real, 800);
-  EXPECT_EQ(CallFn("surface_exists", {s}).real, 0);
+  EXPECT_EQ(CallFn("surface_exists", {double(s)}).real, 0);
   CallFn("display_reset");
   EXPECT_EQ(CallFn("display_get_width").real, width);
   GfxTest::SetUp();  // the reset cleared the back buffer and its state
