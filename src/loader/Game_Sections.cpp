@@ -24,6 +24,7 @@
 #include "world/Room_Class.h"
 #include "world/TimeLine_Class.h"
 #include "world/TimeLine_Main.h"
+#include "world/Motion_Plan.h"
 
 
 void ClearGameData() {
@@ -44,6 +45,7 @@ void ClearGameData() {
   Fonts.Clear();
   TimeLines.Clear();
   ClearTimeLineActions();
+  ResetMotionPlanning();
   Objects.Clear();
   Rooms.Clear();
   Triggers.Clear();

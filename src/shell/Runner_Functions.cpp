@@ -25,6 +25,7 @@
 #include "world/Path_Main.h"
 #include "world/Room_Main.h"
 #include "world/TimeLine_Main.h"
+#include "world/Motion_Plan.h"
 #include "world/Variable_World.h"
 #include "world/World_Input.h"
 #include "world/World_Names.h"
@@ -56,6 +57,7 @@ void RegisterAllFunctions() {
   RegisterInteractionFunctions();
   RegisterPathFunctions();
   RegisterTimeLineFunctions();
+  RegisterMotionPlanningFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
   ConnectSubsystems();

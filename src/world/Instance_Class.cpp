@@ -131,7 +131,7 @@ void CInstance::SpeedsFromDirection() {
   vspeed = Snap(-std::sin(direction * kDegToRad) * speed);
 }
 
-void CInstance::DirectionFromSpeeds() {
+double DirectionOfMotion(double hspeed, double vspeed) {
   double d;
   if (hspeed == 0) {
     d = vspeed > 0 ? 270 : (vspeed < 0 ? 90 : 0);
@@ -141,7 +141,11 @@ void CInstance::DirectionFromSpeeds() {
   }
   d = Snap(d);
   if (std::isfinite(d)) d -= 360 * std::floor(d / 360);
-  direction = d;
+  return d;
+}
+
+void CInstance::DirectionFromSpeeds() {
+  direction = DirectionOfMotion(hspeed, vspeed);
   speed = Snap(std::sqrt(hspeed * hspeed + vspeed * vspeed));
 }
 
