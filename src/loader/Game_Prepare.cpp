@@ -12,6 +12,7 @@
 #include "sound/Sound_Main.h"
 #include "world/Event_Main.h"
 #include "world/TimeLine_Main.h"
+#include "world/Trigger_Main.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ const RPrepareStep kSteps[] = {
      [] { return true; }},
     {60, "Preparing constants", "Failed to define the constants.", DefineGameConstants},
     // Triggers: compile each condition and define its constant.
-    {61, "Preparing triggers", "Failed to prepare triggers.", [] { return true; }},
+    {61, "Preparing triggers", "Failed to prepare triggers.", CompileTriggers},
     {62, "Compiling scripts", "Failed to compile the scripts.", CompileScripts},
     // Time lines: compile the actions of every moment.
     {70, "Compiling time line actions", "Failed to compile the actions in the time lines.",

@@ -25,6 +25,7 @@
 #include "world/TimeLine_Class.h"
 #include "world/TimeLine_Main.h"
 #include "world/Motion_Plan.h"
+#include "world/Trigger_Main.h"
 
 
 void ClearGameData() {
@@ -46,6 +47,7 @@ void ClearGameData() {
   TimeLines.Clear();
   ClearTimeLineActions();
   ResetMotionPlanning();
+  ClearTriggerCode();
   Objects.Clear();
   Rooms.Clear();
   Triggers.Clear();

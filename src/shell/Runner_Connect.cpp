@@ -37,6 +37,7 @@
 #include "world/Run_Main.h"
 #include "world/TimeLine_Class.h"
 #include "world/TimeLine_Main.h"
+#include "world/Trigger_Main.h"
 #include "world/World_Input.h"
 #include "world/World_Names.h"
 
@@ -123,6 +124,7 @@ void ConnectSubsystems() {
   // the ready-made effects cleared with the room and sized by it.
   WorldHooks.stages.particles = UpdateAllParticleSystems;
   WorldHooks.stages.timeLines = AdvanceTimeLines;
+  WorldHooks.stages.triggers = CheckTriggers;
   WorldHooks.particles.nextDepth = ParticleDepthBelow;
   WorldHooks.particles.drawAt = DrawParticlesAtDepth;
   WorldHooks.room.clearEffects = EffectClear;
