@@ -70,7 +70,9 @@ struct CExtensionFile {
     // A function is at least 23 integers.
     v.List("functions", functions, Count::Fits(4 * 23),
            [&place](auto& v, CExtensionFunction& f) { f.Fields(v, place++); });
-    v.List("constants", constants, Count::Fits(8), [](auto& v, CExtensionConstant& c) {
+    // A constant is its record's version, then its name and value.
+    v.List("constants", constants, Count::Fits(12), [](auto& v, CExtensionConstant& c) {
+      v.Version(700);
       v.Tuple(nullptr, "expected [name, value]", [&](auto& t) {
         t.Str(nullptr, c.name);
         t.Str(nullptr, c.value);

@@ -4,6 +4,7 @@
 
 #include "code/Code_Constant.h"
 #include "code/Script_Main.h"
+#include "system/Extension_Main.h"
 #include "system/IncludedFile_Main.h"
 #include "loader/Game_Load.h"
 #include "graphics/Graphics_Window.h"
@@ -45,7 +46,7 @@ const RPrepareStep kSteps[] = {
     // Extension system: load the packages' code files and define their
     // functions and constants (their other files were written while loading).
     {55, "Preparing extension pacakges", "Failed to prepare extension packages.",
-     [] { return true; }},
+     PrepareExtensionPackages},
     {60, "Preparing constants", "Failed to define the constants.", DefineGameConstants},
     // Triggers: compile each condition and define its constant.
     {61, "Preparing triggers", "Failed to prepare triggers.", CompileTriggers},

@@ -6,6 +6,7 @@
 #include "code/Script_Class.h"
 #include "code/Trigger_Class.h"
 #include "gamefile/IncludedFile_Class.h"
+#include "system/Extension_Main.h"
 #include "system/IncludedFile_Main.h"
 #include "system/System_TempDir.h"
 #include "loader/Game_Load.h"
@@ -52,6 +53,7 @@ void ClearGameData() {
   Rooms.Clear();
   Triggers.Clear();
   ExtensionPackages.clear();
+  ClearExtensionFunctions();
   IncludedFiles.clear();
   GameConstants.clear();
   GameInfo = {};

@@ -36,6 +36,7 @@
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
 #include "world/TimeLine_Class.h"
+#include "system/Extension_Main.h"
 #include "world/TimeLine_Main.h"
 #include "world/Trigger_Main.h"
 #include "world/World_Input.h"
@@ -125,6 +126,9 @@ void ConnectSubsystems() {
   WorldHooks.stages.particles = UpdateAllParticleSystems;
   WorldHooks.stages.timeLines = AdvanceTimeLines;
   WorldHooks.stages.triggers = CheckTriggers;
+  WorldHooks.stages.initExtensions = InitExtensionPackages;
+  WorldHooks.stages.finalExtensions = FinalExtensionPackages;
+  InstallExtensionHooks();
   WorldHooks.particles.nextDepth = ParticleDepthBelow;
   WorldHooks.particles.drawAt = DrawParticlesAtDepth;
   WorldHooks.room.clearEffects = EffectClear;

@@ -149,6 +149,29 @@ TEST(Games, ParticlesMoveAndDrawAmongTheDepths) {
   EXPECT_EQ(ReadFile(g.dir + "/counts.txt"), "1 0 1 1");
 }
 
+// Extension packages from the game data: functions of a code file and of a
+// library called by name, constants, the initialisation and finalisation
+// functions, argument counts checked when code compiles.
+TEST(Games, ExtensionFunctionsAreCalledByName) {
+  const std::string project = MakeTempDir("extensions_project");
+  fs::copy(std::string(LUDORA_SOURCE_DIR) + "/tests/games/extensions", project, fs::copy_options::recursive);
+  fs::copy_file(BinPath("animkit.so"), project + "/extensions/ext_pack/animkit.dll");
+  const std::string dir = MakeTempDir("extensions");
+  ProcessResult pack = RunProcess({BinPath("ludora"), "pack", project, "-o", dir + "/game"});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.err;
+  ProcessResult r = RunProcess({dir + "/game"}, {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=20"}, dir, 60);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::string calls = ReadFile(dir + "/calls.txt");
+  // The first package's ext_add wins over the second's; the initialisation
+  // function ran first; animation numbers count up from the library.
+  EXPECT_EQ(calls.rfind("5 10 42\r\n0 1\r\n", 0), 0u) << calls;
+  EXPECT_NE(calls.find("Wrong number of arguments to function or script."), std::string::npos) << calls;
+  const std::string errors = ReadFile(dir + "/game_errors.log");
+  EXPECT_NE(errors.find("In extension function ext_empty:"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("In extension function ext_fail:"), std::string::npos) << errors;
+  EXPECT_EQ(ReadFile(dir + "/final.txt"), "bye");
+}
+
 // Headless, the bundled demo plays itself, saves a screenshot of the arena
 // and ends by itself, long before the step limit; its music and shots are
 // heard.

@@ -1,0 +1,2 @@
+#define ext_add
+return 999;
