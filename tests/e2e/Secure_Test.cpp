@@ -102,4 +102,29 @@ TEST(Secure, EveryWriterLauncherLibraryAndExportIsRefused) {
   fs::remove_all(root);
 }
 
+// A game with extension packages does not start in secure mode: their
+// initialisation is refused before any of the game's code runs.
+TEST(Secure, ExtensionPackagesAreRefused) {
+  const std::string root = MakeTempDir("secure_ext");
+  const std::string project = root + "/project", game = root + "/game", data = root + "/data";
+  fs::copy(std::string(LUDORA_SOURCE_DIR) + "/tests/games/extensions", project, fs::copy_options::recursive);
+  fs::copy_file(BinPath("animkit.so"), project + "/extensions/ext_pack/animkit.dll");
+  fs::create_directories(game);
+  ProcessResult packed = RunProcess({BinPath("ludora"), "pack", project, "-o", game + "/game"});
+  ASSERT_EQ(packed.exitStatus, 0) << packed.err;
+  setenv("LUDORA_DATA_HOME", data.c_str(), 1);
+  ASSERT_TRUE(RegistryWriteReal(kRegCurrentUser, "\\Software\\Ludora\\Version 8\\Preferences", "Warning", 1));
+  unsetenv("LUDORA_DATA_HOME");
+  ProcessResult r = RunProcess({game + "/game"},
+                               {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=10",
+                                "LUDORA_DATA_HOME=" + data},
+                               game, 60);
+  EXPECT_NE(r.exitStatus, 0);
+  EXPECT_NE(ReadFile(game + "/game_errors.log").find("In secure mode you cannot use extension packages."),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(game + "/calls.txt"));
+  fs::remove_all(root);
+}
+
 }  // namespace

@@ -42,8 +42,10 @@ TEST_F(TriggerTest, ConditionsAreTestedAtTheirMomentForTheInstancesThatListen) {
   EXPECT_EQ(Text("global.log"), "B10bbTTsssB10bbbTTTsss");
   EXPECT_EQ(Real("global.tested"), 5);
   EXPECT_EQ(Real("global.nobody"), 0);  // no object listens: never evaluated
-  // The trigger's constant stands for its number.
+  // The trigger's constant stands for its number; event_perform runs trigger events too.
   EXPECT_EQ(Real("tr_step"), step);
+  ASSERT_TRUE(Run("global.log = ''; with (100001) event_perform(ev_trigger, tr_step);"));
+  EXPECT_EQ(Text("global.log"), "T");
 }
 
 TEST_F(TriggerTest, FailingConditionsAreReportedWithTheTriggersName) {
