@@ -225,7 +225,7 @@ void DrawButton(double x1, double y1, double x2, double y2, bool up) {
 
 void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, int64_t backColor,
                    int64_t minColor, int64_t maxColor, int direction, bool showBack,
-                   bool showBorder) {
+                   bool showBorder, int64_t middleColor) {
   amount = std::isnan(amount) ? 0 : std::clamp(amount, 0.0, 100.0);
   double a = g_draw.alpha;
   uint32_t black = ColorToARGB(0, a);
@@ -234,7 +234,7 @@ void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, in
     DrawRectangle(x1, y1, x2, y2, b, b, b, b, false);
     if (showBorder) DrawRectangle(x1, y1, x2, y2, black, black, black, black, true);
   }
-  int32_t middle = MergeColor(minColor, maxColor, 0.5);
+  const int64_t middle = middleColor >= 0 ? middleColor : MergeColor(minColor, maxColor, 0.5);
   int32_t bar = amount <= 50 ? MergeColor(minColor, middle, amount / 50)
                              : MergeColor(middle, maxColor, (amount - 50) / 50);
   double f = amount / 100;

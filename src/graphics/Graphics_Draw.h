@@ -46,9 +46,10 @@ void DrawEllipse(double x1, double y1, double x2, double y2, uint32_t centre, ui
 void DrawCircle(double x, double y, double r, uint32_t centre, uint32_t edge, bool outline);
 void DrawArrow(double x1, double y1, double x2, double y2, double size);
 void DrawButton(double x1, double y1, double x2, double y2, bool up);
+// The bar's colour runs from minColor through middleColor (-1: their mix) to maxColor.
 void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, int64_t backColor,
                    int64_t minColor, int64_t maxColor, int direction, bool showBack,
-                   bool showBorder);
+                   bool showBorder, int64_t middleColor = -1);
 
 // ---- free primitives --------------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #include "world/Room_Main.h"
 #include "world/TimeLine_Main.h"
 #include "world/Motion_Plan.h"
+#include "world/Function_Action.h"
 #include "world/Variable_World.h"
 #include "world/World_Input.h"
 #include "world/World_Names.h"
@@ -58,6 +59,7 @@ void RegisterAllFunctions() {
   RegisterPathFunctions();
   RegisterTimeLineFunctions();
   RegisterMotionPlanningFunctions();
+  RegisterActionFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
   ConnectSubsystems();

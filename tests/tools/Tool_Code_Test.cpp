@@ -43,7 +43,7 @@ TEST(ToolCode, FunctionsListsEveryBuiltin) {
   ASSERT_EQ(all.status, 0);
   std::vector<std::string> lines = Lines(all.out);
   ASSERT_EQ(lines.size(), 1252u);
-  EXPECT_EQ(lines[0], "action_path_old\t3\tmissing");
+  EXPECT_EQ(lines[0], "action_path_old\t3\tbuilt");
   int built = 0;
   for (const std::string& line : lines) {
     size_t t1 = line.find('\t'), t2 = line.rfind('\t');
