@@ -174,6 +174,13 @@ class Checker {
         Compile(FromFile(action, "codeFile"));
         continue;
       }
+      if (auto verb = action.find("do"); verb != action.end() && verb->is_string()) {
+        static const char* const kControls[] = {"begin", "end", "else", "exit", "repeat", "var"};
+        const std::string name = verb->get<std::string>();
+        const bool control = std::find(std::begin(kControls), std::end(kControls), name) != std::end(kControls);
+        if (!control && FindBuiltin("action_" + name) < 0)
+          Problem(std::string(kManifest) + ": " + at + ": unknown action \"" + name + "\"");
+      }
       const bool codeAction = action.value("execution", 0) == kExecuteCode ||
                               (action.contains("code") && !action.contains("execution") &&
                                !action.contains("library") && !action.contains("action"));

@@ -195,6 +195,11 @@ class JsonFieldReader {
   }
   // "codeFile": the file's text; any other key: inline text, when the
   // record holds nothing else (but appliesTo).
+  bool Named(const char* key, std::string& text) {
+    if (!r_.Field(*cur_, key, at_)) return false;
+    text = r_.Str(*cur_, key, at_);
+    return true;
+  }
   bool Shorthand(const char* key, std::string& text) {
     if (!r_.Field(*cur_, key, at_)) return false;
     const std::string k = key;
@@ -409,6 +414,7 @@ class JsonFieldWriter {
     Put(key, BitmapJson(b.width, b.height, b.pixels, f));
   }
   bool Shorthand(const char*, const std::string&) { return false; }
+  bool Named(const char*, const std::string&) { return false; }
   template <class R>
   void Finish(R&) {}
 

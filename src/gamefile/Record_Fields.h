@@ -52,6 +52,8 @@
 //   Shorthand(key, text)       an author's shortcut of the project form: true when
 //                              the project reader found key and read its file into
 //                              text; false everywhere else
+//   Named(key, text)           true when the project reader found the text key
+//                              (read into text); false everywhere else
 //   Optional(key, bytes, cond, name)
 //                              bytes stored when cond holds; in the project a file,
 //                              required when cond holds and dropped when it does not
@@ -234,6 +236,7 @@ class StreamFieldReader {
     bitmap.Fields(*this);
   }
   bool Shorthand(const char*, std::string&) { return false; }
+  bool Named(const char*, std::string&) { return false; }
   template <class R>
   void Finish(R& record) {
     if (ok) record.AfterRead();
@@ -372,6 +375,7 @@ class StreamFieldWriter {
     bitmap.Fields(*this);
   }
   bool Shorthand(const char*, const std::string&) { return false; }
+  bool Named(const char*, const std::string&) { return false; }
   template <class R>
   void Finish(R&) {}
 

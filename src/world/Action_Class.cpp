@@ -53,6 +53,28 @@ bool CAction::LoadFromStream(CStream& s) {
 
 void CAction::SaveToStream(CStream& s) const { WriteRecord(s, *this); }
 
+void CAction::ReadableAction(const std::string& verb) {
+  struct RControl {
+    const char* verb;
+    int32_t kind;
+  };
+  static constexpr RControl kControls[] = {{"begin", 1}, {"end", 2}, {"else", 3}, {"exit", 4}, {"repeat", 5}, {"var", 6}};
+  libraryId = 1;
+  actionId = 0;
+  for (const RControl& c : kControls)
+    if (verb == c.verb) {
+      kind = c.kind;
+      mayBeRelative = c.kind == 6;
+      return;
+    }
+  kind = 0;
+  executionType = kExecuteFunction;
+  functionName = "action_" + verb;
+  mayBeRelative = true;
+  hasTarget = true;  // appliesTo counts (self when not given)
+  isQuestion = verb.rfind("if", 0) == 0;
+}
+
 void CAction::AfterRead() {
   if (executionType != kExecuteFunction) return;
   functionIndex = WorldHooks.actionFunction ? WorldHooks.actionFunction(functionName)

@@ -52,6 +52,20 @@ class CAction {
       v.Int("appliesTo", appliesTo, -1);
       return;
     }
+    // Another: {"do": "move_to", "args": [...]} is the library action
+    // calling action_move_to (a question when its name begins with "if"),
+    // and "begin", "end", "else", "exit", "repeat" and "var" are the
+    // control actions.
+    if (std::string verb; v.Named("do", verb)) {
+      ReadableAction(verb);
+      v.Int("appliesTo", appliesTo, -1);
+      v.Bool("relative", relative, false);
+      v.Strs("args", args, Count::AtMost(kMaxActionArgs));
+      v.Bool("not", isNot, false);
+      argCount = int32_t(args.size());
+      argKinds.assign(args.size(), 0);  // expressions: text is written quoted
+      return;
+    }
     v.Version(440);
     v.Int("library", libraryId, 1);
     v.Int("action", actionId, 0);
@@ -78,6 +92,8 @@ class CAction {
   // Resolves the function of a call action (showing a message when none has
   // its name).
   void AfterRead();
+  // The fields of a readable action named by its verb.
+  void ReadableAction(const std::string& verb);
   // False on a wrong version or more than 8 argument kinds or texts. A
   // wrong version fails the record: reading on would be misaligned.
   bool LoadFromStream(CStream& s);

@@ -40,6 +40,15 @@ ProcessResult Play(const PackedGame& g, std::vector<std::string> env) {
   return RunProcess({g.path}, env, g.dir, 60);
 }
 
+// Plays a game that ends by itself (3,000 steps at most), everything it
+// plays captured in heard.wav beside it.
+ProcessResult PlayHeard(const PackedGame& g) {
+  return RunProcess({g.path},
+                    {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=3000",
+                     "LUDORA_AUDIO_CAPTURE=" + g.dir + "/heard.wav"},
+                    g.dir, 120);
+}
+
 // Game code that never ends: a termination signal still ends the game
 // through its normal end; two end the process at once. Nothing of the run
 // stays in the temporary folder either way. show_debug_message prints on
@@ -172,15 +181,40 @@ TEST(Games, ExtensionFunctionsAreCalledByName) {
   EXPECT_EQ(ReadFile(dir + "/final.txt"), "bye");
 }
 
+// The example made only of drag-and-drop actions (no code actions): enemies
+// from a looping time line, collisions with a sound, a particle burst, score
+// and lives, a restart, and the end it reaches by itself.
+TEST(Games, ActionExamplePlaysToItsEnd) {
+  const std::string manifest = ReadFile(std::string(LUDORA_SOURCE_DIR) + "/examples/actions/game.json");
+  EXPECT_EQ(manifest.find("\"code"), std::string::npos);
+  PackedGame g = Pack("actions", "examples");
+  ProcessResult r = PlayHeard(g);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
+  // The snapshot is taken just before the game ends itself, after its restart.
+  TBitmap32 shot;
+  ASSERT_TRUE(LoadBitmapFile(g.dir + "/actions-end.png", shot));
+  int white = 0, orange = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) {
+      const uint32_t c = shot.Pixel(x, y) & 0xFFFFFF;
+      white += c == 0xFFFFFF;
+      orange += c == 0xFF5A3C;
+    }
+  EXPECT_GT(white, 50);   // score and lives
+  EXPECT_GT(orange, 50);  // enemies
+  // The hit was heard; a whole second of the game, about 30 steps, is in the capture.
+  const std::vector<float> heard = ReadFloatWav(ReadFile(g.dir + "/heard.wav"));
+  EXPECT_GT(heard.size(), size_t(2 * 44100));
+  EXPECT_GT(ChannelRms(heard, 0, 0, int64_t(heard.size() / 2)), 0.005);
+}
+
 // Headless, the bundled demo plays itself, saves a screenshot of the arena
 // and ends by itself, long before the step limit; its music and shots are
 // heard.
 TEST(Games, DemoPlaysItselfAndSavesAScreenshot) {
   PackedGame g = Pack("demo", "examples");
-  ProcessResult r = RunProcess({g.path},
-                               {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=3000",
-                                "LUDORA_AUDIO_CAPTURE=" + g.dir + "/heard.wav"},
-                               g.dir, 120);
+  ProcessResult r = PlayHeard(g);
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   const std::vector<float> heard = ReadFloatWav(ReadFile(g.dir + "/heard.wav"));
   EXPECT_GT(ChannelRms(heard, 0, 0, int64_t(heard.size() / 2)), 0.01);
