@@ -7,6 +7,8 @@
 #include "World_Fixture.h"
 #include "code/Code_Function.h"
 #include "world/Event_Main.h"
+#include "code/Script_Class.h"
+#include "code/Script_Main.h"
 #include "graphics/Particle_Main.h"
 #include "world/TimeLine_Class.h"
 
@@ -133,6 +135,24 @@ TEST_F(ActionTest, ObjectsAreCreatedWithTheirMotionBeforeTheirCreateEvent) {
   EXPECT_EQ(Real("instance_find(obj_made, 0).y"), 26);
   EXPECT_EQ(Real("instance_find(obj_made, 0).vspeed"), -3);
   EXPECT_NE(Text("error_last").find("Creating instance for non-existing object: 999"), std::string::npos);
+}
+
+TEST_F(ActionTest, CodeActionsRunScriptsAndTestExpressions) {
+  auto script = std::make_unique<CScript>();
+  script->code = "global.sum = argument0 + argument1 + argument4; if (argument2 == 'boom') { var s; s = 'a'; return s + 1; }";
+  Scripts.Add(std::move(script), "scr_sum");
+  ASSERT_TRUE(CompileScripts());
+  const int o = AddObject("obj_actor");
+  OnActions(o, kEventCreate, 0,
+            {Act("action_execute_script", {"scr_sum", "2", "3", "0", "0", "10"}),
+             Question("action_if", {"global.sum == 15"}), Act("action_set_score", {"7"}),
+             Question("action_if", {"global.sum == 16"}), Act("action_set_score", {"8"}),
+             Act("action_execute_script", {"scr_sum", "0", "0", "'boom'", "0", "0"})});
+  AddRoom("rm", {{o, 0, 0}});
+  Start();
+  EXPECT_EQ(Real("score"), 7);
+  // An error in the script is reported, not fatal.
+  EXPECT_NE(Text("error_last").find("In script scr_sum"), std::string::npos) << Text("error_last");
 }
 
 TEST_F(ActionTest, ParticleActionsWorkOnTheirOwnSystemAndSlots) {
