@@ -14,6 +14,7 @@
 #include "graphics/Function_Sprite.h"
 #include "graphics/Function_Text.h"
 #include "world/Room_Tile.h"
+#include "shell/HighScore_Table.h"
 #include "shell/Runner_Connect.h"
 #include "system/Function_File.h"
 #include "world/Collision_Main.h"
@@ -60,6 +61,7 @@ void RegisterAllFunctions() {
   RegisterTimeLineFunctions();
   RegisterMotionPlanningFunctions();
   RegisterActionFunctions();
+  RegisterHighScoreFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
   ConnectSubsystems();

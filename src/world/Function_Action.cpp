@@ -676,6 +676,8 @@ BUILTIN(ReplaceBackgroundFn) {
 
 // ---- CD audio -----------------------------------------------------------------------------
 
+BUILTIN(HighscoreClearFn) { Forward("highscore_clear", self, other, {}); }
+
 BUILTIN(CdPlayFn) { Forward("cd_play", self, other, {args[0], args[1]}); }
 BUILTIN(CdStopFn) { Forward("cd_stop", self, other, {}); }
 BUILTIN(CdPauseFn) { Forward("cd_pause", self, other, {}); }
@@ -801,6 +803,7 @@ const BuiltinEntry kEntries[] = {
     {"action_replace_sprite", ReplaceSpriteFn},
     {"action_replace_sound", ReplaceSoundFn},
     {"action_replace_background", ReplaceBackgroundFn},
+    {"action_highscore_clear", HighscoreClearFn},
     {"action_cd_play", CdPlayFn},
     {"action_cd_stop", CdStopFn},
     {"action_cd_pause", CdPauseFn},
