@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "code/Code_Error.h"
 #include "code/Script_Main.h"
@@ -55,6 +56,19 @@ void CallBuiltin(int index, CInstance* self, CInstance* other, int argc, RValue*
     return;
   }
   f->handler(self, other, argc, args, result);
+}
+
+RValue CallBuiltinNamed(std::string_view name, CInstance* self, CInstance* other, std::initializer_list<RValue> args) {
+  static std::unordered_map<std::string_view, int> indices;
+  auto [it, added] = indices.try_emplace(name, -1);
+  if (added) it->second = FindBuiltin(name);
+  RValue a[16];
+  int n = 0;
+  for (const RValue& v : args)
+    if (n < 16) a[n++] = v;
+  RValue result;
+  if (it->second >= 0) CallBuiltin(it->second, self, other, n, a, result);
+  return result;
 }
 
 

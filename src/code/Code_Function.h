@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "code/Code_Error.h"
@@ -80,6 +81,10 @@ void RegisterFunctions(const BuiltinEntry* entries, int count);
 bool BuiltinIsBuilt(int index);
 // Calls a built-in; one without a handler reports "<name> is not available yet".
 void CallBuiltin(int index, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result);
+// Calls the built-in of that name (its index looked up once per name) with up
+// to 16 arguments; what it returns. For families built on other families.
+RValue CallBuiltinNamed(std::string_view name, CInstance* self, CInstance* other,
+                        std::initializer_list<RValue> args = {});
 
 // ---- the whole index space ----------------------------------------------
 

@@ -172,10 +172,7 @@ BUILTIN(ParticlesCreateColorFn) {
                     int64_t(ArgInt(args, 4)) & 0xFFFFFFFF);
 }
 BUILTIN(ParticlesClearFn) {
-  if (RParticleSystem* ps = ArgSystem(args)) {
-    ps->particles.clear();
-    ps->capReported = false;
-  }
+  if (RParticleSystem* ps = ArgSystem(args)) ParticleSystemClearParticles(*ps);
 }
 BUILTIN(ParticlesCountFn) {
   const RParticleSystem* ps = ArgSystem(args);
@@ -198,20 +195,7 @@ auto* ArgElement(const RValue* args) {
 template <auto List>
 BUILTIN(ElementCreateFn) {
   RParticleSystem* ps = ArgSystem(args);
-  if (!ps) {
-    result.SetReal(-1);
-    return;
-  }
-  auto& list = ps->*List;
-  using E = typename std::remove_reference_t<decltype(list)>::value_type;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (!list[i].exists) {
-      list[i] = E();
-      result.SetReal(double(i));
-      return;
-    }
-  list.emplace_back();
-  result.SetReal(double(list.size() - 1));
+  result.SetReal(ps ? TakeEntry(ps->*List) : -1);
 }
 template <auto List>
 BUILTIN(ElementDestroyFn) {

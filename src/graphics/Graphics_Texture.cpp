@@ -194,15 +194,8 @@ void TextureDrawPlain(int id, double x, double y) {
 
 void TextureDrawTransformed(int id, int64_t color, double xOrigin, double yOrigin, double x,
                             double y, double xScale, double yScale, double angle, double alpha) {
-  const RTexture* t = Slot(id);
-  if (!t) return;
-  uint32_t d3d = ColorToARGB(color, alpha);
-  double left = -xOrigin * xScale - 0.5, right = left + t->width * xScale;
-  double top = -yOrigin * yScale - 0.5, bottom = top + t->height * yScale;
-  double px[4], py[4];
-  Corners(x, y, left, top, right, bottom, angle, px, py);
-  const uint32_t c[4] = {d3d, d3d, d3d, d3d};
-  SendQuad(*t, px, py, c, 0, 0, TextureWidthRatio(id), TextureHeightRatio(id));
+  const RTextureCopy copy{x, y, xScale, yScale, angle, ColorToARGB(color, alpha)};
+  TextureDrawCopies(id, xOrigin, yOrigin, &copy, 1);
 }
 
 void TextureDrawCopies(int id, double xOrigin, double yOrigin, const RTextureCopy* copies, int count) {

@@ -263,10 +263,7 @@ void EffectCreate(bool above, int64_t kind, double x, double y, int64_t size, in
 
 void EffectClear() {
   for (int id : {State.below, State.above})
-    if (RParticleSystem* ps = ParticleSystem(id); ps && ps->effect != 0) {
-      ps->particles.clear();
-      ps->capReported = false;
-    }
+    if (RParticleSystem* ps = ParticleSystem(id); ps && ps->effect != 0) ParticleSystemClearParticles(*ps);
 }
 
 void ResetEffects() { State = REffectState(); }

@@ -41,20 +41,6 @@ const CSprite* ShapeSprite(int shape) {
   return &s;
 }
 
-// The first free entry of a table whose records have an exists flag, or a new one.
-template <class T>
-int TakeEntry(std::vector<T>& table) {
-  for (size_t i = 0; i < table.size(); ++i)
-    if (!table[i].exists) {
-      table[i] = T();
-      table[i].exists = true;
-      return int(i);
-    }
-  table.emplace_back();
-  table.back().exists = true;
-  return int(table.size() - 1);
-}
-
 // ---- random values and vectors ------------------------------------------------------
 
 // d in [-3, 3), crowded towards 0.
@@ -408,6 +394,11 @@ void ParticleSystemClear(RParticleSystem& ps) {
   ps = RParticleSystem();
   ps.exists = exists;
   ps.effect = effect;
+}
+
+void ParticleSystemClearParticles(RParticleSystem& ps) {
+  ps.particles.clear();
+  ps.capReported = false;
 }
 
 void ResetParticles() {

@@ -5,6 +5,7 @@
 // every run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -101,6 +102,21 @@ enum { kDistrLinear = 0, kDistrGaussian = 1, kDistrInvGaussian = 2 };
 // A system holds at most this many particles; more are refused with one error.
 constexpr int64_t kMaxParticlesPerSystem = 1000000;
 
+// The first free entry of a table of records with an exists flag (reset to
+// the defaults), or a new one appended; its index.
+template <class T>
+int TakeEntry(std::vector<T>& table) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (!table[i].exists) {
+      table[i] = T();
+      table[i].exists = true;
+      return int(i);
+    }
+  table.emplace_back();
+  table.back().exists = true;
+  return int(table.size() - 1);
+}
+
 extern std::vector<RParticleType> ParticleTypes;
 extern std::vector<RParticleSystem> ParticleSystems;
 
@@ -114,6 +130,8 @@ void ParticleTypeClear(RParticleType& t);
 int ParticleSystemCreate();
 // Removes the particles and elements and restores the defaults.
 void ParticleSystemClear(RParticleSystem& ps);
+// Removes the particles only.
+void ParticleSystemClearParticles(RParticleSystem& ps);
 
 // `number` particles of the type at (x, y); with a colour (>= 0) each one's
 // colour is then set to it. Nothing when the type does not exist.

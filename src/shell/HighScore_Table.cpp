@@ -22,16 +22,6 @@ void StorePlace(int place, const RHighScore& p) {
   RegistryWriteString(kRegCurrentUser, ScoresKey(), RankName(place), EncodeHighScore(p, GameId));
 }
 
-// Calls the registered built-in `name` (drawing goes through the drawing functions).
-RValue Call(const char* name, std::initializer_list<RValue> args) {
-  RValue a[8];
-  int n = 0;
-  for (const RValue& v : args) a[n++] = v;
-  RValue r;
-  if (const int index = FindBuiltin(name); index >= 0) CallBuiltin(index, nullptr, nullptr, n, a, r);
-  return r;
-}
-
 // ---- functions ----------------------------------------------------------------------------
 
 BUILTIN(ClearFn) { HighScoreClear(); }
@@ -69,8 +59,8 @@ BUILTIN(DrawFn) {
     const RHighScore p = HighScorePlace(place);
     const double y = y1 + (place - 1) * h;
     const std::string score = FixedText(p.score, 0);
-    Call("draw_text", {x1, y, RValue(p.name)});
-    Call("draw_text", {x2 - Call("string_width", {RValue(score)}).real, y, RValue(score)});
+    CallBuiltinNamed("draw_text", nullptr, nullptr, {x1, y, RValue(p.name)});
+    CallBuiltinNamed("draw_text", nullptr, nullptr, {x2 - CallBuiltinNamed("string_width", nullptr, nullptr, {RValue(score)}).real, y, RValue(score)});
   }
 }
 

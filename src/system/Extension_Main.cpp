@@ -36,6 +36,12 @@ const CExtensionFunction* FunctionOfId(int id) {
   return nullptr;
 }
 
+// For messages only: the search walks every package.
+std::string FunctionName(int id) {
+  const CExtensionFunction* fn = FunctionOfId(id);
+  return fn ? fn->name : std::to_string(id);
+}
+
 void CodeError(const std::string& text) {
   Errors.codePending = true;
   Errors.codeText = text;
@@ -85,16 +91,14 @@ bool Call(int id, CInstance* self, CInstance* other, int argc, RValue* args, RVa
     DllCall(fn.dll, argc, args, result);
     return true;
   }
-  const CExtensionFunction* named = FunctionOfId(id);
-  const std::string name = named ? named->name : std::to_string(id);
   if (!fn.code) {
-    CodeError("In extension function " + name + ":\rit has no code.");
+    CodeError("In extension function " + FunctionName(id) + ":\rit has no code.");
     return false;
   }
   ArgumentFrame frame(args, argc);
   result = RValue();
   if (EvaluateCode(self, other, *fn.code, result)) return true;
-  Errors.codeText = "In extension function " + name + ":\r" + Errors.codeText;
+  Errors.codeText = "In extension function " + FunctionName(id) + ":\r" + Errors.codeText;
   return false;
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
@@ -30,17 +29,9 @@
 
 namespace {
 
-// Calls the registered built-in `name` with self, other and the arguments.
+// The built-in of the action's own family.
 RValue Forward(const char* name, CInstance* self, CInstance* other, std::initializer_list<RValue> args) {
-  static std::unordered_map<std::string_view, int> indices;
-  auto [it, added] = indices.try_emplace(name, -1);
-  if (added) it->second = FindBuiltin(name);
-  RValue a[16];
-  int n = 0;
-  for (const RValue& v : args) a[n++] = v;
-  RValue result;
-  if (it->second >= 0) CallBuiltin(it->second, self, other, n, a, result);
-  return result;
+  return CallBuiltinNamed(name, self, other, args);
 }
 
 // An argument with the relative flag applied to the current value.
@@ -516,13 +507,14 @@ struct RActionParticles {
 };
 RActionParticles ActionParticles;
 
-RParticleSystem* ActionSystem() {
+// The action system's id, the system made (and the slots emptied) when there is none.
+double SystemId() {
   RActionParticles& a = ActionParticles;
   if (!ParticleSystem(a.system)) {
     a.system = ParticleSystemCreate();
     a.Empty();
   }
-  return ParticleSystem(a.system);
+  return a.system;
 }
 int Slot(const RValue* args, int i) {
   const int slot = ArgInt(args, i);
@@ -534,27 +526,23 @@ int TypeOfSlot(int slot) {
   if (!ParticleType(t)) t = ParticleTypeCreate();
   return t;
 }
-double SystemId() { return ActionSystem() ? ActionParticles.system : -1; }
-
 BUILTIN(PartSystCreateFn) {
-  RParticleSystem* ps = ActionSystem();
-  ParticleSystemClear(*ps);
-  ps->depth = ArgReal(args, 0);
+  const double ps = SystemId();
+  Forward("part_system_clear", self, other, {ps});
+  Forward("part_system_depth", self, other, {ps, args[0]});
   ActionParticles.Empty();
 }
 BUILTIN(PartSystDestroyFn) {
-  if (RParticleSystem* ps = ParticleSystem(ActionParticles.system)) *ps = RParticleSystem();
+  Forward("part_system_destroy", self, other, {double(ActionParticles.system)});
   ActionParticles.system = -1;
   ActionParticles.Empty();
 }
-BUILTIN(PartSystClearFn) {
-  if (RParticleSystem* ps = ParticleSystem(ActionParticles.system)) ps->particles.clear();
-}
+BUILTIN(PartSystClearFn) { Forward("part_particles_clear", self, other, {double(ActionParticles.system)}); }
 // (type, shape, sprite, size min, size max, size increase): a sprite when one is given, else the shape.
 BUILTIN(PartTypeCreateFn) {
   const int slot = Slot(args, 0);
   if (slot < 0) return;
-  ActionSystem();
+  SystemId();
   const double t = TypeOfSlot(slot);
   if (Sprites.Exists(ArgInt(args, 2)))
     Forward("part_type_sprite", self, other, {t, args[2], 1.0, 0.0, 0.0});
@@ -600,8 +588,7 @@ BUILTIN(PartEmitCreateFn) {
   if (slot < 0) return;
   const double ps = SystemId();
   int& e = ActionParticles.emitters[slot];
-  if (!ParticleSystem(ActionParticles.system) || size_t(e) >= ParticleSystems[size_t(ps)].emitters.size() ||
-      !ParticleSystems[size_t(ps)].emitters[size_t(e)].exists)
+  if (!IsTrue(Forward("part_emitter_exists", self, other, {ps, double(e)})))
     e = int(Forward("part_emitter_create", self, other, {ps}).real);
   Forward("part_emitter_region", self, other, {ps, double(e), args[2], args[3], args[4], args[5], args[1], 0.0});
 }

@@ -68,15 +68,9 @@ void SetDeactivated(CInstance* inst, bool deactivated) {
   inst->deactivated = deactivated;
 }
 
-namespace {
-
-void UpdateRoomLists() {
-  if (CLiveRoom* room = CurrentRoom()) room->UpdateDeactivated();
-}
-
 // The instances an object argument names: all, an object with its
 // descendants, or one instance id.
-std::vector<CInstance*> Named(int obj, CInstance* self, CInstance* other) {
+std::vector<CInstance*> DesignatedInstances(int obj, CInstance* self, CInstance* other) {
   if (obj == kAllDesignator) return RoomAllInstances();
   if (obj == kSelfDesignator) return {self};
   if (obj == kOtherDesignator) return {other};
@@ -84,6 +78,13 @@ std::vector<CInstance*> Named(int obj, CInstance* self, CInstance* other) {
   if (CInstance* inst = FindInstance(obj)) return {inst};
   return {};
 }
+
+namespace {
+
+void UpdateRoomLists() {
+  if (CLiveRoom* room = CurrentRoom()) room->UpdateDeactivated();
+}
+
 
 BUILTIN(FnCreate) {
   CInstance* inst = CreateInstance(ArgInt(args, 2), ArgReal(args, 0), ArgReal(args, 1));
@@ -97,7 +98,7 @@ BUILTIN(FnCopy) { result.SetReal(CopyInstance(self, ArgBool(args, 0))); }
 BUILTIN(FnChange) { ChangeInstance(self, ArgInt(args, 0), ArgBool(args, 1)); }
 
 bool AnyExists(int obj, CInstance* self, CInstance* other) {
-  for (CInstance* inst : Named(obj, self, other))
+  for (CInstance* inst : DesignatedInstances(obj, self, other))
     if (inst && !inst->destroyed && !inst->deactivated) return true;
   return false;
 }
@@ -113,7 +114,7 @@ BUILTIN(FnNumber) {
     return;
   }
   int count = 0;
-  for (CInstance* inst : Named(obj, self, other))
+  for (CInstance* inst : DesignatedInstances(obj, self, other))
     if (!inst->destroyed) ++count;
   result.SetReal(count);
 }
@@ -121,7 +122,7 @@ BUILTIN(FnNumber) {
 BUILTIN(FnFind) {
   int n = ArgInt(args, 1);
   result.SetReal(kNoone);
-  for (CInstance* inst : Named(ArgInt(args, 0), self, other)) {
+  for (CInstance* inst : DesignatedInstances(ArgInt(args, 0), self, other)) {
     if (!inst || inst->destroyed) continue;
     if (n-- == 0) {
       result.SetReal(inst->id);
@@ -131,7 +132,7 @@ BUILTIN(FnFind) {
 }
 
 void Deactivate(CInstance* self, CInstance* other, int obj, bool on, bool notme) {
-  for (CInstance* inst : Named(obj, self, other))
+  for (CInstance* inst : DesignatedInstances(obj, self, other))
     if (inst && !(notme && inst == self)) SetDeactivated(inst, on);
   UpdateRoomLists();
 }

@@ -2,6 +2,8 @@
 // current room, and the instance and request functions built on them.
 #pragma once
 
+#include <vector>
+
 struct CInstance;
 
 // instance_create: the new instance after its Create event; null (with a
@@ -15,6 +17,10 @@ int CopyInstance(CInstance* inst, bool performCreate);
 void ChangeInstance(CInstance* inst, int object, bool performEvents);
 // Sets or clears the deactivated flag and moves the room's lists to match.
 void SetDeactivated(CInstance* inst, bool deactivated);
+
+// The instances an object argument names: self (-1), other (-2), all (-3),
+// an object with its descendants, or one instance id.
+std::vector<CInstance*> DesignatedInstances(int obj, CInstance* self, CInstance* other);
 
 // Registers the instance, room-request and game-request functions.
 void RegisterInstanceFunctions();

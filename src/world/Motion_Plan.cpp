@@ -161,16 +161,6 @@ bool PotentialPath(CInstance& inst, int path, double x, double y, double stepSiz
 
 // ---- grids -------------------------------------------------------------------------------
 
-void CGrid::Fill(double x1, double y1, double x2, double y2, int32_t value) {
-  if (hCells <= 0 || vCells <= 0) return;
-  const int64_t h1 = std::clamp<int64_t>(CellH(std::min(x1, x2)), 0, hCells - 1);
-  const int64_t h2 = std::clamp<int64_t>(CellH(std::max(x1, x2)), 0, hCells - 1);
-  const int64_t v1 = std::clamp<int64_t>(CellV(std::min(y1, y2)), 0, vCells - 1);
-  const int64_t v2 = std::clamp<int64_t>(CellV(std::max(y1, y2)), 0, vCells - 1);
-  for (int64_t h = h1; h <= h2; ++h)
-    for (int64_t v = v1; v <= v2; ++v) At(int(h), int(v)) = value;
-}
-
 bool CGrid::FindPath(int path, int64_t xStart, int64_t yStart, int64_t xGoal, int64_t yGoal, bool diagonals) {
   auto outside = [&](int64_t x, int64_t y) {
     return x < left || y < top || x >= left + int64_t(hCells) * cellWidth || y >= top + int64_t(vCells) * cellHeight;
@@ -331,30 +321,15 @@ BUILTIN(GridAddInstancesFn) {
   if (!g) return;
   const int obj = ArgInt(args, 1);
   const bool precise = ArgBool(args, 2);
-  std::vector<CInstance*> set;
-  if (obj == -1) set = {self};
-  else if (obj == -2) set = {other};
-  else if (obj == kAllDesignator) set = RoomAllInstances();
-  else if (obj >= 100000) set = {FindInstance(obj)};
-  else if (obj >= 0) set = RoomAncestryInstances(obj);
-  for (CInstance* inst : set) {
+  for (CInstance* inst : DesignatedInstances(obj, self, other)) {
     // An instance without a box occupies nothing.
     if (!inst || inst->destroyed || inst->deactivated || inst->bboxLeft == kNoBoundingBox) continue;
-    const int64_t h1 = std::clamp<int64_t>(g->CellH(inst->bboxLeft), 0, g->hCells - 1);
-    const int64_t h2 = std::clamp<int64_t>(g->CellH(inst->bboxRight), 0, g->hCells - 1);
-    const int64_t v1 = std::clamp<int64_t>(g->CellV(inst->bboxTop), 0, g->vCells - 1);
-    const int64_t v2 = std::clamp<int64_t>(g->CellV(inst->bboxBottom), 0, g->vCells - 1);
-    for (int64_t h = h1; h <= h2; ++h)
-      for (int64_t v = v1; v <= v2; ++v) {
-        int32_t& cell = g->At(int(h), int(v));
-        if (!precise) {
-          cell = -1;
-          continue;
-        }
-        const double x = g->left + double(h) * g->cellWidth, y = g->top + double(v) * g->cellHeight;
-        if (cell != -1 && InstanceInRectangle(*inst, x, y, x + g->cellWidth - 1, y + g->cellHeight - 1, true))
-          cell = -1;
-      }
+    g->ForCells(inst->bboxLeft, inst->bboxTop, inst->bboxRight, inst->bboxBottom, [&](int h, int v) {
+      int32_t& cell = g->At(h, v);
+      const double x = g->left + double(h) * g->cellWidth, y = g->top + double(v) * g->cellHeight;
+      if (!precise || (cell != -1 && InstanceInRectangle(*inst, x, y, x + g->cellWidth - 1, y + g->cellHeight - 1, true)))
+        cell = -1;
+    });
   }
 }
 BUILTIN(GridPathFn) {

@@ -63,6 +63,17 @@ std::map<std::string, std::string> Said(const std::string& out) {
   return said;
 }
 
+// Plays the game in folder `game` headless with secure mode on: the player's
+// preference in the store under `data` turns it on.
+ProcessResult PlaySecure(const std::string& game, const std::string& data) {
+  setenv("LUDORA_DATA_HOME", data.c_str(), 1);
+  EXPECT_TRUE(RegistryWriteReal(kRegCurrentUser, "\\Software\\Ludora\\Version 8\\Preferences", "Warning", 1));
+  unsetenv("LUDORA_DATA_HOME");
+  return RunProcess({game + "/game"},
+                    {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=10", "LUDORA_DATA_HOME=" + data}, game,
+                    60);
+}
+
 TEST(Secure, EveryWriterLauncherLibraryAndExportIsRefused) {
   const std::string root = MakeTempDir("secure");
   const std::string game = root + "/game", outside = root + "/outside", data = root + "/data";
@@ -73,15 +84,7 @@ TEST(Secure, EveryWriterLauncherLibraryAndExportIsRefused) {
       {BinPath("ludora"), "pack", std::string(LUDORA_SOURCE_DIR) + "/tests/games/secure", "-o", game + "/game"});
   ASSERT_EQ(packed.exitStatus, 0) << packed.err;
   fs::copy_file(BinPath("animkit.so"), game + "/animkit.so");
-  // The player's preference turns secure mode on.
-  setenv("LUDORA_DATA_HOME", data.c_str(), 1);
-  ASSERT_TRUE(RegistryWriteReal(kRegCurrentUser, "\\Software\\Ludora\\Version 8\\Preferences", "Warning", 1));
-  unsetenv("LUDORA_DATA_HOME");
-
-  ProcessResult r = RunProcess({game + "/game"},
-                               {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=10",
-                                "LUDORA_DATA_HOME=" + data},
-                               game, 60);
+  ProcessResult r = PlaySecure(game, data);
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   std::map<std::string, std::string> said = Said(r.out);
   for (const auto& [fn, message] : kRefusals) {
@@ -112,13 +115,7 @@ TEST(Secure, ExtensionPackagesAreRefused) {
   fs::create_directories(game);
   ProcessResult packed = RunProcess({BinPath("ludora"), "pack", project, "-o", game + "/game"});
   ASSERT_EQ(packed.exitStatus, 0) << packed.err;
-  setenv("LUDORA_DATA_HOME", data.c_str(), 1);
-  ASSERT_TRUE(RegistryWriteReal(kRegCurrentUser, "\\Software\\Ludora\\Version 8\\Preferences", "Warning", 1));
-  unsetenv("LUDORA_DATA_HOME");
-  ProcessResult r = RunProcess({game + "/game"},
-                               {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=10",
-                                "LUDORA_DATA_HOME=" + data},
-                               game, 60);
+  ProcessResult r = PlaySecure(game, data);
   EXPECT_NE(r.exitStatus, 0);
   EXPECT_NE(ReadFile(game + "/game_errors.log").find("In secure mode you cannot use extension packages."),
             std::string::npos)
