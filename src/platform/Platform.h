@@ -198,6 +198,19 @@ bool ModalAvailable();
 bool RunModal(std::string_view title8bit, int width, int height, bool (*frame)(void* context),
               void* context);
 
+// The renderer's texture `handle` as an ImGui texture id; the runner's
+// windows share textures with the game. Null for an unknown handle.
+void* GuiTexture(uint32_t rendererHandle);
+// Registers a TrueType/OpenType font file at a pixel height for the
+// runner's windows and returns its number (the same number for the same
+// file and height); -1 when the file cannot be read. Every window loads the
+// registered fonts before its next frame.
+int GuiFont(const std::string& file, float pixels);
+// Within a frame: draws with font `number` until PopGuiFont; an unknown
+// number uses the default font.
+void PushGuiFont(int number);
+void PopGuiFont();
+
 // ---- the loading window ------------------------------------------------------------
 
 struct Picture {

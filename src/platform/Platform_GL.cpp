@@ -609,6 +609,11 @@ uint32_t CreateTexture(int width, int height, bool renderTarget) {
   return handle;
 }
 
+uint32_t NativeTexture(uint32_t handle) {
+  auto it = g.textures.find(handle);
+  return it == g.textures.end() ? 0 : it->second.id;
+}
+
 void FreeTexture(uint32_t handle) {
   auto it = g.textures.find(handle);
   if (it == g.textures.end()) return;

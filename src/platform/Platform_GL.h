@@ -92,6 +92,9 @@ uint32_t RenderTarget();
 // Raw copy of a rectangle between targets (0 = back buffer), no blending.
 bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst, int dx, int dy);
 
+// The GL name of a texture, for the runner's own windows (0 when unknown).
+uint32_t NativeTexture(uint32_t handle);
+
 // ---- state and drawing --------------------------------------------------------------
 
 void SetViewport(int x, int y, int width, int height);

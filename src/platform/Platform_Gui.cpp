@@ -33,7 +33,14 @@ bool GuiWindow::Open(std::string_view title, int width, int height, Uint32 extra
   if (!window_)
     window_ = SDL_CreateWindow(utf8.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | extraFlags);
   if (!window_) return false;
+  // Shares textures with the game's context, so the runner's windows can
+  // show the game's pictures.
+  if (GameContext()) {
+    SDL_GL_MakeCurrent(GameWindow(), GameContext());
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+  }
   gl_ = SDL_GL_CreateContext(window_);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
   if (!gl_) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -82,6 +89,7 @@ void GuiWindow::ProcessEvent(const SDL_Event& e) {
 
 void GuiWindow::BeginFrame() {
   MakeCurrent();
+  SyncGuiFonts();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

@@ -19,6 +19,9 @@ void RunDueTimers();
 int64_t MicrosToNextTimer(int64_t cap);
 // Turns a pending termination signal into a Quit event.
 void CheckSignals();
+// Loads into the current ImGui context the fonts registered by GuiFont that
+// it lacks (call before NewFrame).
+void SyncGuiFonts();
 // Frees the ImGui context of the game window (before its GL context goes).
 void ReleaseGameGui();
 // Turns an event pushed by InjectKey back into a key event; false for others.

@@ -76,6 +76,7 @@ bool RunInGameWindow(int width, int height, bool (*frame)(void*), void* context,
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
+    Internal::SyncGuiFonts();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

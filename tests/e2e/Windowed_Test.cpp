@@ -14,52 +14,11 @@
 #include <thread>
 
 #include "support/RunProcess.h"
+#include "support/Virtual_Display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A private X display for one test; empty when Xvfb cannot start here.
-class VirtualDisplay {
- public:
-  // The screen's pixels are kept in an XWD file in `fbdir` (Xvfb -fbdir).
-  explicit VirtualDisplay(const std::string& fbdir = "") {
-    for (int n = 90 + (getpid() % 40); n < 200 && name_.empty(); n += 7) {
-      const std::string display = ":" + std::to_string(n);
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-      pid_ = fork();
-      if (pid_ == 0) {
-        if (fbdir.empty())
-          execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
-        else
-          execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                 "-fbdir", fbdir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 50; ++i) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          name_ = display;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      if (name_.empty()) Stop();
-    }
-  }
-  ~VirtualDisplay() { Stop(); }
-  const std::string& name() const { return name_; }
-
- private:
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 // A runtime error in a window also reaches stderr, with the text of the log;
 // the window is never without a title.
@@ -106,46 +65,6 @@ TEST(Windowed, RuntimeErrorReachesStderrAndTheWindowHasATitle) {
   EXPECT_NE(log.find("Unknown variable y_unknown"), std::string::npos) << log;
 }
 
-// The distinct pixel values of the screen (an XWD file of 32-bit pixels).
-std::set<uint32_t> ScreenColours(const std::string& xwd) {
-  std::set<uint32_t> colours;
-  const std::string d = ReadFile(xwd);
-  auto be = [&](size_t at) {
-    return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 |
-           uint32_t(uint8_t(d[at + 2])) << 8 | uint32_t(uint8_t(d[at + 3]));
-  };
-  if (d.size() < 100) return colours;
-  const size_t header = be(0), width = be(16), height = be(20), bytesPerLine = be(48), ncolours = be(76);
-  const size_t start = header + ncolours * 12;
-  for (size_t y = 0; y < height; ++y)
-    for (size_t x = 0; x < width; ++x) {
-      const size_t at = start + y * bytesPerLine + x * 4;
-      if (at + 4 <= d.size()) colours.insert(be(at) & 0xFFFFFFu);
-    }
-  return colours;
-}
-
-std::string Xdotool(const std::string& display, std::vector<std::string> args) {
-  args.insert(args.begin(), "/usr/bin/xdotool");
-  return RunProcess(args, {"DISPLAY=" + display}).out;
-}
-
-struct RWindowBox {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-// Where a window lies on the screen (xdotool's shell form: X=, Y=, WIDTH=, HEIGHT=).
-RWindowBox WindowBox(const std::string& display, const std::string& id) {
-  RWindowBox box;
-  std::istringstream lines(Xdotool(display, {"getwindowgeometry", "--shell", id}));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("X=", 0) == 0) box.x = std::stoi(line.substr(2));
-    if (line.rfind("Y=", 0) == 0) box.y = std::stoi(line.substr(2));
-    if (line.rfind("WIDTH=", 0) == 0) box.w = std::stoi(line.substr(6));
-    if (line.rfind("HEIGHT=", 0) == 0) box.h = std::stoi(line.substr(7));
-  }
-  return box;
-}
-
 // Abort in the error window ends the game: nothing stays on the screen, and
 // while the window is up every window on the screen has a title and lies on it.
 TEST(Windowed, AbortLeavesNothingOnTheScreen) {
@@ -185,7 +104,7 @@ TEST(Windowed, AbortLeavesNothingOnTheScreen) {
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitStatus, 1) << r.err;  // ended by the error
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::set<uint32_t> colours = ScreenColours(dir + "/Xvfb_screen0");
+  const std::set<uint32_t> colours = ScreenColours(ReadScreen(dir + "/Xvfb_screen0"));
   EXPECT_EQ(colours.size(), 1u) << "something stays on the screen after Abort";
 }
 
