@@ -197,6 +197,21 @@ bool ModalAvailable();
 // Returns false when the window was closed from its title bar.
 bool RunModal(std::string_view title8bit, int width, int height, bool (*frame)(void* context),
               void* context);
+// Where a modal goes, its size and how its panel looks. The frame may change
+// the size (a window that fits its text once the fonts are loaded); the
+// window follows from the next frame.
+struct ModalPlacement {
+  int width = 0, height = 0;
+  int left = -1, top = -1;  // desktop coordinates; centred on each axis that is negative
+  bool panelBackground = true;  // false: the frame draws everything itself
+  bool padding = true;          // false: the frame's coordinates start at the panel's corner
+};
+bool RunModalAt(std::string_view title8bit, ModalPlacement& place, bool (*frame)(void* context),
+                void* context);
+// Within a modal frame: the letter key ('A'..'Z') pressed this frame or 0,
+// and whether Alt is held.
+char GuiLetterPressed();
+bool GuiAltHeld();
 
 // The renderer's texture `handle` as an ImGui texture id; the runner's
 // windows share textures with the game. Null for an unknown handle.

@@ -77,6 +77,15 @@ void GuiWindow::Close() {
   MakeGameContextCurrent();
 }
 
+void GuiWindow::Resize(int width, int height, int left, int top) {
+  if (!window_ || (width == width_ && height == height_)) return;
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, left < 0 ? SDL_WINDOWPOS_CENTERED : left,
+                        top < 0 ? SDL_WINDOWPOS_CENTERED : top);
+  width_ = width;
+  height_ = height;
+}
+
 void GuiWindow::MakeCurrent() {
   SDL_GL_MakeCurrent(window_, gl_);
   ImGui::SetCurrentContext(imgui_);

@@ -25,6 +25,8 @@ class GuiWindow {
   // pixels of the window's size); false where the window system cannot.
   bool SetShape(const unsigned char* bgra, int width, int height, const unsigned char keyBgra[4]);
   void Close();
+  // New client size; centred again on each axis given as negative.
+  void Resize(int width, int height, int left, int top);
   bool IsOpen() const { return window_ != nullptr; }
   SDL_Window* Window() const { return window_; }
   Uint32 Id() const { return id_; }

@@ -7,6 +7,8 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
+
 #include "platform/Platform.h"
 #include "platform/Platform_GL.h"
 #include "platform/Platform_Gui.h"
@@ -39,8 +41,21 @@ void EnsureGameGui() {
   ImGui_ImplOpenGL3_Init("#version 330 core");
 }
 
+// The panel's corner in the game window: the desktop position made relative
+// to the window, kept inside it; centred on an axis that is negative.
+ImVec2 PanelCorner(const ModalPlacement& place, int width, int height, int cw, int ch) {
+  int wx = 0, wy = 0;
+  GetGameWindowPosition(wx, wy);
+  auto axis = [](int want, int origin, int size, int room) {
+    if (want < 0) return (room - size) / 2.0f;
+    return static_cast<float>(std::clamp(want - origin, 0, std::max(0, room - size)));
+  };
+  return ImVec2(axis(place.left, wx, width, cw), axis(place.top, wy, height, ch));
+}
+
 // The panel of the modal, centred in the game window over its last frame.
-bool RunInGameWindow(int width, int height, bool (*frame)(void*), void* context, bool& closedByTitle) {
+bool RunInGameWindow(ModalPlacement& place, bool (*frame)(void*), void* context,
+                     bool& closedByTitle) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   MakeGameContextCurrent();
   EnsureGameGui();
@@ -80,15 +95,17 @@ bool RunInGameWindow(int width, int height, bool (*frame)(void*), void* context,
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2((cw - width) / 2.0f, (ch - height) / 2.0f));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    ImGui::SetNextWindowPos(PanelCorner(place, place.width, place.height, cw, ch));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(place.width), static_cast<float>(place.height)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, place.padding ? ImVec2(8, 8) : ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, place.panelBackground ? 1.0f : 0.0f);
     ImGui::Begin("##modal", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings);
+                     ImGuiWindowFlags_NoSavedSettings |
+                     (place.panelBackground ? 0 : ImGuiWindowFlags_NoBackground));
     open = frame(context);
     ImGui::End();
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
     ImGui::Render();
     RenderGL::BindWindowFramebuffer();
     glViewport(0, 0, cw, ch);
@@ -121,14 +138,22 @@ void ReleaseGameGui() {
 bool ModalAvailable() { return IsInitialised() && !IsHeadless(); }
 
 bool RunModal(std::string_view title, int width, int height, bool (*frame)(void*), void* context) {
+  ModalPlacement place;
+  place.width = width;
+  place.height = height;
+  return RunModalAt(title, place, frame, context);
+}
+
+bool RunModalAt(std::string_view title, ModalPlacement& place, bool (*frame)(void*), void* context) {
   if (!ModalAvailable()) return false;
   bool closedByTitle = false;
-  if (GameWindowFits(width, height)) {
-    RunInGameWindow(width, height, frame, context, closedByTitle);
+  if (GameWindowFits(place.width, place.height)) {
+    RunInGameWindow(place, frame, context, closedByTitle);
     return !closedByTitle;
   }
   Internal::GuiWindow gui;
-  if (!gui.Open(title, width, height, SDL_WINDOW_ALWAYS_ON_TOP)) return false;
+  if (!gui.Open(title, place.width, place.height, SDL_WINDOW_ALWAYS_ON_TOP, place.left, place.top))
+    return false;
   SDL_GL_SetSwapInterval(1);
   bool open = true;
   while (open) {
@@ -154,13 +179,21 @@ bool RunModal(std::string_view title, int width, int height, bool (*frame)(void*
       gui.ProcessEvent(e);
     }
     if (!open) break;
+    gui.Resize(place.width, place.height, place.left, place.top);
     gui.BeginFrame();
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    if (place.padding) ImGui::SetCursorPos(ImVec2(8, 8));
     open = frame(context);
-    ImGui::PopStyleVar();
     gui.EndFrame(0.94f, 0.94f, 0.94f);
   }
   return !closedByTitle;
 }
+
+char GuiLetterPressed() {
+  for (int k = SDL_SCANCODE_A; k <= SDL_SCANCODE_Z; ++k)
+    if (ImGui::IsKeyPressed(k, false)) return static_cast<char>('A' + (k - SDL_SCANCODE_A));
+  return 0;
+}
+
+bool GuiAltHeld() { return ImGui::GetIO().KeyAlt; }
 
 }  // namespace Platform

@@ -6,7 +6,10 @@
 #include "code/Code_Function.h"
 #include "code/Function_Math.h"
 #include "gamefile/Game_Data.h"
+#include "shell/HighScore_Form.h"
+#include "shell/Message_Form.h"
 #include "system/System_Registry.h"
+#include "world/Game_State.h"
 
 RHighScoreSettings HighScoreSettings;
 
@@ -64,6 +67,28 @@ BUILTIN(DrawFn) {
   }
 }
 
+BUILTIN(ShowFn) { HighScoreShow(int32_t(RoundToInt64(ArgReal(args, 0)))); }
+// (score, back, border, new colour, other colour, font name, size)
+BUILTIN(ShowExtFn) {
+  HighScoreSettings.background = ArgInt(args, 1);
+  HighScoreSettings.border = ArgBool(args, 2);
+  HighScoreSettings.newColor = ArgInt(args, 3);
+  HighScoreSettings.otherColor = ArgInt(args, 4);
+  HighScoreSettings.font = ArgText(args, 5).str();
+  HighScoreSettings.size = ArgInt(args, 6);
+  HighScoreShow(int32_t(RoundToInt64(ArgReal(args, 0))));
+}
+BUILTIN(AddCurrentFn) {
+  const int32_t score = Game.score;
+  if (!HighScoreEarnedPlace(score)) return;
+  RMessageRequest r;
+  r.text = "You reached a place in the highscore table.\rPlease provide your name.";
+  r.buttons = {"", "OK", ""};
+  r.input = true;
+  r.inputText = "player";
+  HighScoreAdd(ShowMessageForm(r).input, score);
+}
+
 const BuiltinEntry kEntries[] = {
     {"highscore_clear", ClearFn},
     {"highscore_add", AddFn},
@@ -75,6 +100,9 @@ const BuiltinEntry kEntries[] = {
     {"highscore_set_strings", SetStringsFn},
     {"highscore_set_colors", SetColorsFn},
     {"draw_highscore", DrawFn},
+    {"highscore_show", ShowFn},
+    {"highscore_show_ext", ShowExtFn},
+    {"highscore_add_current", AddCurrentFn},
 };
 
 }  // namespace
@@ -121,16 +149,29 @@ RHighScore HighScorePlace(int place) {
   return p;
 }
 
-bool HighScoreAdd(const std::string& name, int32_t score) {
+int HighScoreEarnedPlace(int32_t score) {
+  for (int place = 1; place <= kHighScorePlaces; ++place)
+    if (HighScorePlace(place).score < score) return place;
+  return 0;
+}
+
+int HighScoreAdd(const std::string& name, int32_t score) {
   RHighScore places[kHighScorePlaces];
   for (int i = 0; i < kHighScorePlaces; ++i) places[i] = HighScorePlace(i + 1);
   int at = 0;
   while (at < kHighScorePlaces && places[at].score >= score) ++at;
-  if (at == kHighScorePlaces) return false;
+  if (at == kHighScorePlaces) return 0;
   for (int i = kHighScorePlaces - 1; i > at; --i) places[i] = places[i - 1];
   places[at] = {name.substr(0, kMaxNameLength), score};
   for (int i = at; i < kHighScorePlaces; ++i) StorePlace(i + 1, places[i]);
-  return true;
+  return at + 1;
+}
+
+void HighScoreRename(int place, const std::string& name) {
+  if (place < 1 || place > kHighScorePlaces) return;
+  RHighScore p = HighScorePlace(place);
+  p.name = name.substr(0, kMaxNameLength);
+  StorePlace(place, p);
 }
 
 void HighScoreClear() {

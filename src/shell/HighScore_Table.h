@@ -1,7 +1,6 @@
 // The top-ten high-score table of a game, kept in the player's registry
 // store, with the look the game sets for its window, and the functions that
-// read, enter, clear and draw it. Showing the table in its own window comes
-// with the runner's other windows.
+// read, enter, clear, draw and show it (the window: HighScore_Form).
 #pragma once
 
 #include <cstdint>
@@ -31,8 +30,12 @@ bool DecodeHighScore(const std::string& text, int32_t gameId, RHighScore& out);
 
 // Place 1..10 of the current game (an empty place: the nobody name and 0).
 RHighScore HighScorePlace(int place);
-// Enters the pair at the first place with a lower score; false when it earns none.
-bool HighScoreAdd(const std::string& name, int32_t score);
+// The place (1..10) the score would take: the first with a lower score; 0 for none.
+int HighScoreEarnedPlace(int32_t score);
+// Enters the pair at the first place with a lower score; its place, 0 when it earns none.
+int HighScoreAdd(const std::string& name, int32_t score);
+// Gives the place another name (keeping its score).
+void HighScoreRename(int place, const std::string& name);
 void HighScoreClear();
 
 void RegisterHighScoreFunctions();

@@ -15,6 +15,7 @@
 #include "graphics/Function_Text.h"
 #include "world/Room_Tile.h"
 #include "shell/HighScore_Table.h"
+#include "shell/Message_Form.h"
 #include "shell/Runner_Connect.h"
 #include "system/Function_File.h"
 #include "world/Collision_Main.h"
@@ -62,6 +63,7 @@ void RegisterAllFunctions() {
   RegisterMotionPlanningFunctions();
   RegisterActionFunctions();
   RegisterHighScoreFunctions();
+  RegisterMessageFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
   ConnectSubsystems();

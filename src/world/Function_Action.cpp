@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
@@ -665,6 +667,29 @@ BUILTIN(ReplaceBackgroundFn) {
 
 BUILTIN(HighscoreClearFn) { Forward("highscore_clear", self, other, {}); }
 
+// The font text "name,size,colour,bold,italic,underline,strike-out": the
+// window takes name, size and style (a flag is on when its item is "1").
+BUILTIN(HighscoreShowFn) {
+  std::vector<std::string> items;
+  const std::string font = ArgText(args, 4).str();
+  for (size_t start = 0;;) {
+    const size_t comma = font.find(',', start);
+    items.push_back(font.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  auto item = [&](size_t i) { return i < items.size() ? items[i] : std::string(); };
+  const double size = std::atof(item(1).c_str());
+  const int style = (item(3) == "1" ? 1 : 0) | (item(4) == "1" ? 2 : 0);
+  Forward("highscore_set_font", self, other, {RValue(item(0)), size, double(style)});
+  Forward("highscore_show_ext", self, other,
+          {double(Game.score), double(ArgInt(args, 0)), ArgInt(args, 1) == 1 ? 1.0 : 0.0, double(ArgInt(args, 2)),
+           double(ArgInt(args, 3)), RValue(item(0)), size});
+}
+
+BUILTIN(MessageFn) { Forward("show_message", self, other, {args[0]}); }
+BUILTIN(IfQuestionFn) { result.SetReal(Forward("show_question", self, other, {args[0]}).real); }
+
 BUILTIN(CdPlayFn) { Forward("cd_play", self, other, {args[0], args[1]}); }
 BUILTIN(CdStopFn) { Forward("cd_stop", self, other, {}); }
 BUILTIN(CdPauseFn) { Forward("cd_pause", self, other, {}); }
@@ -791,6 +816,9 @@ const BuiltinEntry kEntries[] = {
     {"action_replace_sound", ReplaceSoundFn},
     {"action_replace_background", ReplaceBackgroundFn},
     {"action_highscore_clear", HighscoreClearFn},
+    {"action_highscore_show", HighscoreShowFn},
+    {"action_message", MessageFn},
+    {"action_if_question", IfQuestionFn},
     {"action_cd_play", CdPlayFn},
     {"action_cd_stop", CdStopFn},
     {"action_cd_pause", CdPauseFn},

@@ -6,6 +6,8 @@
 
 #include "gamefile/Game_Data.h"
 #include "shell/HighScore_Table.h"
+#include "shell/Message_Form.h"
+#include "world/Game_State.h"
 #include "support/BuiltinCall.h"
 #include "support/RunProcess.h"
 #include "system/System_Registry.h"
@@ -73,6 +75,36 @@ TEST_F(HighScoreTest, ScoresEnterBelowEqualOnesAndTheTenthDropsOut) {
   EXPECT_EQ(CallFn("highscore_name", {3.0}).str.str(), "-");
   GameId = 1;
   EXPECT_EQ(CallFn("highscore_value", {1.0}).real, 0);
+}
+
+// Headless, the window takes the default name and the table goes to stderr;
+// asking for a name only happens for a score that earns a place.
+TEST_F(HighScoreTest, HeadlessWindowsEnterTheDefaultName) {
+  RegisterMessageFunctions();
+  CallFn("highscore_clear");
+  for (int i = 0; i < 10; ++i) CallFn("highscore_add", {"h" + std::to_string(i), 100.0});
+  Game.score = 100;
+  testing::internal::CaptureStderr();
+  CallFn("highscore_add_current");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  Game.score = 101;
+  testing::internal::CaptureStderr();
+  CallFn("highscore_add_current");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "You reached a place in the highscore table.\nPlease provide your name.\n> player\n[OK]\n");
+  EXPECT_EQ(Names().substr(0, 20), "player=101 h0=100 h1");
+  testing::internal::CaptureStderr();
+  CallFn("highscore_show", {250.0});
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shown.substr(0, shown.find("3.")), "Top Ten Players\n1. player 250\n2. player 101\n");
+  EXPECT_NE(shown.find("10. h7 100\npress <Escape> to close\n"), std::string::npos) << shown;
+  // A score without a place shows the table unchanged.
+  CallFn("highscore_show_ext", {5.0, -1.0, 0.0, 255.0, 0.0, "Arial", 14.0});
+  EXPECT_EQ(HighScoreSettings.font, "Arial");
+  EXPECT_EQ(HighScoreSettings.size, 14);
+  EXPECT_FALSE(HighScoreSettings.border);
+  EXPECT_EQ(Names().substr(0, 22), "player=250 player=101 ");
+  Game.score = 0;
 }
 
 }  // namespace
