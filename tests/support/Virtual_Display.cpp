@@ -85,11 +85,17 @@ RScreen ReadScreen(const std::string& xwd) {
   const size_t header = be(0), width = be(16), height = be(20), bytesPerLine = be(48), ncolours = be(76);
   const size_t start = header + ncolours * 12;
   if (width > 16384 || height > 16384 || start + height * bytesPerLine > d.size()) return screen;
+  // The header is big-endian; the pixels follow the file's byte order.
+  const bool lsbFirst = be(28) == 0;
+  auto pixel = [&](size_t at) {
+    const uint32_t v = be(at);
+    return lsbFirst ? __builtin_bswap32(v) : v;
+  };
   screen.width = int(width);
   screen.height = int(height);
   screen.pixels.resize(width * height);
   for (size_t y = 0; y < height; ++y)
-    for (size_t x = 0; x < width; ++x) screen.pixels[y * width + x] = be(start + y * bytesPerLine + x * 4) & 0xFFFFFFu;
+    for (size_t x = 0; x < width; ++x) screen.pixels[y * width + x] = pixel(start + y * bytesPerLine + x * 4) & 0xFFFFFFu;
   return screen;
 }
 
