@@ -258,6 +258,39 @@ def tiles():
     c.save("backgrounds/tiles.png")
 
 
+def rounded(x0, y0, x1, y1, r):
+    """inside() of a rectangle with round corners."""
+    def inside(x, y):
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    return inside
+
+
+def message_panel():
+    """The message boxes' picture: a dark glass panel with a cyan rim and a
+    gem at each upper corner; transparent outside its round corners."""
+    w, h = 360, 150
+    c = Canvas(w, h)
+    c.shape(rounded(0, 0, w, h, 14), rgb("#3fd0ff", 0.9))
+    c.shape(rounded(3, 3, w - 3, h - 3, 11), rgb("#10182b"))
+    for y in range(3, 60):
+        c.rect(3, y, w - 3, y + 1, rgb("#3fd0ff", 0.10 * (1 - (y - 3) / 57)))
+    for cx in (22, w - 22):
+        c.polygon(star_points(cx, 20, 7, 3, 4, 0), rgb("#ffe066"))
+    c.save("backgrounds/message.png")
+
+
+def button(state):
+    """A message box button: normal, under the mouse, pressed."""
+    face = ("#1f6f9f", "#2f9be0", "#164d70")[state]
+    c = Canvas(96, 28)
+    c.shape(rounded(0, 0, 96, 28, 7), rgb("#bfefff" if state == 1 else "#3fd0ff"))
+    c.shape(rounded(2, 2, 94, 26, 5), rgb(face))
+    c.rect(4, 3 if state != 2 else 14, 92, 13 if state != 2 else 24, rgb("#ffffff", 0.12))
+    c.save("sprites/button_%d.png" % state)
+
+
 def main():
     for sub in ("sprites", "backgrounds"):
         os.makedirs(os.path.join(HERE, sub), exist_ok=True)
@@ -275,6 +308,9 @@ def main():
     crosshair()
     floor()
     tiles()
+    message_panel()
+    for state in range(3):
+        button(state)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/Background_Class.h"
+#include "graphics/Font_Raster.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Class.h"
 #include "graphics/Sprite_Main.h"
@@ -73,6 +74,10 @@ void GuiDrawTitleBar(ImDrawList* dl, ImVec2 corner, float width, float height, c
   dl->AddRectFilledMultiColor(corner, end, GuiColour(0xA05A28, alpha), GuiColour(0xD09A60, alpha),
                               GuiColour(0xD09A60, alpha), GuiColour(0xA05A28, alpha));
   const std::string utf8 = Platform::Text8ToUtf8(caption);
+  // A plain sans serif; the first frame that asks for it still uses the default.
+  static const int font = Platform::GuiFont(FontFileFor("Arial", true, false), 15.0f);
+  Platform::PushGuiFont(font);
   const float textHeight = ImGui::GetFontSize();
   dl->AddText(ImVec2(corner.x + 6, corner.y + (height - textHeight) / 2), GuiColour(0xFFFFFF, alpha), utf8.c_str());
+  Platform::PopGuiFont();
 }
