@@ -22,6 +22,9 @@ void CheckSignals();
 // Loads into the current ImGui context the fonts registered by GuiFont that
 // it lacks (call before NewFrame).
 void SyncGuiFonts();
+// A gamepad button as the key the runner's own windows take for it: A and
+// Start are Enter, B and Back are Esc, the pad's arrows the arrow keys.
+bool PadAsKey(const SDL_Event& e, SDL_Event& key);
 // Frees the ImGui context of the game window (before its GL context goes).
 void ReleaseGameGui();
 // Turns an event pushed by InjectKey back into a key event; false for others.

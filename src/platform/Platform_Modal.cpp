@@ -82,6 +82,8 @@ bool RunInGameWindow(ModalPlacement& place, bool (*frame)(void*), void* context,
         closedByTitle = true;
       }
       ImGui_ImplSDL2_ProcessEvent(&e);
+      SDL_Event key;
+      if (Internal::PadAsKey(e, key)) ImGui_ImplSDL2_ProcessEvent(&key);
     }
     if (!open) break;
     int cw = 0, ch = 0;
@@ -120,6 +122,34 @@ bool RunInGameWindow(ModalPlacement& place, bool (*frame)(void*), void* context,
 }  // namespace
 
 namespace Internal {
+
+bool PadAsKey(const SDL_Event& e, SDL_Event& key) {
+  if (e.type != SDL_CONTROLLERBUTTONDOWN && e.type != SDL_CONTROLLERBUTTONUP) return false;
+  static const struct {
+    Uint8 button;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+  } kMap[] = {
+      {SDL_CONTROLLER_BUTTON_A, SDL_SCANCODE_RETURN, SDLK_RETURN},
+      {SDL_CONTROLLER_BUTTON_START, SDL_SCANCODE_RETURN, SDLK_RETURN},
+      {SDL_CONTROLLER_BUTTON_B, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+      {SDL_CONTROLLER_BUTTON_BACK, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_SCANCODE_UP, SDLK_UP},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_SCANCODE_DOWN, SDLK_DOWN},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_SCANCODE_LEFT, SDLK_LEFT},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+  };
+  for (const auto& m : kMap) {
+    if (m.button != e.cbutton.button) continue;
+    key = SDL_Event{};
+    key.type = e.type == SDL_CONTROLLERBUTTONDOWN ? SDL_KEYDOWN : SDL_KEYUP;
+    key.key.state = e.type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    key.key.keysym.scancode = m.scancode;
+    key.key.keysym.sym = m.keycode;
+    return true;
+  }
+  return false;
+}
 
 void ReleaseGameGui() {
   if (!g_gameGui) return;
@@ -177,6 +207,8 @@ bool RunModalAt(std::string_view title, ModalPlacement& place, bool (*frame)(voi
       }
       // Events of other windows are dropped: the game is suspended.
       gui.ProcessEvent(e);
+      SDL_Event key;
+      if (Internal::PadAsKey(e, key)) gui.ProcessEvent(key);
     }
     if (!open) break;
     gui.Resize(place.width, place.height, place.left, place.top);
