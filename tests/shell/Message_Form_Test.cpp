@@ -122,6 +122,9 @@ TEST_F(MessageFormTest, SettingsKeepWhatTheyAreNotGiven) {
   CallFn("message_button", {42.0});
   EXPECT_EQ(LastErrorMessage(), "Trying to set a non-existing message button");
   EXPECT_EQ(MessageLook.buttonSprite, -1);
+  // show_error goes through the game's error report.
+  CallFn("show_error", {"boom", 0.0});
+  EXPECT_EQ(LastErrorMessage(), "boom");
 }
 
 }  // namespace
