@@ -202,7 +202,7 @@ const std::array<RDebugActionInfo, kDebugActionCount> kDebugActions = {{
     {A::Restart, M::Run, "R&estart", "Ctrl+Alt+N", 'N', true, true, true},
     {A::WatchAdd, M::Watch, "&Add", "Ctrl+A", 'A', true, false, true},
     {A::WatchDelete, M::Watch, "&Delete", "Del", kVkDelete, false, false, true},
-    {A::WatchChange, M::Watch, "C&hange", "Ctrl+H", 'H', true, false, true},
+    {A::WatchChange, M::Watch, "C&hange", "Ctrl+H", 'H', true, false, false},
     {A::WatchClear, M::Watch, "&Clear", "Ctrl+C", 'C', true, false, false},
     {A::WatchLoad, M::Watch, "&Load ...", "Ctrl+L", 'L', true, false, false},
     {A::WatchSave, M::Watch, "Sa&ve ...", "Ctrl+S", 'S', true, false, false},

@@ -88,8 +88,18 @@ RScreen ReadScreen(const std::string& xwd) {
   screen.width = int(width);
   screen.height = int(height);
   screen.pixels.resize(width * height);
+  // The header is big-endian; the pixels are in the server's byte order
+  // (field byte_order: 0 least significant byte first, as on x86).
+  const bool lsbFirst = be(28) == 0;
+  auto le = [&](size_t at) {
+    return uint32_t(uint8_t(d[at + 3])) << 24 | uint32_t(uint8_t(d[at + 2])) << 16 |
+           uint32_t(uint8_t(d[at + 1])) << 8 | uint32_t(uint8_t(d[at]));
+  };
   for (size_t y = 0; y < height; ++y)
-    for (size_t x = 0; x < width; ++x) screen.pixels[y * width + x] = be(start + y * bytesPerLine + x * 4) & 0xFFFFFFu;
+    for (size_t x = 0; x < width; ++x) {
+      const size_t at = start + y * bytesPerLine + x * 4;
+      screen.pixels[y * width + x] = (lsbFirst ? le(at) : be(at)) & 0xFFFFFFu;
+    }
   return screen;
 }
 
