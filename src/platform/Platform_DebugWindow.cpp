@@ -20,6 +20,17 @@ std::unique_ptr<Internal::GuiWindow> g_window;
 bool g_shown = false;
 bool g_closeRequested = false;
 std::vector<DebugWindowKey> g_keys;
+// ImGui sees a key only as held at a frame's start: a release that comes
+// before the next frame after its press waits until that frame is drawn, so
+// a short tap is never lost.
+std::vector<SDL_Scancode> g_pressedThisFrame;
+std::vector<SDL_Event> g_heldReleases;
+
+bool PressedThisFrame(SDL_Scancode code) {
+  for (SDL_Scancode c : g_pressedThisFrame)
+    if (c == code) return true;
+  return false;
+}
 
 // The window an event belongs to; 0 for events of no window.
 Uint32 EventWindowId(const SDL_Event& e) {
@@ -46,7 +57,12 @@ bool RouteDebugWindowEvent(const SDL_Event& e) {
   const Uint32 id = EventWindowId(e);
   if (id == 0 || id != g_window->Id()) return false;
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) g_closeRequested = true;
+  if (e.type == SDL_KEYUP && PressedThisFrame(e.key.keysym.scancode)) {
+    g_heldReleases.push_back(e);
+    return true;
+  }
   if (e.type == SDL_KEYDOWN) {
+    g_pressedThisFrame.push_back(e.key.keysym.scancode);
     const int mod = e.key.keysym.mod;
     g_keys.push_back({VirtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode, mod), (mod & KMOD_CTRL) != 0,
                       (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0});
@@ -80,6 +96,8 @@ void CloseDebugWindow() {
   g_window.reset();  // closes it and makes the game's context current
   g_shown = false;
   g_keys.clear();
+  g_pressedThisFrame.clear();
+  g_heldReleases.clear();
 }
 
 bool DebugWindowOpen() { return g_window && g_window->IsOpen(); }
@@ -102,6 +120,10 @@ void DrawDebugWindow(void (*frame)(void* context), void* context) {
   g_window->BeginFrame();
   frame(context);
   g_window->EndFrame(0.94f, 0.94f, 0.94f);
+  g_pressedThisFrame.clear();
+  const std::vector<SDL_Event> releases = std::move(g_heldReleases);
+  g_heldReleases.clear();
+  for (const SDL_Event& e : releases) g_window->ProcessEvent(e);
   ImGui::SetCurrentContext(previous);
   MakeGameContextCurrent();
 }

@@ -21,10 +21,6 @@ constexpr float kStatusHeight = 22;
 
 const char* const kMenuNames[] = {"Run", "Watch", "Tools"};
 
-const RDebugActionInfo& InfoOf(DebugAction action) { return kDebugActions[static_cast<size_t>(action)]; }
-
-bool IsControl(DebugAction action) { return action <= A::Restart; }
-
 void RefreshTimer() { DebugForm.RefreshStates(); }
 void IdleTimer() { DebugForm.IdleFrame(); }
 
@@ -258,13 +254,11 @@ void TDebugForm::AskSavePath(std::function<std::string()> text) {
 // ---- drawing -----------------------------------------------------------------------------
 
 void TDebugForm::Frame() {
-  const ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(io.DisplaySize);
+  // Drawn inside the window's full-size panel, which takes the mouse itself
+  // when another window is laid over it.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 4));
-  ImGui::Begin("##debug", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::BeginChild("##debug", ImVec2(0, 0), false, ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
+                                                        ImGuiWindowFlags_AlwaysUseWindowPadding);
   DrawMenu();
   DrawToolBar();
   DrawTabs(ImGui::GetContentRegionAvail().y - kStatusHeight);
@@ -272,7 +266,7 @@ void TDebugForm::Frame() {
   DrawQuestion();
   DrawNotice();
   HandleKeys();
-  ImGui::End();
+  ImGui::EndChild();
   ImGui::PopStyleVar();
 }
 
@@ -304,7 +298,7 @@ void TDebugForm::DrawToolBar() {
 
 void TDebugForm::DrawTabs(float height) {
   ImGui::BeginChild("##tabs", ImVec2(0, height), false);
-  if (ImGui::BeginTabBar("##windows")) {
+  if (ImGui::BeginTabBar("##windows", ImGuiTabBarFlags_FittingPolicyScroll | ImGuiTabBarFlags_TabListPopupButton)) {
     auto flags = [this](const std::string& key) {
       if (selectTab_ != key) return ImGuiTabItemFlags(0);
       selectTab_.clear();
@@ -410,7 +404,8 @@ void TDebugForm::DrawQuestion() {
   if (!ImGui::BeginPopupModal("##question", nullptr, ImGuiWindowFlags_NoDecoration)) return;
   ImGui::TextUnformatted(question_.title.c_str());
   ImGui::Separator();
-  ImGui::TextUnformatted(question_.prompt.c_str());
+  ImGui::TextWrapped("%s", question_.prompt.c_str());
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   bool ok = false;
   if (question_.multiLine) {
@@ -419,6 +414,7 @@ void TDebugForm::DrawQuestion() {
     ImGui::SetNextItemWidth(-1);
     ok = ImGui::InputText("##answer", &question_.answer, ImGuiInputTextFlags_EnterReturnsTrue);
   }
+  ImGui::PopStyleVar();
   ok = ImGui::Button("OK", ImVec2(60, 0)) || ok;
   ImGui::SameLine();
   const bool cancel = ImGui::Button("Cancel", ImVec2(60, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));

@@ -135,4 +135,22 @@ TEST(DebugWindow, ShownBesideTheGameAndItsShortcutsPauseStepAndStop) {
   EXPECT_EQ(afterGap, 1u) << r.out;
 }
 
+// Headless there is no debug window at all: a debug-mode game plays on.
+TEST(DebugWindow, HeadlessDebugGamePlaysWithoutIt) {
+  const std::string dir = MakeTempDir("debug-headless");
+  fs::create_directories(dir + "/project");
+  WriteFile(dir + "/project/game.json",
+            R"({"format": 1, "gameId": 5302, "debug": true,
+                "objects": [{"name": "o", "events": [{"type": 3, "number": 0, "actions": [{"code":
+                  "global.n += 1; show_debug_message('step ' + string(global.n) + ' at 0');"}]}]}],
+                "rooms": [{"name": "r", "creationCode": "global.n = 0;", "instances": [{"object": "o"}]}]})");
+  ProcessResult pack = RunProcess({BinPath("ludora"), "pack", dir + "/project", "-o", dir + "/game"});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.err;
+  ProcessResult r = RunProcess({dir + "/game"}, {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=5"}, dir, 30);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(StepLines(r.out).size(), 5u) << r.out;
+  EXPECT_EQ(r.err.find("Debug Information"), std::string::npos) << r.err;
+}
+
 }  // namespace
