@@ -226,6 +226,29 @@ int GuiFont(const std::string& file, float pixels);
 void PushGuiFont(int number);
 void PopGuiFont();
 
+// ---- the debug window: a top-level window of its own beside the game ---------------------
+
+// A key pressed in the debug window (virtual key code as the game's keys).
+struct DebugWindowKey {
+  int virtualKey = 0;
+  bool control = false, alt = false, shift = false;
+};
+// Opens it hidden, with its own ImGui context and swap interval 0 (it never
+// slows the game); its events no longer reach the game. False when headless
+// or the window system refuses.
+bool OpenDebugWindow(std::string_view title8bit, int left, int top, int width, int height);
+void CloseDebugWindow();
+bool DebugWindowOpen();
+void ShowDebugWindow(bool visible);
+bool DebugWindowShown();
+// One frame while shown: `frame` runs between ImGui's NewFrame and Render.
+// The game's GL context is current again afterwards.
+void DrawDebugWindow(void (*frame)(void* context), void* context);
+// The keys pressed in it since the last call.
+std::vector<DebugWindowKey> TakeDebugWindowKeys();
+// True once after its close button (or the system's close command) was used.
+bool TakeDebugWindowCloseRequest();
+
 // ---- the loading window ------------------------------------------------------------
 
 struct Picture {

@@ -72,6 +72,7 @@ int64_t MicrosToNextTimer(int64_t cap) {
 }
 
 void DispatchEvent(const SDL_Event& s) {
+  if (RouteDebugWindowEvent(s)) return;
   Event e{EventType::Quit};
   switch (s.type) {
     case SDL_QUIT:

@@ -13,6 +13,8 @@ SDL_GLContext GameContext();
 void SetGLAttributes();
 // Converts and dispatches one SDL event of the game window.
 void DispatchEvent(const SDL_Event& e);
+// Takes an event of the debug window (true) so that it never reaches the game.
+bool RouteDebugWindowEvent(const SDL_Event& e);
 // Runs the timers whose deadline has passed.
 void RunDueTimers();
 // Microseconds until the next enabled timer is due (or `cap`).

@@ -22,6 +22,7 @@
 #include "graphics/Particle_Main.h"
 #include "graphics/Sprite_Main.h"
 #include "loader/Runner_Load.h"
+#include "shell/Debug_Main.h"
 #include "shell/Runner_Form.h"
 #include "shell/Runner_LoadWindow.h"
 #include "world/Collision_Main.h"
@@ -149,4 +150,6 @@ void ConnectRunnerWindows() {
   CodeHooks.errors.requestAbort = RequestAbortGame;
   GamefileHooks.loadMessage = ShowRunnerMessage;
   LoaderHooks.loadWindow = LoadWindowDrawing();
+  WorldHooks.stages.debugRefresh = DebugRefreshAfterStep;
+  CodeHooks.debugMessage = AddDebugMessage;
 }

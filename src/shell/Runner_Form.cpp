@@ -18,6 +18,7 @@
 #include "platform/Platform.h"
 #include "gamefile/Option_Main.h"
 #include "world/Runner_Control.h"
+#include "shell/Debug_Main.h"
 #include "shell/Runner_Connect.h"
 #include "shell/Runner_Forms.h"
 #include "shell/Runner_Functions.h"
@@ -106,10 +107,11 @@ bool StartSequence() {
     SetRunnerState(RunnerState::Preparing);
     if (!PrepareGame()) return false;
     ApplyScreenSaverSetting();
-    if (DebugMode) {
-      DebugForm.visible = true;
+    // Headless there is no debug window: a debug-mode game plays without it.
+    if (DebugMode && Platform::ModalAvailable()) {
+      DebugForm.Show();
     } else {
-      DebugForm.destroyed = true;  // nothing later can show it
+      DebugForm.Destroy();  // nothing later can show it
     }
     RunGame();
     if (Game.abortedByError) RunnerExitStatus = 1;
@@ -124,6 +126,7 @@ bool StartSequence() {
 void FreeGame() {
   if (g_freed) return;
   g_freed = true;
+  DebugForm.Release();  // it shares the game's textures
   ReleaseGraphics();
   CloseSounds();
   // Files the game left open are closed, which keeps what it wrote.

@@ -1,10 +1,9 @@
 #include "shell/Runner_Forms.h"
 
-TStandInForm HelpForm, DebugForm, ScoreForm, SplashForm, MessageForm, ParticleForm;
+TStandInForm HelpForm, ScoreForm, SplashForm, MessageForm, ParticleForm;
 
 void CreateForms() {
   HelpForm = {"Game Information"};
-  DebugForm = {"Debug Information"};
   ScoreForm = {"High Scores"};
   SplashForm = {""};
   MessageForm = {""};

@@ -12,12 +12,11 @@ struct TStandInForm {
 };
 
 extern TStandInForm HelpForm;      // "Game Information"
-extern TStandInForm DebugForm;     // "Debug Information"
 extern TStandInForm ScoreForm;     // "High Scores"
 extern TStandInForm SplashForm;    // splash window
 extern TStandInForm MessageForm;   // in-game message dialog
 extern TStandInForm ParticleForm;  // holder of the particle shapes
 
-// Creates the forms in their fixed order (the error window and the loading
-// window are created by their own modules).
+// Creates the forms in their fixed order (the error window, the loading
+// window and the debug window are created by their own modules).
 void CreateForms();
