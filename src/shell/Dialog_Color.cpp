@@ -21,7 +21,8 @@ int32_t RgbToColor(const float rgb[3]) {
 
 namespace {
 
-constexpr int kWidth = 420, kHeight = 340;
+constexpr int kWidth = 460, kHeight = 320;
+constexpr float kSwatch = 22, kSwatchStep = 26, kSwatchLeft = 340, kSwatchTop = 150;
 
 // A row of ready colours to pick with one click, as game colours.
 const int32_t kBasicColors[] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000080, 0x0000FF,
@@ -36,7 +37,7 @@ struct TColorForm {
 
   bool Draw() {
     ImGui::TextUnformatted("Color");
-    ImGui::SetNextItemWidth(kWidth - 140);
+    ImGui::SetNextItemWidth(240);
     ImGui::ColorPicker4("##picker", color,
                         ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_PickerHueBar |
                             ImGuiColorEditFlags_DisplayRGB | ImGuiColorEditFlags_DisplayHex |
@@ -60,10 +61,10 @@ struct TColorForm {
     for (size_t i = 0; i < std::size(kBasicColors); ++i) {
       float rgb[3];
       ColorToRgb(kBasicColors[i], rgb);
-      if (i % 8) ImGui::SameLine();
+      ImGui::SetCursorPos(ImVec2(kSwatchLeft + float(i % 4) * kSwatchStep, kSwatchTop + float(i / 4) * kSwatchStep));
       ImGui::PushID(int(i));
       if (ImGui::ColorButton("##basic", ImVec4(rgb[0], rgb[1], rgb[2], 1),
-                             ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoTooltip, ImVec2(22, 22)))
+                             ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoTooltip, ImVec2(kSwatch, kSwatch)))
         std::copy(rgb, rgb + 3, color);
       ImGui::PopID();
     }

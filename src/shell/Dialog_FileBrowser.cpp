@@ -13,7 +13,15 @@
 namespace {
 
 constexpr int kWidth = 560, kHeight = 400;
-constexpr float kLabelWidth = 92, kButtonWidth = 84, kRowHeight = 26;
+constexpr float kLabelWidth = 108, kButtonWidth = 84, kRowHeight = 26;
+
+// The highlighted entry stands out; the row under the pointer only a little.
+void PushListColors() {
+  ImGui::PushStyleColor(ImGuiCol_Header, ImVec4(0.26f, 0.59f, 0.98f, 0.85f));
+  ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImVec4(0.26f, 0.59f, 0.98f, 0.25f));
+  ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImVec4(0.26f, 0.59f, 0.98f, 0.85f));
+}
+void PopListColors() { ImGui::PopStyleColor(3); }
 
 bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key)); }
 bool EnterPressed() { return KeyPressed(ImGuiKey_Enter) || KeyPressed(ImGuiKey_KeyPadEnter); }
@@ -100,14 +108,18 @@ class TFileBrowserForm {
     ImGui::TextUnformatted(Files() ? "Look in:" : "Folder:");
     ImGui::SameLine(kLabelWidth);
     path_.Set(b_.Folder());
-    if (path_.Draw("##path", kWidth - kLabelWidth - kButtonWidth - 24, false)) b_.Open(path_.Text());
+    if (path_.Draw("##path", kWidth - kLabelWidth - kButtonWidth - 24, false)) {
+      enterTaken_ = true;
+      b_.Open(path_.Text());
+    }
     ImGui::SameLine();
     if (ImGui::Button("Up", ImVec2(kButtonWidth, 0))) b_.Up();
   }
 
   void DrawList() {
-    const float below = Files() ? 3 * kRowHeight + 8 : 2 * kRowHeight + 8;
+    const float below = (Files() ? 4 : 3) * kRowHeight + 8;
     ImGui::BeginChild("##entries", ImVec2(0, -below), true);
+    PushListColors();
     const auto& entries = b_.Entries();
     for (int i = 0; i < int(entries.size()); ++i) {
       const RFolderEntry& e = entries[size_t(i)];
@@ -122,6 +134,7 @@ class TFileBrowserForm {
       if (scrollToHighlight_ && i == b_.HighlightIndex()) ImGui::SetScrollHereY();
       ImGui::PopID();
     }
+    PopListColors();
     if (entries.empty()) ImGui::TextDisabled("(empty)");
     ImGui::EndChild();
   }
@@ -168,13 +181,13 @@ class TFileBrowserForm {
     ImGui::PopStyleColor();
     const float right = kWidth - 8 - 2 * kButtonWidth - ImGui::GetStyle().ItemSpacing.x;
     if (b_.AskingReplace()) {
-      ImGui::SameLine(right);
+      ImGui::SetCursorPosX(right);
       if (ImGui::Button("Yes", ImVec2(kButtonWidth, 0))) Act(b_.AnswerReplace(true));
       ImGui::SameLine();
       if (ImGui::Button("No", ImVec2(kButtonWidth, 0))) Act(b_.AnswerReplace(false));
     } else if (!Files()) {
-      ImGui::TextDisabled("Enter opens the highlighted folder, or with none chooses this one.");
-      ImGui::SameLine(right);
+      ImGui::TextDisabled("Enter opens the highlighted folder; with none highlighted it chooses this one.");
+      ImGui::SetCursorPosX(right);
       if (ImGui::Button("OK", ImVec2(kButtonWidth, 0))) Act(b_.Accept());
       ImGui::SameLine();
       if (ImGui::Button("Cancel", ImVec2(kButtonWidth, 0))) open_ = false;
@@ -182,16 +195,18 @@ class TFileBrowserForm {
   }
 
   void HandleKeys(bool nameWasEmpty) {
-    const bool typing = ImGui::GetIO().WantTextInput;
+    // An Enter a text field took this frame has done its work already.
+    const bool enter = EnterPressed() && !enterTaken_;
+    enterTaken_ = false;
     if (KeyPressed(ImGuiKey_Escape)) {
       if (b_.AskingReplace())
-        b_.AnswerReplace(false);
+        Act(b_.AnswerReplace(false));
       else
         open_ = false;
       return;
     }
     if (b_.AskingReplace()) {
-      if (EnterPressed()) Act(b_.AnswerReplace(true));
+      if (enter) Act(b_.AnswerReplace(true));
       return;
     }
     if (path_.Active()) return;
@@ -199,9 +214,12 @@ class TFileBrowserForm {
         {ImGuiKey_DownArrow, 1}, {ImGuiKey_UpArrow, -1}, {ImGuiKey_PageDown, 10}, {ImGuiKey_PageUp, -10}};
     for (const auto& m : kMoves)
       if (KeyPressed(m.key)) b_.MoveHighlight(m.delta);
-    if (EnterPressed() && !typing && !enterTaken_) Act(b_.Accept());
-    if (KeyPressed(ImGuiKey_Backspace) && (!name_.Active() || nameWasEmpty)) b_.Up();
-    enterTaken_ = false;
+    if (enter && !ImGui::GetIO().WantTextInput) Act(b_.Accept());
+    // In the name field only a fresh press on an empty name goes up: holding
+    // Backspace to clear a name must not climb folders.
+    const int backspace = ImGui::GetKeyIndex(ImGuiKey_Backspace);
+    if (name_.Active() ? nameWasEmpty && ImGui::IsKeyPressed(backspace, false) : ImGui::IsKeyPressed(backspace))
+      b_.Up();
   }
 
   void Act(CFileBrowser::Outcome outcome) {

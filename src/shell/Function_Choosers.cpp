@@ -77,10 +77,13 @@ void Menu(RValue& result, std::string_view items, int x, int y, int32_t defaultA
   Answer(result, ShowPopupMenu(ParseMenuItems(items), x, y, defaultAnswer));
 }
 
+// The pointer is asked of the desktop: the window's own record of it is
+// stale until the pointer first moves over the window.
 BUILTIN(ShowMenuFn) {
-  int x = 0, y = 0;
-  Platform::GetWindowMouse(x, y);
-  Menu(result, ArgText(args, 0), x, y, ArgInt(args, 1));
+  int x = 0, y = 0, left = 0, top = 0;
+  Platform::GetDesktopMouse(x, y);
+  Platform::GetGameWindowPosition(left, top);
+  Menu(result, ArgText(args, 0), x - left, y - top, ArgInt(args, 1));
 }
 
 BUILTIN(ShowMenuPosFn) {

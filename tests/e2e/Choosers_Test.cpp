@@ -78,6 +78,32 @@ bool WaitForFile(const std::string& path, double seconds) {
   return false;
 }
 
+// The screen Xvfb keeps in an XWD file, its 32-bit pixels read in the
+// file's own byte order (Xvfb writes them least significant byte first).
+RScreen ReadScreenRgb(const std::string& xwd) {
+  RScreen screen;
+  const std::string d = ReadFile(xwd);
+  auto word = [&](size_t at, bool msbFirst) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t byte = uint8_t(d[at + size_t(i)]);
+      v |= msbFirst ? byte << (24 - 8 * i) : byte << (8 * i);
+    }
+    return v;
+  };
+  if (d.size() < 100 || word(44, true) != 32) return screen;  // 32 bits per pixel only
+  const size_t header = word(0, true), width = word(16, true), height = word(20, true);
+  const bool msbFirst = word(28, true) != 0;
+  const size_t bytesPerLine = word(48, true), start = header + size_t(word(76, true)) * 12;
+  if (width > 16384 || height > 16384 || start + height * bytesPerLine > d.size()) return screen;
+  screen.width = int(width);
+  screen.height = int(height);
+  for (size_t y = 0; y < height; ++y)
+    for (size_t x = 0; x < width; ++x)
+      screen.pixels.push_back(word(start + y * bytesPerLine + x * 4, msbFirst) & 0xFFFFFFu);
+  return screen;
+}
+
 bool Light(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200; }
 bool Dark(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 90 && (rgb >> 8 & 0xFF) < 90 && (rgb & 0xFF) < 90; }
 
@@ -122,7 +148,7 @@ TEST(Choosers, InAWindowThePlayersKeysChoose) {
     Xdotool(display.name(), {"mousemove", std::to_string(box.x + 600), std::to_string(box.y + 440)});
     ASSERT_TRUE(WaitForFile(marks + "/menu", 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    withMenu = ReadScreen(dir + "/fb/Xvfb_screen0");
+    withMenu = ReadScreenRgb(dir + "/fb/Xvfb_screen0");
     Xdotool(display.name(), {"key", "--delay", "150", "Down", "Down", "Return"});
     ASSERT_TRUE(WaitForFile(marks + "/open", 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
