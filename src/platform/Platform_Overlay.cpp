@@ -8,6 +8,9 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/Platform.h"
 #include "platform/Platform_GL.h"
 #include "platform/Platform_Internal.h"
@@ -44,16 +47,25 @@ class COverlayGui {
 };
 
 // Handles the pending events; false when the game window was closed or the
-// program asked to end (the request stays queued for the game).
+// program asked to end (the request stays queued for the game). ImGui reads
+// a key's state once a frame, so the release of a key pressed in the same
+// batch waits for the next frame: a quick tap is not lost.
 bool PumpOverlayEvents(Uint32 windowId) {
+  SDL_PumpEvents();
+  std::vector<SDL_Scancode> pressed;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    if (e.type == SDL_KEYUP &&
+        std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) != pressed.end())
+      break;
+    SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (e.type == SDL_QUIT) {
       SDL_PushEvent(&e);
       return false;
     }
     if (e.type == SDL_WINDOWEVENT && e.window.windowID == windowId && e.window.event == SDL_WINDOWEVENT_CLOSE)
       return false;
+    if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
     ImGui_ImplSDL2_ProcessEvent(&e);
   }
   return true;

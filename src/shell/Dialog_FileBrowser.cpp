@@ -30,14 +30,16 @@ bool EnterPressed() { return KeyPressed(ImGuiKey_Enter) || KeyPressed(ImGuiKey_K
 // is typing in it (ImGui keeps its own copy of an active field's text).
 class CTextField {
  public:
+  // Shows `text` when it differs from what the program last gave; what the
+  // player typed since stays until then.
   void Set(const std::string& text) {
-    if (text == shown_) return;
-    shown_ = text;
-    replace_ = true;
+    if (text == given_) return;
+    given_ = text;
+    replace_ = text != shown_;
   }
   // Draws the field; true when Enter was pressed in it.
   bool Draw(const char* id, float width, bool focus) {
-    if (replace_) CopyIn(shown_);
+    if (replace_) CopyIn(given_);
     if (focus) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
     const bool enter = ImGui::InputText(
@@ -56,7 +58,7 @@ class CTextField {
     auto* self = static_cast<CTextField*>(data->UserData);
     if (self->replace_) {
       data->DeleteChars(0, data->BufTextLen);
-      const std::string& t = self->shown_;
+      const std::string& t = self->given_;
       data->InsertChars(0, t.c_str(), t.c_str() + std::min<size_t>(t.size(), data->BufSize - 1));
     }
     return 0;
@@ -67,8 +69,8 @@ class CTextField {
     buffer_[n] = 0;
   }
   char buffer_[1024] = {};
-  std::string shown_;
-  bool replace_ = true, active_ = false;
+  std::string given_, shown_;
+  bool replace_ = false, active_ = false;
 };
 
 class TFileBrowserForm {

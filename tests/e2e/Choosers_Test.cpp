@@ -104,6 +104,17 @@ RScreen ReadScreenRgb(const std::string& xwd) {
   return screen;
 }
 
+// Presses and releases each key with the key held a moment, as a player's
+// finger does (a window reads the keys once a frame).
+void PressKeys(const std::string& display, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    Xdotool(display, {"keydown", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    Xdotool(display, {"keyup", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+}
+
 bool Light(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200; }
 bool Dark(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 90 && (rgb >> 8 & 0xFF) < 90 && (rgb & 0xFF) < 90; }
 
@@ -149,14 +160,14 @@ TEST(Choosers, InAWindowThePlayersKeysChoose) {
     ASSERT_TRUE(WaitForFile(marks + "/menu", 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     withMenu = ReadScreenRgb(dir + "/fb/Xvfb_screen0");
-    Xdotool(display.name(), {"key", "--delay", "150", "Down", "Down", "Return"});
+    PressKeys(display.name(), {"Down", "Down", "Return"});
     ASSERT_TRUE(WaitForFile(marks + "/open", 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    Xdotool(display.name(), {"key", "--delay", "150", "Down", "Down", "Down", "Down", "Return"});
+    PressKeys(display.name(), {"Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(WaitForFile(marks + "/save", 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     Xdotool(display.name(), {"type", "--delay", "60", "new file.txt"});
-    Xdotool(display.name(), {"key", "Return"});
+    PressKeys(display.name(), {"Return"});
   });
   ProcessResult r = RunProcess({game}, {display.Env(), "LUDORA_HEADLESS=0"}, play, 90);
   player.join();
