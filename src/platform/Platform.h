@@ -213,6 +213,12 @@ bool RunModalAt(std::string_view title8bit, ModalPlacement& place, bool (*frame)
 char GuiLetterPressed();
 bool GuiAltHeld();
 
+// Runs `frame` over the game's last frame in the game window without a
+// panel: the frame places its own ImGui windows at client positions (a
+// pop-up menu). Returns false at once, without running, when there is no
+// shown game window (RunModal's own window serves then).
+bool RunOverlay(bool (*frame)(void* context), void* context);
+
 // The renderer's texture `handle` as an ImGui texture id; the runner's
 // windows share textures with the game. Null for an unknown handle.
 void* GuiTexture(uint32_t rendererHandle);

@@ -14,6 +14,7 @@
 #include "graphics/Function_Sprite.h"
 #include "graphics/Function_Text.h"
 #include "world/Room_Tile.h"
+#include "shell/Function_Choosers.h"
 #include "shell/HighScore_Table.h"
 #include "shell/Message_Form.h"
 #include "shell/Runner_Connect.h"
@@ -64,6 +65,7 @@ void RegisterAllFunctions() {
   RegisterActionFunctions();
   RegisterHighScoreFunctions();
   RegisterMessageFunctions();
+  RegisterChooserFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
   ConnectSubsystems();
