@@ -27,6 +27,11 @@ void SyncGuiFonts();
 // A gamepad button as the key the runner's own windows take for it: A and
 // Start are Enter, B and Back are Esc, the pad's arrows the arrow keys.
 bool PadAsKey(const SDL_Event& e, SDL_Event& key);
+class GuiWindow;
+// Handles the pending events for a runner window (`gui`, or the game
+// window's current ImGui context when null); false when its close button
+// was used or the program asked to end (that request stays queued).
+bool PumpGuiEvents(Uint32 windowId, GuiWindow* gui);
 // Frees the ImGui context of the game window (before its GL context goes).
 void ReleaseGameGui();
 // Turns an event pushed by InjectKey back into a key event; false for others.

@@ -8,6 +8,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/Platform_GL.h"
@@ -68,23 +69,8 @@ bool RunInGameWindow(ModalPlacement& place, bool (*frame)(void*), void* context,
     // A frame when something happens or every 50 ms: the panel needs no more,
     // and a swap does not wait for the screen everywhere (virtual displays).
     SDL_WaitEventTimeout(nullptr, 50);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
-        SDL_PushEvent(&e);  // kept for the game
-        open = false;
-        closedByTitle = true;
-        break;
-      }
-      if (e.type == SDL_WINDOWEVENT && e.window.windowID == windowId &&
-          e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        open = false;
-        closedByTitle = true;
-      }
-      ImGui_ImplSDL2_ProcessEvent(&e);
-      SDL_Event key;
-      if (Internal::PadAsKey(e, key)) ImGui_ImplSDL2_ProcessEvent(&key);
-    }
+    open = Internal::PumpGuiEvents(windowId, nullptr);
+    closedByTitle = !open;
     if (!open) break;
     int cw = 0, ch = 0;
     SDL_GL_GetDrawableSize(window, &cw, &ch);
@@ -151,6 +137,38 @@ bool PadAsKey(const SDL_Event& e, SDL_Event& key) {
   return false;
 }
 
+bool PumpGuiEvents(Uint32 windowId, GuiWindow* gui) {
+  auto feed = [gui](const SDL_Event& e) {
+    if (gui)
+      gui->ProcessEvent(e);
+    else
+      ImGui_ImplSDL2_ProcessEvent(&e);
+  };
+  SDL_PumpEvents();
+  std::vector<SDL_Scancode> pressed;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    // ImGui reads a key's state once a frame: the release of a key pressed
+    // in this batch waits for the next frame, so a quick tap is not lost.
+    if (e.type == SDL_KEYUP && std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) != pressed.end())
+      break;
+    SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (e.type == SDL_QUIT) {
+      SDL_PushEvent(&e);  // kept for the game
+      return false;
+    }
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID == windowId && e.window.event == SDL_WINDOWEVENT_CLOSE)
+      return false;
+    if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
+    // Events of other windows go to this one's ImGui too, which ignores
+    // what is not its own: the game is suspended meanwhile.
+    feed(e);
+    SDL_Event key;
+    if (PadAsKey(e, key)) feed(key);
+  }
+  return true;
+}
+
 void ReleaseGameGui() {
   if (!g_gameGui) return;
   MakeGameContextCurrent();
@@ -191,25 +209,8 @@ bool RunModalAt(std::string_view title, ModalPlacement& place, bool (*frame)(voi
     // A frame when something happens or every 50 ms: the panel needs no more,
     // and a swap does not wait for the screen everywhere (virtual displays).
     SDL_WaitEventTimeout(nullptr, 50);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
-        // Keep the request for the game, and close the modal.
-        SDL_PushEvent(&e);
-        open = false;
-        closedByTitle = true;
-        break;
-      }
-      if (e.type == SDL_WINDOWEVENT && e.window.windowID == gui.Id() &&
-          e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        open = false;
-        closedByTitle = true;
-      }
-      // Events of other windows are dropped: the game is suspended.
-      gui.ProcessEvent(e);
-      SDL_Event key;
-      if (Internal::PadAsKey(e, key)) gui.ProcessEvent(key);
-    }
+    open = Internal::PumpGuiEvents(gui.Id(), &gui);
+    closedByTitle = !open;
     if (!open) break;
     gui.Resize(place.width, place.height, place.left, place.top);
     gui.BeginFrame();

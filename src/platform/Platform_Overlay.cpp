@@ -46,31 +46,6 @@ class COverlayGui {
   ImGuiContext* context_ = nullptr;
 };
 
-// Handles the pending events; false when the game window was closed or the
-// program asked to end (the request stays queued for the game). ImGui reads
-// a key's state once a frame, so the release of a key pressed in the same
-// batch waits for the next frame: a quick tap is not lost.
-bool PumpOverlayEvents(Uint32 windowId) {
-  SDL_PumpEvents();
-  std::vector<SDL_Scancode> pressed;
-  SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    if (e.type == SDL_KEYUP &&
-        std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) != pressed.end())
-      break;
-    SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-    if (e.type == SDL_QUIT) {
-      SDL_PushEvent(&e);
-      return false;
-    }
-    if (e.type == SDL_WINDOWEVENT && e.window.windowID == windowId && e.window.event == SDL_WINDOWEVENT_CLOSE)
-      return false;
-    if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
-    ImGui_ImplSDL2_ProcessEvent(&e);
-  }
-  return true;
-}
-
 void DrawOverlayFrame(SDL_Window* window, bool (*frame)(void*), void* context, bool& open) {
   int cw = 0, ch = 0;
   SDL_GL_GetDrawableSize(window, &cw, &ch);
@@ -102,7 +77,7 @@ bool RunOverlay(bool (*frame)(void* context), void* context) {
   while (open) {
     Internal::CheckSignals();  // a termination signal closes the overlay too
     SDL_WaitEventTimeout(nullptr, 50);  // a frame when something happens or every 50 ms
-    if (!PumpOverlayEvents(windowId)) break;
+    if (!Internal::PumpGuiEvents(windowId, nullptr)) break;
     DrawOverlayFrame(window, frame, context, open);
   }
   return true;
