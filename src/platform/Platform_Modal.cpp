@@ -1,6 +1,6 @@
-// Modal windows: drawn over the game's last frame in the game window when it
-// is shown and large enough, otherwise in a small window of their own. The
-// game does not advance while one is open.
+// Modal windows and overlays: drawn over the game's last frame in the game
+// window when it is shown and large enough, otherwise in a small window of
+// their own. The game does not advance while one is open.
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -54,24 +54,24 @@ ImVec2 PanelCorner(const ModalPlacement& place, int width, int height, int cw, i
   return ImVec2(axis(place.left, wx, width, cw), axis(place.top, wy, height, ch));
 }
 
-// The panel of the modal, centred in the game window over its last frame.
-bool RunInGameWindow(ModalPlacement& place, bool (*frame)(void*), void* context,
-                     bool& closedByTitle) {
+// Runs a runner window over the game's last frame in the game window: the
+// modal's panel where `place` says, or (null) no panel, the frame placing
+// its own windows (a pop-up menu). False when closed by the title bar or a
+// request to end.
+bool RunOverGame(ModalPlacement* place, bool (*frame)(void*), void* context) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   MakeGameContextCurrent();
   EnsureGameGui();
   SDL_Window* window = Internal::GameWindow();
   const Uint32 windowId = SDL_GetWindowID(window);
-  bool open = true;
-  closedByTitle = false;
+  bool open = true, closedByTitle = false;
   while (open) {
-    Internal::CheckSignals();  // a termination signal closes the modal too
+    Internal::CheckSignals();  // a termination signal closes the window too
     // A frame when something happens or every 50 ms: the panel needs no more,
     // and a swap does not wait for the screen everywhere (virtual displays).
     SDL_WaitEventTimeout(nullptr, 50);
-    open = Internal::PumpGuiEvents(windowId, nullptr);
-    closedByTitle = !open;
-    if (!open) break;
+    closedByTitle = !Internal::PumpGuiEvents(windowId, nullptr);
+    if (closedByTitle) break;
     int cw = 0, ch = 0;
     SDL_GL_GetDrawableSize(window, &cw, &ch);
     if (!RenderGL::RepaintLastFrame()) {
@@ -83,17 +83,21 @@ bool RunInGameWindow(ModalPlacement& place, bool (*frame)(void*), void* context,
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    ImGui::SetNextWindowPos(PanelCorner(place, place.width, place.height, cw, ch));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(place.width), static_cast<float>(place.height)));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, place.padding ? ImVec2(8, 8) : ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, place.panelBackground ? 1.0f : 0.0f);
-    ImGui::Begin("##modal", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings |
-                     (place.panelBackground ? 0 : ImGuiWindowFlags_NoBackground));
+    if (place) {
+      ImGui::SetNextWindowPos(PanelCorner(*place, place->width, place->height, cw, ch));
+      ImGui::SetNextWindowSize(ImVec2(static_cast<float>(place->width), static_cast<float>(place->height)));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, place->padding ? ImVec2(8, 8) : ImVec2(0, 0));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, place->panelBackground ? 1.0f : 0.0f);
+      ImGui::Begin("##modal", nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                       ImGuiWindowFlags_NoSavedSettings |
+                       (place->panelBackground ? 0 : ImGuiWindowFlags_NoBackground));
+    }
     open = frame(context);
-    ImGui::End();
-    ImGui::PopStyleVar(2);
+    if (place) {
+      ImGui::End();
+      ImGui::PopStyleVar(2);
+    }
     ImGui::Render();
     RenderGL::BindWindowFramebuffer();
     glViewport(0, 0, cw, ch);
@@ -102,7 +106,7 @@ bool RunInGameWindow(ModalPlacement& place, bool (*frame)(void*), void* context,
   }
   RenderGL::RestoreTarget();
   ImGui::SetCurrentContext(previous);
-  return true;
+  return !closedByTitle;
 }
 
 }  // namespace
@@ -194,11 +198,8 @@ bool RunModal(std::string_view title, int width, int height, bool (*frame)(void*
 
 bool RunModalAt(std::string_view title, ModalPlacement& place, bool (*frame)(void*), void* context) {
   if (!ModalAvailable()) return false;
+  if (GameWindowFits(place.width, place.height)) return RunOverGame(&place, frame, context);
   bool closedByTitle = false;
-  if (GameWindowFits(place.width, place.height)) {
-    RunInGameWindow(place, frame, context, closedByTitle);
-    return !closedByTitle;
-  }
   Internal::GuiWindow gui;
   if (!gui.Open(title, place.width, place.height, SDL_WINDOW_ALWAYS_ON_TOP, place.left, place.top))
     return false;
@@ -228,5 +229,12 @@ char GuiLetterPressed() {
 }
 
 bool GuiAltHeld() { return ImGui::GetIO().KeyAlt; }
+
+bool RunOverlay(bool (*frame)(void* context), void* context) {
+  SDL_Window* window = Internal::GameWindow();
+  if (!ModalAvailable() || !window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return false;
+  RunOverGame(nullptr, frame, context);
+  return true;
+}
 
 }  // namespace Platform
