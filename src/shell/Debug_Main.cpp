@@ -76,22 +76,22 @@ void TDebugForm::UpdateWindows() { info_.Update(); }
 void TDebugForm::RefreshAfterStep() {
   if (!open_ || released_ || drawing_) return;
   UpdateWindows();
-  HandleCloseRequest();
-  drawing_ = true;
-  Platform::DrawDebugWindow(FrameThunk, this);
-  drawing_ = false;
-  RunPending(true);
+  DrawFrame(true);
 }
 
 void TDebugForm::IdleFrame() {
   if (!open_ || released_ || drawing_) return;
   // While the game runs, every step draws the window.
   if (Game.running && !Game.paused && GameInProgress()) return;
+  DrawFrame(false);
+}
+
+void TDebugForm::DrawFrame(bool afterStep) {
   HandleCloseRequest();
   drawing_ = true;
   Platform::DrawDebugWindow(FrameThunk, this);
   drawing_ = false;
-  RunPending(false);
+  RunPending(afterStep);
 }
 
 void TDebugForm::HandleCloseRequest() {

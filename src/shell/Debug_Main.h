@@ -70,6 +70,8 @@ class TDebugForm {
   void RunPending(bool insideStep);
   void UpdateWindows();
   void HandleCloseRequest();
+  // Draws one frame of the window and runs what it asked for.
+  void DrawFrame(bool afterStep);
   bool Enabled(DebugAction action) const;
 
   CDebugInfo info_;
