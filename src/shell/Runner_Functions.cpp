@@ -14,6 +14,7 @@
 #include "graphics/Function_Sprite.h"
 #include "graphics/Function_Text.h"
 #include "world/Room_Tile.h"
+#include "shell/Function_Splash.h"
 #include "shell/HighScore_Table.h"
 #include "shell/Runner_Connect.h"
 #include "system/Function_File.h"
@@ -62,6 +63,7 @@ void RegisterAllFunctions() {
   RegisterMotionPlanningFunctions();
   RegisterActionFunctions();
   RegisterHighScoreFunctions();
+  RegisterSplashFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
   ConnectSubsystems();

@@ -1,0 +1,210 @@
+// Splash screens and the game information as a game uses them, played by
+// the real runner: headless, each says on stderr what it would show and
+// closes at once, missing files are reported with their own messages and
+// the game goes on; in a window (Xvfb) a picture covers the game window
+// until Esc, and the game goes on after it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/RunProcess.h"
+#include "support/Video_Maker.h"
+#include "support/Virtual_Display.h"
+#include "system/System_Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A w × h 24-bit BMP of one colour (0xRRGGBB).
+std::string SolidBmp(int w, int h, uint32_t rgb) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  const int size = 54 + row * h;
+  std::string b(size_t(size), '\0');
+  auto put = [&](int at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, uint32_t(size), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, uint32_t(w), 4);
+  put(22, uint32_t(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(54 + y * row + x * 3, rgb, 3);  // B, G, R in that order
+  return b;
+}
+
+// Packs a game of one room whose creation code is `code`, with the game
+// information `infoRtf` under the caption "About"; the game's folder.
+std::string PackGame(const std::string& tag, const std::string& code, const std::string& infoRtf,
+                     const std::string& extraSettings = "") {
+  const std::string dir = MakeTempDir(tag);
+  const std::string project = dir + "/project";
+  fs::create_directories(project);
+  WriteFile(project + "/code.txt", code);
+  WriteFile(project + "/info.rtf", infoRtf);
+  WriteFile(project + "/game.json", R"({"format": 1, "gameId": 5460,
+      "settings": {"DisplayErrors": false)" + extraSettings + R"(},
+      "gameInfo": {"caption": "About", "text": "info.rtf"},
+      "objects": [{"name": "o", "events": [{"type": 0, "number": 0, "actions": [{"codeFile": "code.txt"}]}]}],
+      "rooms": [{"name": "r", "width": 160, "height": 120, "instances": [{"object": "o"}]}]})");
+  ProcessResult pack = RunProcess({BinPath("ludora"), "pack", project, "-o", dir + "/game"});
+  EXPECT_EQ(pack.exitStatus, 0) << pack.err;
+  return dir;
+}
+
+// Prints whether the last error holds the text, under a label, and forgets it.
+std::string Reported(const std::string& label, const std::string& message) {
+  return "show_debug_message('" + label + ": ' + string(string_pos('" + message + "', error_last) > 0));\n" +
+         "error_last = '';\n";
+}
+
+const char* const kInfo = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs28 {\b Tiny Game}\par Press \i space\i0  to jump.\par})";
+
+TEST(SplashHeadless, EachSplashSaysWhatItShowsAndMissingFilesAreReported) {
+  const std::string name126 = std::string(122, 'v') + ".avi", name127 = std::string(123, 'v') + ".avi";
+  std::string code =
+      "splash_set_caption('Intro'); splash_set_fullscreen(0); splash_set_border(1);\n"
+      "splash_set_size(320, 240); splash_set_position(10, 20); splash_set_adapt(1); splash_set_top(1);\n"
+      "splash_set_color(c_black); splash_set_main(1); splash_set_scale(0); splash_set_cursor(1);\n"
+      "splash_set_interrupt(1); splash_set_stop_key(1); splash_set_stop_mouse(1); splash_set_close_button(1);\n"
+      "splash_show_image('pic.bmp', 0); show_debug_message('after image');\n"
+      "splash_show_image('none.png', 0);\n" + Reported("image missing", "Image file not found.") +
+      "splash_show_text('note.txt', 100); show_debug_message('after text');\n"
+      "splash_show_text('none.txt', 0);\n" + Reported("text missing", "Text file not found.") +
+      "splash_show_video('clip.avi', 1); show_debug_message('after video');\n"
+      "splash_show_video('" + name126 + "', 0); show_debug_message('after long name');\n"
+      "splash_show_video('none.avi', 0);\n" + Reported("video missing", "Video file not found (or name too long).") +
+      "splash_show_video('" + name127 + "', 0);\n" + Reported("name too long", "Video file not found (or name too long).") +
+      "splash_show_web('https://example.org/page', 0);\n"
+      "splash_show_web('file:///etc/passwd', 0);\n"
+      "show_image('pic.bmp', 1, 0); show_video('clip.avi', 0, 0); show_text('note.txt', -1, c_white, 0);\n"
+      "show_info(); show_debug_message('after info');\n"
+      "show_debug_message('load missing: ' + string(load_info('none.rtf')));\n"
+      "show_debug_message('load: ' + string(load_info('other.txt')));\n"
+      "show_info();\n"
+      "action_show_info(); action_splash_image('pic.bmp'); action_splash_text('note.txt');\n"
+      "action_splash_video('clip.avi', 0); action_show_video('clip.avi', 1, 0);\n"
+      "action_splash_settings('Cap', 1, 0, 1, 1); action_webpage('http://example.org/a');\n"
+      "action_splash_web('https://example.org/b', 1);\n"
+      "action_webpage('javascript:alert(1)');\n" + Reported("bad page", "Failed to open the webpage.") +
+      "action_splash_web('mailto:x@example.org', 0);\n" + Reported("bad splash page", "Web page not found.") +
+      "show_debug_message('end'); game_end();\n";
+  const std::string dir = PackGame("splash-headless", code, kInfo);
+  WriteFile(dir + "/pic.bmp", SolidBmp(8, 4, 0x00FF00));
+  WriteFile(dir + "/note.txt", "First line\r\nSecond line\r\n");
+  WriteFile(dir + "/other.txt", "Loaded at run time");
+  RTestVideo v;
+  v.colours = {0xFF0000, 0x0000FF};
+  std::string error;
+  ASSERT_TRUE(WriteTestVideo(dir + "/clip.avi", v, error)) << error;
+  fs::copy_file(dir + "/clip.avi", dir + "/" + name126);
+  fs::copy_file(dir + "/clip.avi", dir + "/" + name127);
+
+  ProcessResult r = RunProcess({dir + "/game"}, {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=20"}, dir, 60);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "after image\n"
+            "image missing: 1\n"
+            "after text\n"
+            "text missing: 1\n"
+            "after video\n"
+            "after long name\n"
+            "video missing: 1\n"
+            "name too long: 1\n"
+            "after info\n"
+            "load missing: 0\n"
+            "load: 1\n"
+            "bad page: 1\n"
+            "bad splash page: 1\n"
+            "end\n");
+  const std::string said[] = {
+      "Splash image: pic.bmp\n",
+      "Splash text: note.txt\nFirst line\nSecond line\n",
+      "Splash video: clip.avi (not played without a display)\n",
+      "Splash video: " + name126 + " (not played without a display)\n",
+      "Web page: https://example.org/page\n",
+      "Failed to display the webpage\n",
+      "About:\nTiny Game\nPress space to jump.\n",
+      "About:\nLoaded at run time\n",
+      "Web page: http://example.org/a\n",
+      "Web page: https://example.org/b\n",
+  };
+  for (const std::string& s : said) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n--- stderr:\n" << r.err;
+  EXPECT_EQ(r.err.find("Splash video: " + name127), std::string::npos);
+  EXPECT_EQ(r.err.find("javascript"), std::string::npos) << "never handed to the opener";
+}
+
+// In secure mode no web page opens, whichever way the game asks.
+TEST(SplashHeadless, SecureModeOpensNoWebPage) {
+  const std::string code =
+      "splash_show_web('https://example.org/s', 0);\n"
+      "action_webpage('https://example.org/t');\n" +
+      Reported("refused", "In secure mode you cannot open webpages.") + "game_end();\n";
+  const std::string dir = PackGame("splash-secure", code, kInfo);
+  const std::string data = dir + "/data";
+  setenv("LUDORA_DATA_HOME", data.c_str(), 1);
+  ASSERT_TRUE(RegistryWriteReal(kRegCurrentUser, "\\Software\\Ludora\\Version 8\\Preferences", "Warning", 1));
+  RegistryClose();
+  unsetenv("LUDORA_DATA_HOME");
+  ProcessResult r = RunProcess({dir + "/game"},
+                               {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=5", "LUDORA_DATA_HOME=" + data},
+                               dir, 60);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "refused: 1\n");
+  EXPECT_NE(r.err.find("Failed to display the webpage\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Web page:"), std::string::npos) << r.err;
+}
+
+// A picture splash in a real window: it covers the game window in the
+// splash colour with the picture centred at its own size and the close
+// button in the corner, the game waits under it, and after Esc the game goes
+// on with no Esc of its own (which would end it).
+TEST(SplashWindowed, APictureCoversTheGameWindowUntilEsc) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool here";
+  const std::string code =
+      "splash_set_color(c_maroon); splash_set_scale(1);\n"
+      "splash_show_image('pic.bmp', 0);\n"
+      "show_debug_message('after splash');\n";
+  const std::string dir =
+      PackGame("splash-windowed", code, kInfo, R"(, "KeyEscEnds": true)");
+  WriteFile(dir + "/pic.bmp", SolidBmp(40, 20, 0x00FF00));
+  VirtualDisplay display(dir);
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+  RScreen during;
+  RWindowBox box;
+  std::thread player([&] {
+    const std::string window = WaitForWindow(display.name(), "^game$|^Splash", 10);
+    if (window.empty()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    box = WindowBox(display.name(), window);
+    during = ReadScreen(dir + "/Xvfb_screen0");
+    Xdotool(display.name(), {"mousemove", std::to_string(box.x + 10), std::to_string(box.y + 100)});
+    Xdotool(display.name(), {"key", "Escape"});
+  });
+  ProcessResult r = RunProcess({dir + "/game"},
+                               {display.Env(), "LUDORA_HEADLESS=0", "LUDORA_MAX_STEPS=30"}, dir, 30);
+  player.join();
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "after splash\n") << "the game went on after the splash, and Esc did not end it";
+  EXPECT_GE(r.seconds, 1.5) << "the game did not wait for the splash";
+  ASSERT_FALSE(during.Empty());
+  ASSERT_EQ(box.w, 160);
+  ASSERT_EQ(box.h, 120);
+  const int cx = box.x + 80, cy = box.y + 60;
+  EXPECT_EQ(during.At(cx, cy) & 0xFFFFFF, 0x00FF00u) << "the picture in the middle";
+  EXPECT_EQ(during.At(cx - 19, cy - 9) & 0xFFFFFF, 0x00FF00u) << "the picture at its own size";
+  EXPECT_EQ(during.At(cx - 22, cy) & 0xFFFFFF, 0x800000u) << "the splash colour around it";
+  EXPECT_EQ(during.At(box.x + 5, box.y + 100) & 0xFFFFFF, 0x800000u);
+  EXPECT_NE(during.At(box.x + 160 - 13, box.y + 13) & 0xFFFFFF, 0x800000u) << "the close button";
+}
+
+}  // namespace
