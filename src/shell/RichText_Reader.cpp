@@ -444,14 +444,22 @@ std::string RRichText::PlainText() const {
   return out;
 }
 
-bool LooksLikeRichText(std::string_view data) {
+namespace {
+
+// Where the document's first brace is; npos when the data is not Rich Text.
+size_t RichTextStart(std::string_view data) {
   size_t i = 0;
   if (data.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte-order mark some editors add
   while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
-  return data.substr(i, 5) == "{\\rtf";
+  return data.substr(i, 5) == "{\\rtf" ? i : std::string_view::npos;
 }
 
+}  // namespace
+
+bool LooksLikeRichText(std::string_view data) { return RichTextStart(data) != std::string_view::npos; }
+
 RRichText ReadRichText(std::string_view data) {
-  if (!LooksLikeRichText(data)) return ReadPlainText(data);
-  return CRichReader(data).Read();
+  const size_t start = RichTextStart(data);
+  if (start == std::string_view::npos) return ReadPlainText(data);
+  return CRichReader(data.substr(start)).Read();
 }

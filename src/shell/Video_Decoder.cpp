@@ -66,8 +66,15 @@ struct CVideoDecoder::RState {
     if (!audio) return false;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     if (swr_alloc_set_opts2(&resample, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &audio->ch_layout,
-                            audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resample) < 0) {
+                            audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0) {
+      avcodec_free_context(&audio);
+      return false;
+    }
+    // A mono track plays at its full level on both sides (the default mix
+    // would lower it by 3 dB).
+    const double both[2] = {1.0, 1.0};
+    if (audio->ch_layout.nb_channels == 1) swr_set_matrix(resample, both, 1);
+    if (swr_init(resample) < 0) {
       swr_free(&resample);
       avcodec_free_context(&audio);
       return false;

@@ -183,10 +183,13 @@ TEST(SplashWindowed, APictureCoversTheGameWindowUntilEsc) {
   std::thread player([&] {
     const std::string window = WaitForWindow(display.name(), "^game$|^Splash", 10);
     if (window.empty()) return;
+    // The pointer, which the virtual screen draws, goes out of the way.
+    Xdotool(display.name(), {"mousemove", "0", "0"});
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     box = WindowBox(display.name(), window);
     during = ReadScreen(dir + "/Xvfb_screen0");
-    Xdotool(display.name(), {"mousemove", std::to_string(box.x + 10), std::to_string(box.y + 100)});
+    // Keys go to the window under the pointer (no window manager here).
+    Xdotool(display.name(), {"mousemove", std::to_string(box.x + 10), std::to_string(box.y + 10)});
     Xdotool(display.name(), {"key", "Escape"});
   });
   ProcessResult r = RunProcess({dir + "/game"},

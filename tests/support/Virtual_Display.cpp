@@ -84,12 +84,20 @@ RScreen ReadScreen(const std::string& xwd) {
   if (d.size() < 100) return screen;
   const size_t header = be(0), width = be(16), height = be(20), bytesPerLine = be(48), ncolours = be(76);
   const size_t start = header + ncolours * 12;
+  const bool lsbFirst = be(28) == 0;
   if (width > 16384 || height > 16384 || start + height * bytesPerLine > d.size()) return screen;
   screen.width = int(width);
   screen.height = int(height);
   screen.pixels.resize(width * height);
   for (size_t y = 0; y < height; ++y)
-    for (size_t x = 0; x < width; ++x) screen.pixels[y * width + x] = be(start + y * bytesPerLine + x * 4) & 0xFFFFFFu;
+    for (size_t x = 0; x < width; ++x) {
+      // Pixels are words in the file's byte order (0: least significant byte first).
+      const size_t at = start + y * bytesPerLine + x * 4;
+      const uint32_t word = lsbFirst ? uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 |
+                                           uint32_t(uint8_t(d[at + 2])) << 16 | uint32_t(uint8_t(d[at + 3])) << 24
+                                     : be(at);
+      screen.pixels[y * width + x] = word & 0xFFFFFFu;
+    }
   return screen;
 }
 
