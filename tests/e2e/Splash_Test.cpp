@@ -210,4 +210,46 @@ TEST(SplashWindowed, APictureCoversTheGameWindowUntilEsc) {
   EXPECT_NE(during.At(box.x + 160 - 13, box.y + 13) & 0xFFFFFF, 0x800000u) << "the close button";
 }
 
+// A video splash in a real window: fitted to the game window and centred
+// on the splash colour, it plays at its own pace and closes at its end.
+TEST(SplashWindowed, AVideoPlaysFittedAndClosesAtItsEnd) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool here";
+  const std::string dir = PackGame("splash-video", "splash_set_color(c_maroon);\n"
+                                   "splash_show_video('clip.avi', 0);\n"
+                                   "show_debug_message('after video');\n", kInfo);
+  // Three seconds (time for the watcher on a busy machine): red, then blue, with a tone.
+  RTestVideo v;
+  v.colours.assign(15, 0xFF0000);
+  v.colours.resize(30, 0x0000FF);
+  v.toneHz = 440;
+  std::string error;
+  ASSERT_TRUE(WriteTestVideo(dir + "/clip.avi", v, error)) << error;
+  VirtualDisplay display(dir);
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+  RScreen during;
+  RWindowBox box;
+  std::thread watcher([&] {
+    const std::string window = WaitForWindow(display.name(), "^game$", 10);
+    if (window.empty()) return;
+    Xdotool(display.name(), {"mousemove", "0", "0"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    box = WindowBox(display.name(), window);
+    during = ReadScreen(dir + "/Xvfb_screen0");
+  });
+  ProcessResult r = RunProcess({dir + "/game"}, {display.Env(), "LUDORA_HEADLESS=0", "LUDORA_MAX_STEPS=10"}, dir, 30);
+  watcher.join();
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "after video\n");
+  EXPECT_GE(r.seconds, 3.0) << "the game did not wait for the video";
+  ASSERT_FALSE(during.Empty()) << "no window seen; the game ran " << r.seconds << " s\n" << r.err;
+  ASSERT_EQ(box.w, 160);
+  // 64 x 48 fitted into 160 x 120 is 160 x 120: no splash colour shows.
+  const uint32_t middle = during.At(box.x + 80, box.y + 60), corner = during.At(box.x + 2, box.y + 2);
+  const auto nearRed = [](uint32_t c) { return (c >> 16) > 0xF0 && ((c >> 8) & 0xFF) < 0x10 && (c & 0xFF) < 0x10; };
+  const auto nearBlue = [](uint32_t c) { return (c >> 16) < 0x10 && ((c >> 8) & 0xFF) < 0x10 && (c & 0xFF) > 0xF0; };
+  EXPECT_TRUE(nearRed(middle) || nearBlue(middle)) << std::hex << middle;
+  EXPECT_TRUE(nearRed(corner) || nearBlue(corner)) << std::hex << corner;
+}
+
 }  // namespace
