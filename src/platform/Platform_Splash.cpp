@@ -8,6 +8,8 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
+
 #include "platform/Platform.h"
 #include "platform/Platform_GL.h"
 #include "platform/Platform_Gui.h"
@@ -69,9 +71,16 @@ void BeginPanel(float width, float height) {
   ImGui::PopStyleVar(3);
 }
 
+// Polls rather than blocking in the event queue: a blocking wait names a
+// window to wake, and a window of the screen's own may be gone by then.
 void Wait(int frameMs) {
   Internal::CheckSignals();  // a termination signal ends the screen too
-  SDL_WaitEventTimeout(nullptr, frameMs > 0 ? frameMs : 1);
+  const Uint32 until = SDL_GetTicks() + Uint32(std::max(frameMs, 1));
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || SDL_TICKS_PASSED(SDL_GetTicks(), until)) return;
+    SDL_Delay(2);
+  }
 }
 
 float Channel(uint32_t rgb, int shift) { return float((rgb >> shift) & 0xFF) / 255.0f; }
@@ -130,7 +139,6 @@ bool RunInOwnWindow(const ScreenWindow& w, uint32_t rgb, int frameMs, const Scre
   Internal::GuiWindow gui;
   if (!gui.Open(w.title, std::max(width, 1), std::max(height, 1), flags, left, top)) return false;
   ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // Open left its context current
-  SDL_RaiseWindow(gui.Window());
   CScreenEvents events(gui.Id());
   for (bool open = true; open;) {
     Wait(frameMs);

@@ -43,16 +43,19 @@ std::string SolidBmp(int w, int h, uint32_t rgb) {
 // Packs a game of one room whose creation code is `code`, with the game
 // information `infoRtf` under the caption "About"; the game's folder.
 std::string PackGame(const std::string& tag, const std::string& code, const std::string& infoRtf,
-                     const std::string& extraSettings = "") {
+                     const std::string& extraSettings = "", const std::string& extraInfo = "",
+                     const std::string& stepCode = "") {
   const std::string dir = MakeTempDir(tag);
   const std::string project = dir + "/project";
   fs::create_directories(project);
   WriteFile(project + "/code.txt", code);
   WriteFile(project + "/info.rtf", infoRtf);
+  WriteFile(project + "/step.txt", stepCode);
   WriteFile(project + "/game.json", R"({"format": 1, "gameId": 5460,
       "settings": {"DisplayErrors": false)" + extraSettings + R"(},
-      "gameInfo": {"caption": "About", "text": "info.rtf"},
-      "objects": [{"name": "o", "events": [{"type": 0, "number": 0, "actions": [{"codeFile": "code.txt"}]}]}],
+      "gameInfo": {"caption": "About", "text": "info.rtf")" + extraInfo + R"(},
+      "objects": [{"name": "o", "events": [{"type": 0, "number": 0, "actions": [{"codeFile": "code.txt"}]},
+                                           {"type": 3, "number": 0, "actions": [{"codeFile": "step.txt"}]}]}],
       "rooms": [{"name": "r", "width": 160, "height": 120, "instances": [{"object": "o"}]}]})");
   ProcessResult pack = RunProcess({BinPath("ludora"), "pack", project, "-o", dir + "/game"});
   EXPECT_EQ(pack.exitStatus, 0) << pack.err;
@@ -250,6 +253,102 @@ TEST(SplashWindowed, AVideoPlaysFittedAndClosesAtItsEnd) {
   const auto nearBlue = [](uint32_t c) { return (c >> 16) < 0x10 && ((c >> 8) & 0xFF) < 0x10 && (c & 0xFF) > 0xF0; };
   EXPECT_TRUE(nearRed(middle) || nearBlue(middle)) << std::hex << middle;
   EXPECT_TRUE(nearRed(corner) || nearBlue(corner)) << std::hex << corner;
+}
+
+// A splash in a window of its own: placed where the game says, its client
+// area taking the picture's scaled size, ended by a click on it.
+TEST(SplashWindowed, AWindowOfItsOwnAtThePlaceSetEndsOnAClick) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool here";
+  const std::string code =
+      "splash_set_main(0); splash_set_caption('Intro'); splash_set_position(100, 50);\n"
+      "splash_set_scale(2); splash_set_color(c_maroon); splash_set_close_button(0);\n"
+      "splash_show_image('pic.bmp', 0);\n"
+      "show_debug_message('after splash');\n";
+  const std::string dir = PackGame("splash-own", code, kInfo);
+  WriteFile(dir + "/pic.bmp", SolidBmp(40, 20, 0x00FF00));
+  VirtualDisplay display(dir);
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+  RScreen during;
+  RWindowBox box;
+  std::thread player([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string window = WaitForWindow(display.name(), "^Intro$", 10);
+    if (window.empty()) return;
+    Xdotool(display.name(), {"mousemove", "0", "0"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    box = WindowBox(display.name(), window);
+    during = ReadScreen(dir + "/Xvfb_screen0");
+    Xdotool(display.name(), {"mousemove", std::to_string(box.x + 40), std::to_string(box.y + 20), "click", "1"});
+  });
+  ProcessResult r = RunProcess({dir + "/game"}, {display.Env(), "LUDORA_HEADLESS=0", "LUDORA_MAX_STEPS=10"}, dir, 30);
+  player.join();
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "after splash\n");
+  ASSERT_FALSE(during.Empty()) << "no window named Intro";
+  EXPECT_EQ(box.x, 100);
+  EXPECT_EQ(box.y, 50);
+  EXPECT_EQ(box.w, 80);
+  EXPECT_EQ(box.h, 40);
+  EXPECT_EQ(during.At(box.x + 1, box.y + 1) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(during.At(box.x + 78, box.y + 38) & 0xFFFFFF, 0x00FF00u);
+}
+
+// F1 shows the game information in its own window at the stored place and
+// size, in its colour, while the game waits; Esc closes it and the game
+// plays on.
+TEST(SplashWindowed, F1ShowsTheGameInformationUntilEsc) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool here";
+  // A step that comes more than a second after the one before says so.
+  const std::string dir = PackGame("splash-info", "last = current_time;", kInfo, "",
+                                   R"(, "left": 20, "top": 30, "width": 300, "height": 200,
+                                      "backgroundColour": 65535)",
+                                   "if (current_time - last > 1000) show_debug_message('waited');\n"
+                                   "last = current_time;\n");
+  VirtualDisplay display(dir);
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+  RScreen during;
+  RWindowBox box;
+  std::thread player([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string game = WaitForWindow(display.name(), "^game$", 10);
+    if (game.empty()) return;
+    // A key pressed while the game is still starting (its window may still
+    // move into place) can go astray: pressed again until the window shows.
+    std::string window;
+    for (int tries = 0; tries < 4 && window.empty(); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const RWindowBox g = WindowBox(display.name(), game);
+      Xdotool(display.name(), {"mousemove", std::to_string(g.x + 5), std::to_string(g.y + 5)});
+      Xdotool(display.name(), {"key", "F1"});
+      window = WaitForWindow(display.name(), "^About$", 2);
+    }
+    if (window.empty()) return;
+    Xdotool(display.name(), {"mousemove", "0", "0"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    box = WindowBox(display.name(), window);
+    during = ReadScreen(dir + "/Xvfb_screen0");
+    Xdotool(display.name(), {"mousemove", std::to_string(box.x + 150), std::to_string(box.y + 150)});
+    Xdotool(display.name(), {"key", "Escape"});
+  });
+  // 150 steps at 30 a second: five seconds of play besides the time under the window.
+  ProcessResult r = RunProcess({dir + "/game"},
+                               {display.Env(), "LUDORA_HEADLESS=0", "LUDORA_FAST=0", "LUDORA_MAX_STEPS=150"}, dir, 30);
+  player.join();
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  ASSERT_FALSE(during.Empty()) << "no window named About; the game ran " << r.seconds << " s\n" << r.err;
+  EXPECT_EQ(r.out, "waited\n") << "the game did not wait under the window";
+  EXPECT_EQ(box.x, 20);
+  EXPECT_EQ(box.y, 30);
+  EXPECT_EQ(box.w, 300);
+  EXPECT_EQ(box.h, 200);
+  // c_yellow as the background; the title's black letters near the top.
+  EXPECT_EQ(during.At(box.x + 290, box.y + 190) & 0xFFFFFF, 0xFFFF00u);
+  bool ink = false;
+  for (int x = box.x; x < box.x + 150 && !ink; ++x)
+    for (int y = box.y; y < box.y + 30 && !ink; ++y) ink = (during.At(x, y) & 0xFFFFFF) == 0;
+  EXPECT_TRUE(ink) << "no text drawn";
 }
 
 }  // namespace
