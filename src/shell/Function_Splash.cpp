@@ -28,7 +28,7 @@ BUILTIN(SetPositionFn) {
   S().top = ArgInt(args, 1);
 }
 BUILTIN(SetAdaptFn) { S().adapt = SetterTrue(args, 0); }
-BUILTIN(SetTopFn) { S().top_ = SetterTrue(args, 0); }
+BUILTIN(SetTopFn) { S().onTop = SetterTrue(args, 0); }
 BUILTIN(SetColorFn) { S().colour = ArgInt(args, 0); }
 BUILTIN(SetMainFn) { S().main = SetterTrue(args, 0); }
 BUILTIN(SetScaleFn) { S().scale = ArgReal(args, 0); }

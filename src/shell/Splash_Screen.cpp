@@ -24,7 +24,8 @@ RSplashSettings SplashSettings;
 
 namespace {
 
-// A video name this long is refused, as the player of old did.
+// Video names this long are refused with the missing-file message games
+// expect for them.
 constexpr size_t kMaxVideoName = 127;
 constexpr float kCloseSize = 18, kCloseMargin = 4;
 constexpr float kTextPadding = 8;
@@ -151,7 +152,7 @@ void Show(CSplashContent& content, int64_t delayMs, int frameMs) {
   Platform::ScreenWindow window;
   window.title = s.caption;
   window.border = s.border;
-  window.onTop = s.top_;
+  window.onTop = s.onTop;
   window.fullScreen = s.fullScreen;
   window.left = s.left;
   window.top = s.top;
@@ -167,7 +168,8 @@ void Show(CSplashContent& content, int64_t delayMs, int frameMs) {
   RSplashRun run;
   run.content = &content;
   run.start = Platform::ClockMicros();
-  run.deadline = delayMs > 0 ? run.start + delayMs * 1000 : 0;
+  // A delay of years is as good as none, and cannot overflow the clock.
+  run.deadline = delayMs > 0 ? run.start + std::min<int64_t>(delayMs, int64_t(1) << 40) * 1000 : 0;
   run.stopKey = s.stopKey;
   run.stopMouse = s.stopMouse;
   run.closeButton = s.closeButton;
@@ -175,9 +177,8 @@ void Show(CSplashContent& content, int64_t delayMs, int frameMs) {
   callbacks.update = UpdateSplash;
   callbacks.frame = SplashFrame;
   callbacks.context = &run;
-  // Full screen always has a window of its own; otherwise main puts it in the game's.
-  const bool inGame = s.main && !s.fullScreen;
-  Platform::RunScreen(inGame ? nullptr : &window, Rgb(s.colour), frameMs, s.cursor, callbacks);
+  // Inside the game window when main, whatever full screen says.
+  Platform::RunScreen(s.main ? nullptr : &window, Rgb(s.colour), frameMs, s.cursor, callbacks);
   IoClear();
 }
 
@@ -271,7 +272,7 @@ bool OpenWebPage(const std::string& address) {
     Say("Web page: " + address);
     return true;
   }
-  return ShellOpen(address) || ShellOpen(address);  // one retry, as of old
+  return ShellOpen(address) || ShellOpen(address);  // a second try before giving up
 }
 
 // The page opens in the player's browser, outside the game window, so there

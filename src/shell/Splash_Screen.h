@@ -14,7 +14,7 @@ struct RSplashSettings {
   int32_t width = 640, height = 480;
   int32_t left = -1, top = -1;  // negative: that coordinate is left as it is (centred)
   bool adapt = true;            // the window takes the picture's or video's size
-  bool top_ = true;             // stays on top
+  bool onTop = true;            // stays on top
   int32_t colour = 0;           // game colour of the background
   bool main = true;             // inside the game window
   double scale = -1;            // 0 or less: the largest that fits

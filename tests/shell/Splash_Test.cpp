@@ -25,7 +25,7 @@ TEST_F(SplashTest, SettersAreTrueWhenTheRoundedArgumentIsAtLeastOne) {
       {"splash_set_fullscreen", [] { return std::ref(SplashSettings.fullScreen); }},
       {"splash_set_border", [] { return std::ref(SplashSettings.border); }},
       {"splash_set_adapt", [] { return std::ref(SplashSettings.adapt); }},
-      {"splash_set_top", [] { return std::ref(SplashSettings.top_); }},
+      {"splash_set_top", [] { return std::ref(SplashSettings.onTop); }},
       {"splash_set_main", [] { return std::ref(SplashSettings.main); }},
       {"splash_set_cursor", [] { return std::ref(SplashSettings.cursor); }},
       {"splash_set_interrupt", [] { return std::ref(SplashSettings.interrupt); }},
