@@ -254,6 +254,36 @@ void DrawDebugWindow(void (*frame)(void* context), void* context);
 std::vector<DebugWindowKey> TakeDebugWindowKeys();
 // True once after its close button (or the system's close command) was used.
 bool TakeDebugWindowCloseRequest();
+// ---- screens: splash screens and the game information ------------------------------------
+
+// What the player did on a screen since its last frame.
+struct ScreenInput {
+  bool escape = false;  // Esc pressed and released on the screen
+  bool click = false;   // a mouse button pressed and released on it
+};
+// A screen in a window of its own (client size; centred on an axis whose
+// position is negative). Full screen: the whole desktop without a border.
+struct ScreenWindow {
+  std::string title;  // 8-bit
+  int left = -1, top = -1, width = 640, height = 480;
+  bool border = true, onTop = true, fullScreen = false;
+};
+struct ScreenCallbacks {
+  // Before each frame, with the game's GL context current (texture uploads).
+  void (*update)(void* context) = nullptr;
+  // Draws one frame in a panel covering the screen without padding; false
+  // ends the screen.
+  bool (*frame)(const ScreenInput& input, void* context) = nullptr;
+  void* context = nullptr;
+};
+// Shows a screen, filled with the colour (0xRRGGBB) under what `frame`
+// draws, until the frame ends it or its window's close button is used: in
+// the game window when `window` is null (or the game window is hidden), else
+// in a window of its own; the game waits meanwhile. `frameMs` is the longest
+// wait between frames; the mouse cursor shows over it only with `cursor`.
+// False when nothing can be shown (headless).
+bool RunScreen(const ScreenWindow* window, uint32_t rgb, int frameMs, bool cursor,
+               const ScreenCallbacks& callbacks);
 
 // ---- the loading window ------------------------------------------------------------
 

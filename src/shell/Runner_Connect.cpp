@@ -23,6 +23,7 @@
 #include "graphics/Sprite_Main.h"
 #include "loader/Runner_Load.h"
 #include "shell/Debug_Main.h"
+#include "shell/Help_Form.h"
 #include "shell/Runner_Form.h"
 #include "shell/Runner_LoadWindow.h"
 #include "world/Collision_Main.h"
@@ -111,6 +112,7 @@ void ConnectSubsystems() {
   };
   WorldHooks.stages.toggleFullScreen = KeyToggleFullScreen;
   WorldHooks.stages.screenshot = [] { KeySaveScreenshot(); };
+  WorldHooks.stages.showGameInfo = ShowGameInformation;
   WorldHooks.room.fitRegion = [](int width, int height) {
     const bool changed = WindowState.regionWidth != width || WindowState.regionHeight != height;
     WindowSetRegionSize(width, height, true);

@@ -15,6 +15,7 @@
 #include "graphics/Function_Text.h"
 #include "world/Room_Tile.h"
 #include "shell/Function_Choosers.h"
+#include "shell/Function_Splash.h"
 #include "shell/HighScore_Table.h"
 #include "shell/Message_Form.h"
 #include "shell/Runner_Connect.h"
@@ -66,6 +67,7 @@ void RegisterAllFunctions() {
   RegisterHighScoreFunctions();
   RegisterMessageFunctions();
   RegisterChooserFunctions();
+  RegisterSplashFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
   ConnectSubsystems();

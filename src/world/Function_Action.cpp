@@ -663,6 +663,28 @@ BUILTIN(ReplaceBackgroundFn) {
     Forward("background_replace", self, other, {args[0], args[1], 0.0, 0.0});
 }
 
+// ---- splash screens and the game information ----------------------------------------------
+
+BUILTIN(ShowInfoFn) { Forward("show_info", self, other, {}); }
+// (file, windowed, loop): full screen unless windowed.
+BUILTIN(ShowVideoFn) {
+  Forward("show_video", self, other, {args[0], RValue(double(!ArgBool(args, 1))), RValue(double(ArgBool(args, 2)))});
+}
+BUILTIN(SplashVideoFn) { Forward("splash_show_video", self, other, {args[0], args[1]}); }
+BUILTIN(SplashTextFn) { Forward("splash_show_text", self, other, {args[0], 0.0}); }
+BUILTIN(SplashImageFn) { Forward("splash_show_image", self, other, {args[0], 0.0}); }
+// (caption, where: 0 in the game window, 1 a window of its own, 2 full
+// screen; close button; Esc ends it; a click ends it).
+BUILTIN(SplashSettingsFn) {
+  const int where = ArgInt(args, 1);
+  Forward("splash_set_caption", self, other, {args[0]});
+  Forward("splash_set_main", self, other, {double(where == 0)});
+  Forward("splash_set_fullscreen", self, other, {double(where == 2)});
+  Forward("splash_set_close_button", self, other, {double(ArgBool(args, 2))});
+  Forward("splash_set_stop_key", self, other, {double(ArgBool(args, 3))});
+  Forward("splash_set_stop_mouse", self, other, {double(ArgBool(args, 4))});
+}
+
 // ---- CD audio -----------------------------------------------------------------------------
 
 BUILTIN(HighscoreClearFn) { Forward("highscore_clear", self, other, {}); }
@@ -819,6 +841,12 @@ const BuiltinEntry kEntries[] = {
     {"action_highscore_show", HighscoreShowFn},
     {"action_message", MessageFn},
     {"action_if_question", IfQuestionFn},
+    {"action_show_info", ShowInfoFn},
+    {"action_show_video", ShowVideoFn},
+    {"action_splash_video", SplashVideoFn},
+    {"action_splash_text", SplashTextFn},
+    {"action_splash_image", SplashImageFn},
+    {"action_splash_settings", SplashSettingsFn},
     {"action_cd_play", CdPlayFn},
     {"action_cd_stop", CdStopFn},
     {"action_cd_pause", CdPauseFn},

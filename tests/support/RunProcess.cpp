@@ -34,7 +34,9 @@ ProcessResult RunProcessWithSignals(const std::vector<std::string>& argv,
                                     double timeoutSeconds) {
   ProcessResult r;
   int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
+  // Close-on-exec, so a child another thread starts meanwhile does not keep
+  // these pipes open (and this read waiting) until it ends.
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return r;
 
   // A given entry replaces an inherited one of the same name.
   auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };

@@ -1,0 +1,227 @@
+#include "shell/Video_Decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+
+namespace {
+
+// Pictures beyond this many pixels are refused rather than allocated.
+constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+AVCodecContext* OpenCodec(const AVStream* stream) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return nullptr;
+  AVCodecContext* c = avcodec_alloc_context3(codec);
+  if (!c) return nullptr;
+  c->thread_count = 1;  // the game's thread decodes between frames
+  if (avcodec_parameters_to_context(c, stream->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0) {
+    avcodec_free_context(&c);
+    return nullptr;
+  }
+  return c;
+}
+
+}  // namespace
+
+struct CVideoDecoder::RState {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* video = nullptr;
+  AVCodecContext* audio = nullptr;
+  SwsContext* scale = nullptr;
+  SwrContext* resample = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  int videoStream = -1, audioStream = -1;
+  double rate = 25;
+  int64_t pictures = 0;  // handed out since the start
+  bool ended = false;    // the file is read to its end and the decoders drained
+  std::vector<int16_t> sound;
+
+  ~RState() {
+    sws_freeContext(scale);
+    swr_free(&resample);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&video);
+    avcodec_free_context(&audio);
+    avformat_close_input(&format);
+  }
+
+  bool OpenAudio() {
+    audio = OpenCodec(format->streams[audioStream]);
+    if (!audio) return false;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (swr_alloc_set_opts2(&resample, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &audio->ch_layout,
+                            audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0) {
+      avcodec_free_context(&audio);
+      return false;
+    }
+    // A mono track plays at its full level on both sides (the default mix
+    // would lower it by 3 dB).
+    const double both[2] = {1.0, 1.0};
+    if (audio->ch_layout.nb_channels == 1) swr_set_matrix(resample, both, 1);
+    if (swr_init(resample) < 0) {
+      swr_free(&resample);
+      avcodec_free_context(&audio);
+      return false;
+    }
+    return true;
+  }
+
+  void TakeSoundFrames() {
+    while (avcodec_receive_frame(audio, frame) == 0) {
+      const int room = swr_get_out_samples(resample, frame->nb_samples);
+      if (room > 0) {
+        const size_t at = sound.size();
+        sound.resize(at + size_t(room) * kAudioChannels);
+        uint8_t* out = reinterpret_cast<uint8_t*>(sound.data() + at);
+        const int got = swr_convert(resample, &out, room, const_cast<const uint8_t**>(frame->extended_data),
+                                    frame->nb_samples);
+        sound.resize(at + size_t(std::max(got, 0)) * kAudioChannels);
+      }
+      av_frame_unref(frame);
+    }
+  }
+
+  bool Convert(std::vector<uint32_t>& pixels) {
+    const int w = video->width, h = video->height;
+    if (frame->width != w || frame->height != h) return false;  // a size change mid-file is not shown
+    scale = sws_getCachedContext(scale, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
+                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scale) return false;
+    pixels.resize(size_t(w) * size_t(h));
+    uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(pixels.data())};
+    const int stride[1] = {w * 4};
+    return sws_scale(scale, frame->data, frame->linesize, 0, h, dst, stride) == h;
+  }
+
+  double Seconds() {
+    const AVStream* st = format->streams[videoStream];
+    int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) return double(pictures) / rate;
+    if (st->start_time != AV_NOPTS_VALUE) pts -= st->start_time;
+    return std::max(0.0, double(pts) * av_q2d(st->time_base));
+  }
+
+  // Feeds one more packet to its decoder; false once the file is read out.
+  bool Feed() {
+    const int r = av_read_frame(format, packet);
+    if (r < 0) {
+      avcodec_send_packet(video, nullptr);  // drain what the decoder holds
+      if (audio) {
+        avcodec_send_packet(audio, nullptr);
+        TakeSoundFrames();
+      }
+      return false;
+    }
+    if (packet->stream_index == videoStream) {
+      avcodec_send_packet(video, packet);  // a damaged packet is skipped
+    } else if (audio && packet->stream_index == audioStream) {
+      if (avcodec_send_packet(audio, packet) == 0) TakeSoundFrames();
+    }
+    av_packet_unref(packet);
+    return true;
+  }
+};
+
+CVideoDecoder::CVideoDecoder() = default;
+CVideoDecoder::~CVideoDecoder() = default;
+
+bool CVideoDecoder::Open(const std::string& path, std::string& error) {
+  Close();
+  auto s = std::make_unique<RState>();
+  int r = avformat_open_input(&s->format, path.c_str(), nullptr, nullptr);
+  if (r < 0) {
+    error = AvError(r);
+    return false;
+  }
+  if ((r = avformat_find_stream_info(s->format, nullptr)) < 0) {
+    error = AvError(r);
+    return false;
+  }
+  s->videoStream = av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (s->videoStream < 0) {
+    error = "no picture track";
+    return false;
+  }
+  AVStream* vs = s->format->streams[s->videoStream];
+  s->video = OpenCodec(vs);
+  if (!s->video) {
+    error = "no decoder for its pictures";
+    return false;
+  }
+  if (s->video->width <= 0 || s->video->height <= 0 ||
+      int64_t(s->video->width) * s->video->height > kMaxPixels) {
+    error = "picture size out of range";
+    return false;
+  }
+  const AVRational guess = av_guess_frame_rate(s->format, vs, nullptr);
+  if (guess.num > 0 && guess.den > 0 && av_q2d(guess) <= 1000) s->rate = av_q2d(guess);
+  s->audioStream = av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, s->videoStream, nullptr, 0);
+  if (s->audioStream >= 0 && !s->OpenAudio()) s->audioStream = -1;  // shown silent
+  s->frame = av_frame_alloc();
+  s->packet = av_packet_alloc();
+  if (!s->frame || !s->packet) {
+    error = "out of memory";
+    return false;
+  }
+  s_ = std::move(s);
+  path_ = path;
+  return true;
+}
+
+void CVideoDecoder::Close() { s_.reset(); }
+bool CVideoDecoder::IsOpen() const { return s_ != nullptr; }
+int CVideoDecoder::Width() const { return s_ ? s_->video->width : 0; }
+int CVideoDecoder::Height() const { return s_ ? s_->video->height : 0; }
+double CVideoDecoder::FrameRate() const { return s_ ? s_->rate : 25; }
+bool CVideoDecoder::HasAudio() const { return s_ && s_->audio; }
+
+bool CVideoDecoder::NextFrame(std::vector<uint32_t>& pixels, double& seconds) {
+  if (!s_ || s_->ended) return false;
+  RState& s = *s_;
+  bool reading = true;
+  for (;;) {
+    const int r = avcodec_receive_frame(s.video, s.frame);
+    if (r == 0) {
+      const bool shown = s.Convert(pixels);
+      if (shown) seconds = s.Seconds();
+      av_frame_unref(s.frame);
+      if (!shown) continue;
+      ++s.pictures;
+      return true;
+    }
+    if (r != AVERROR(EAGAIN) || !reading) break;
+    reading = s.Feed();
+  }
+  s.ended = true;
+  return false;
+}
+
+std::vector<int16_t> CVideoDecoder::TakeAudio() {
+  std::vector<int16_t> out;
+  if (s_) out.swap(s_->sound);
+  return out;
+}
+
+// Opening the file again works for every container, seekable or not.
+bool CVideoDecoder::Rewind() {
+  if (!s_) return false;
+  const std::string path = path_;
+  std::string error;
+  return Open(path, error);
+}
