@@ -27,6 +27,8 @@ void SyncGuiFonts();
 // A gamepad button as the key the runner's own windows take for it: A and
 // Start are Enter, B and Back are Esc, the pad's arrows the arrow keys.
 bool PadAsKey(const SDL_Event& e, SDL_Event& key);
+// Waits until an event is pending or `ms` have passed (checking signals).
+void WaitForGuiEvents(int ms);
 class GuiWindow;
 // Handles the pending events for a runner window (`gui`, or the game
 // window's current ImGui context when null); false when its close button

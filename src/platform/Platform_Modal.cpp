@@ -66,10 +66,9 @@ bool RunOverGame(ModalPlacement* place, bool (*frame)(void*), void* context) {
   const Uint32 windowId = SDL_GetWindowID(window);
   bool open = true, closedByTitle = false;
   while (open) {
-    Internal::CheckSignals();  // a termination signal closes the window too
     // A frame when something happens or every 50 ms: the panel needs no more,
     // and a swap does not wait for the screen everywhere (virtual displays).
-    SDL_WaitEventTimeout(nullptr, 50);
+    Internal::WaitForGuiEvents(50);
     closedByTitle = !Internal::PumpGuiEvents(windowId, nullptr);
     if (closedByTitle) break;
     int cw = 0, ch = 0;
@@ -141,6 +140,18 @@ bool PadAsKey(const SDL_Event& e, SDL_Event& key) {
   return false;
 }
 
+void WaitForGuiEvents(int ms) {
+  CheckSignals();  // a termination signal ends the window too
+  // Polls rather than blocking in the event queue: a blocking wait names a
+  // window to wake, and a window of the runner's own may be gone by then.
+  const Uint32 until = SDL_GetTicks() + Uint32(std::max(ms, 1));
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || SDL_TICKS_PASSED(SDL_GetTicks(), until)) return;
+    SDL_Delay(2);
+  }
+}
+
 bool PumpGuiEvents(Uint32 windowId, GuiWindow* gui) {
   auto feed = [gui](const SDL_Event& e) {
     if (gui)
@@ -206,10 +217,9 @@ bool RunModalAt(std::string_view title, ModalPlacement& place, bool (*frame)(voi
   SDL_GL_SetSwapInterval(1);
   bool open = true;
   while (open) {
-    Internal::CheckSignals();  // a termination signal closes the modal too
     // A frame when something happens or every 50 ms: the panel needs no more,
     // and a swap does not wait for the screen everywhere (virtual displays).
-    SDL_WaitEventTimeout(nullptr, 50);
+    Internal::WaitForGuiEvents(50);
     open = Internal::PumpGuiEvents(gui.Id(), &gui);
     closedByTitle = !open;
     if (!open) break;

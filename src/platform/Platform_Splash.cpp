@@ -33,6 +33,11 @@ class CScreenEvents {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      SDL_Event pad;  // gamepad B and Back end the screen as Esc does
+      if (Internal::PadAsKey(e, pad)) {
+        pad.key.windowID = id_;
+        e = pad;
+      }
       if (e.type == SDL_QUIT) {
         SDL_PushEvent(&e);
         return false;
@@ -71,18 +76,6 @@ void BeginPanel(float width, float height) {
   ImGui::PopStyleVar(3);
 }
 
-// Polls rather than blocking in the event queue: a blocking wait names a
-// window to wake, and a window of the screen's own may be gone by then.
-void Wait(int frameMs) {
-  Internal::CheckSignals();  // a termination signal ends the screen too
-  const Uint32 until = SDL_GetTicks() + Uint32(std::max(frameMs, 1));
-  for (;;) {
-    SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || SDL_TICKS_PASSED(SDL_GetTicks(), until)) return;
-    SDL_Delay(2);
-  }
-}
-
 float Channel(uint32_t rgb, int shift) { return float((rgb >> shift) & 0xFF) / 255.0f; }
 
 void RunInGameWindow(uint32_t rgb, int frameMs, const ScreenCallbacks& cb) {
@@ -98,7 +91,7 @@ void RunInGameWindow(uint32_t rgb, int frameMs, const ScreenCallbacks& cb) {
   ImGui_ImplOpenGL3_Init("#version 330 core");
   CScreenEvents events(SDL_GetWindowID(window));
   for (bool open = true; open;) {
-    Wait(frameMs);
+    Internal::WaitForGuiEvents(frameMs);
     ScreenInput input;
     if (!events.Poll(input, [](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); })) break;
     if (cb.update) cb.update(cb.context);
@@ -141,7 +134,7 @@ bool RunInOwnWindow(const ScreenWindow& w, uint32_t rgb, int frameMs, const Scre
   ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // Open left its context current
   CScreenEvents events(gui.Id());
   for (bool open = true; open;) {
-    Wait(frameMs);
+    Internal::WaitForGuiEvents(frameMs);
     ScreenInput input;
     if (!events.Poll(input, [&gui](const SDL_Event& e) {
           if (e.window.windowID == gui.Id()) gui.ProcessEvent(e);
