@@ -192,7 +192,7 @@ TEST(ProgramOptions, ProgressOnATerminalOnly) {
     ProcessResult r = RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"}, {"LUDORA_PROGRESS_AFTER=0"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("\rsprite"), std::string::npos) << command;
-    EXPECT_NE(r.out.find("10/10"), std::string::npos) << command;  // the demo's ten sprites
+    EXPECT_NE(r.out.find("11/11"), std::string::npos) << command;  // the demo's eleven sprites
     EXPECT_NE(r.out.find("[######"), std::string::npos) << command;
   }
   EXPECT_TRUE(std::filesystem::exists(dir + "/project/game.json"));
