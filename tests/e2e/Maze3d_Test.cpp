@@ -47,11 +47,16 @@ TEST(Maze3d, WalksItsPathAndSeesFloorWallsAndFog) {
   EXPECT_GT(floor.r, 60);
   EXPECT_GT(floor.r, floor.g);
   EXPECT_GT(floor.g, floor.b);
-  // The brick walls close on both sides: far redder than anything else.
-  for (int x : {24, 616}) {
-    const Rgb wall = At(shot, x, 240);
-    EXPECT_GT(wall.r, 50) << x;
-    EXPECT_GT(wall.r, 2 * wall.g) << x;
+  // The brick walls close on both sides: mostly bricks, far redder than
+  // anything else (the rest is grey mortar).
+  for (int x0 : {8, 572}) {
+    int bricks = 0, all = 0;
+    for (int y = 160; y < 320; y += 2)
+      for (int x = x0; x < x0 + 60; x += 2, ++all) {
+        const Rgb c = At(shot, x, y);
+        bricks += c.r > 50 && c.r > 2 * c.g;
+      }
+    EXPECT_GT(bricks, all / 2) << x0;
   }
   // The minimap in the corner shows the walls in silver.
   const Rgb map = At(shot, 10, 10);
