@@ -278,7 +278,9 @@ void SetProjection2D(double x, double y, double w, double h, double angle, bool 
   RMatrix view, proj;
   if (perspective) {
     view = MatrixLookAtLH({cx, cy, static_cast<float>(-w)}, {cx, cy, 0}, up);
-    proj = MatrixPerspectiveLH(1, static_cast<float>(h / w), 1, 32000);
+    // As in the orthographic case, the negative height keeps room y growing
+    // downwards: the room at depth 0 looks as it does in 2D.
+    proj = MatrixPerspectiveLH(1, static_cast<float>(-h / w), 1, 32000);
   } else {
     view = MatrixLookAtLH({cx, cy, -16000}, {cx, cy, 0}, up);
     // The negative height makes room y grow downwards.

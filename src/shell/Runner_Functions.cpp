@@ -7,6 +7,7 @@
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "system/IncludedFile_Main.h"
+#include "graphics/Function_3D.h"
 #include "graphics/Function_Graphics.h"
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Graphics_Texture.h"
@@ -51,6 +52,7 @@ void RegisterAllFunctions() {
   RegisterDllFunctions();
   RegisterGraphicsTextureFunctions();
   RegisterGraphicsDrawFunctions();
+  Register3DFunctions();
   RegisterGraphicsWindowFunctions();
   RegisterSpriteFunctions();
   RegisterParticleFunctions();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/BM32_Color.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Sprite_Draw.h"
@@ -27,7 +28,8 @@ struct RArea {
   double left, top, right, bottom;
 };
 
-void Depth(double d) { Graphics::SetDrawDepth(static_cast<float>(d)); }
+// The z of what follows: the instance depth in 3D mode, 0 otherwise.
+void Depth(double d) { D3DSetDepth(d); }
 
 void DrawLayers(const CLiveRoom& room, bool foregrounds, const RArea& r) {
   Depth(foregrounds ? -12000 : 12000);
@@ -170,7 +172,8 @@ void DrawRoom() {
       if (!view.visible) continue;
       ViewCurrent = int(v);
       Graphics::SetViewport(view.xport, view.yport, view.wport, view.hport);
-      Graphics::SetProjection2D(view.xview, view.yview, view.wview, view.hview, view.angle, false);
+      Graphics::SetProjection2D(view.xview, view.yview, view.wview, view.hview, view.angle,
+                                D3DPerspectiveProjection());
       RArea r{double(view.xview), double(view.yview), double(view.xview + view.wview),
               double(view.yview + view.hview)};
       if (std::fabs(view.angle) >= 0.01) {
@@ -187,7 +190,7 @@ void DrawRoom() {
   } else {
     ViewCurrent = 0;
     Graphics::SetViewport(0, 0, room->width, room->height);
-    Graphics::SetProjection2D(0, 0, room->width, room->height, 0, false);
+    Graphics::SetProjection2D(0, 0, room->width, room->height, 0, D3DPerspectiveProjection());
     DrawContents(*room, {0, 0, double(room->width), double(room->height)});
   }
   ViewCurrent = 0;
