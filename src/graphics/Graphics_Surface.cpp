@@ -14,6 +14,7 @@ namespace {
 
 std::vector<RSurface> g_surfaces;
 int g_target = -1;
+int64_t g_freeAllCount = 0;
 
 RSurface* Slot(int id) {
   if (id < 0 || id >= static_cast<int>(g_surfaces.size()) || !g_surfaces[id].exists) return nullptr;
@@ -63,8 +64,11 @@ bool SurfaceExists(int id) { return Slot(id) != nullptr; }
 const RSurface* SurfaceGet(int id) { return Slot(id); }
 
 void SurfaceFreeAll() {
+  ++g_freeAllCount;
   for (int id = 0; id < static_cast<int>(g_surfaces.size()); ++id) SurfaceFree(id);
 }
+
+int64_t SurfaceFreeAllCount() { return g_freeAllCount; }
 
 bool SurfaceSetTarget(int id) {
   RSurface* s = Slot(id);

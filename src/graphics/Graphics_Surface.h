@@ -21,6 +21,8 @@ bool SurfaceExists(int id);
 const RSurface* SurfaceGet(int id);  // null for an invalid id
 // Frees every surface (before a device reset and at the end).
 void SurfaceFreeAll();
+// Counts SurfaceFreeAll calls: an id kept across one may name a newer surface.
+int64_t SurfaceFreeAllCount();
 
 // Makes the surface the render target with its own viewport and projection.
 bool SurfaceSetTarget(int id);

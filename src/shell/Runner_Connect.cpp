@@ -17,6 +17,7 @@
 #include "graphics/Font_Main.h"
 #include "graphics/Function_Sprite.h"
 #include "graphics/Graphics_Renderer.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Particle_Effect.h"
 #include "graphics/Particle_Main.h"
@@ -57,6 +58,16 @@ bool SpriteFrameOfText(int sprite, int frame, RSpriteFrame& out) {
   out.xOrigin = s->xOrigin;
   out.yOrigin = s->yOrigin;
   return true;
+}
+
+// The old room's last picture for a transition. Drawing takes place with the
+// request cleared, so its Draw events run; a room request a Draw event makes
+// meanwhile is dropped when the saved one comes back.
+void DrawOutgoingRoom() {
+  const int saved = Game.pendingRoom;
+  Game.pendingRoom = kRequestNone;
+  DrawRoom();
+  Game.pendingRoom = saved;
 }
 
 }  // namespace
@@ -121,7 +132,14 @@ void ConnectSubsystems() {
     Graphics::SetUsedSize(std::min(width, Graphics::BackBufferWidth()),
                           std::min(height, Graphics::BackBufferHeight()));
   };
-  WorldHooks.room.drawAndTransition = DrawRoom;
+  // Room changes: the outgoing picture, then the new room drawn into the
+  // second picture and the transition shown (or dropped when not drawn).
+  WorldHooks.room.captureOutgoing = [] { TransitionCapture(Game.transitionKind, DrawOutgoingRoom); };
+  WorldHooks.room.drawAndTransition = [] {
+    DrawRoom();
+    TransitionPlay(Game.transitionSteps);
+  };
+  WorldHooks.room.skipTransition = TransitionCancel;
   GraphicsHooks.screenRedraw = DrawRoom;
 
   // Particles: updated in their place of the step, drawn among the depths,

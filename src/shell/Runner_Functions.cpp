@@ -14,6 +14,7 @@
 #include "graphics/Function_Particles.h"
 #include "graphics/Function_Sprite.h"
 #include "graphics/Function_Text.h"
+#include "graphics/Graphics_Transition.h"
 #include "world/Room_Tile.h"
 #include "shell/Function_Choosers.h"
 #include "shell/Function_Splash.h"
@@ -58,6 +59,7 @@ void RegisterAllFunctions() {
   RegisterParticleFunctions();
   RegisterTileFunctions();
   RegisterTextFunctions();
+  RegisterTransitionFunctions();
   RegisterObjectFunctions();
   RegisterRoomFunctions();
   RegisterInstanceFunctions();

@@ -365,6 +365,8 @@ void EnterRoom(int index, bool first) {
     }
     if (WorldHooks.room.drawAndTransition) WorldHooks.room.drawAndTransition();
     Game.transitionKind = 0;
+  } else if (WorldHooks.room.skipTransition) {
+    WorldHooks.room.skipTransition();
   }
 }
 

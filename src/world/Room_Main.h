@@ -111,6 +111,9 @@ struct RoomHooks {
   // Draws the new room (views have followed, depth is sorted) and runs the
   // transition into it.
   void (*drawAndTransition)() = nullptr;
+  // The new room is not drawn on entry (a new request, automatic drawing
+  // off): what the capture prepared for the transition is dropped.
+  void (*skipTransition)() = nullptr;
   // Sizes the drawing region (and so the window) for the room: its size, or
   // the ports' extent with views (null: the window is sized directly).
   void (*fitRegion)(int width, int height) = nullptr;

@@ -5,6 +5,7 @@
 #include "world/Variable_World.h"
 #include "system/System_Secure.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -93,7 +94,7 @@ std::string ProgramDirectory() {
 const REntry kGlobals[] = {
     {"room", GET(out.SetReal(Game.room)), SET(RequestRoom(Int(v)))},
     {"transition_kind", GET(out.SetReal(Game.transitionKind)), SET(Game.transitionKind = Int(v))},
-    {"transition_steps", GET(out.SetReal(Game.transitionSteps)), SET(Game.transitionSteps = Int(v))},
+    {"transition_steps", GET(out.SetReal(Game.transitionSteps)), SET(Game.transitionSteps = std::max(Int(v), 1))},
     {"score", GET(out.SetReal(Game.score)), SET(Game.score = Int(v))},
     {"lives", GET(out.SetReal(Game.lives)), SET(SetLives(Int(v)))},
     {"health", GET(out.SetReal(Game.health)), SET(SetHealth(v.real))},
