@@ -62,6 +62,7 @@ TEST_F(RoomsTest, NonPersistentRoomsAreMadeAgainAndPersistentOnesKept) {
   Start();
   ASSERT_TRUE(Run("global.log = ''; with (100002) x = 0; room_goto(b);"));
   Steps(1);
+  EXPECT_EQ(Game.room, b);
   EXPECT_EQ(Text("global.log"), "ECBS");
   ASSERT_TRUE(Run("global.log = ''; with (100002) x = 55; room_goto(a);"));
   Steps(1);
