@@ -31,6 +31,15 @@ bool ReadWhole(const std::string& file, std::vector<char>& out) {
   return out.size() > 12;
 }
 
+// The characters of the game's 8-bit text (Windows-1252) as code points:
+// Latin-1 and the letters and signs of 0x80..0x9F (the euro sign, quotes,
+// dashes, the ellipsis ...).
+const ImWchar kText8Glyphs[] = {0x0020, 0x00FF, 0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 0x0178,
+                                0x017D, 0x017E, 0x0192, 0x0192, 0x02C6, 0x02C6, 0x02DC, 0x02DC,
+                                0x2013, 0x2014, 0x2018, 0x201A, 0x201C, 0x201E, 0x2020, 0x2022,
+                                0x2026, 0x2026, 0x2030, 0x2030, 0x2039, 0x203A, 0x20AC, 0x20AC,
+                                0x2122, 0x2122, 0};
+
 // Adds one font to the current atlas; the default font stands in for a
 // file that cannot be read, so the numbers stay in step.
 void AddToAtlas(const RGuiFont& f) {
@@ -41,7 +50,7 @@ void AddToAtlas(const RGuiFont& f) {
     std::copy(data.begin(), data.end(), static_cast<char*>(owned));
     ImFontConfig config;
     config.FontDataOwnedByAtlas = true;
-    if (atlas->AddFontFromMemoryTTF(owned, int(data.size()), f.pixels, &config)) return;
+    if (atlas->AddFontFromMemoryTTF(owned, int(data.size()), f.pixels, &config, kText8Glyphs)) return;
   }
   ImFontConfig config;
   config.SizePixels = f.pixels;

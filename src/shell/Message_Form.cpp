@@ -12,6 +12,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Value.h"
 #include "code/Function_Math.h"
+#include "gamefile/Game_Data.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Raster.h"
 #include "graphics/Graphics_Texture.h"
@@ -163,8 +164,10 @@ class CShownForm {
   }
 
  private:
+  // The set caption, else the application's title, else the game's name.
   std::string Title() const {
-    return MessageLook.caption.empty() ? Platform::ApplicationTitle() : MessageLook.caption;
+    if (!MessageLook.caption.empty()) return MessageLook.caption;
+    return Platform::ApplicationTitle().empty() ? ApplicationTitle : Platform::ApplicationTitle();
   }
   int Top() const { return MessageLook.showCaption ? kTitleHeight : 0; }
 
