@@ -140,6 +140,13 @@ void SetEventListener(EventListener listener);
 // Handles every pending event and runs the timers that are due.
 void PumpEvents();
 
+// Network service run on every PumpEvents (keeps the multiplayer session's
+// connections alive between the game's calls); null for none.
+void SetPumpService(void (*service)());
+namespace Internal {
+void RunPumpService();
+}
+
 // The program's message loop: pumps events and runs timers, sleeping until
 // the next deadline, until RequestQuit.
 void RunMessageLoop();

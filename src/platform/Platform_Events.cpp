@@ -138,6 +138,7 @@ void PumpEvents() {
     while (SDL_PollEvent(&s)) Internal::DispatchEvent(s);
   }
   Internal::RunDueTimers();
+  Internal::RunPumpService();
 }
 
 void RunMessageLoop() {

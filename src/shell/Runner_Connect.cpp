@@ -44,6 +44,8 @@
 #include "world/Trigger_Main.h"
 #include "world/World_Input.h"
 #include "world/World_Names.h"
+#include "multiplayer/Mplay_Session.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -73,6 +75,8 @@ void DrawOutgoingRoom() {
 }  // namespace
 
 void ConnectSubsystems() {
+  // The multiplayer session answers its peers while the game runs.
+  Platform::SetPumpService([] { Mplay.Service(); });
   // The code language sees the world: resource names, trigger constants,
   // the names in error texts, the room's instances.
   CodeHooks.names.resourceIndex = WorldResourceIndex;

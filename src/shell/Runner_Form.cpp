@@ -14,6 +14,7 @@
 #include "system/IncludedFile_Main.h"
 #include "system/System_TempDir.h"
 #include "loader/Game_Load.h"
+#include "multiplayer/Mplay_Session.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "gamefile/Option_Main.h"
@@ -127,6 +128,8 @@ void FreeGame() {
   if (g_freed) return;
   g_freed = true;
   DebugForm.Release();  // it shares the game's textures
+  // The other players learn at once that this one has gone.
+  Mplay.End();
   ReleaseGraphics();
   CloseSounds();
   // Files the game left open are closed, which keeps what it wrote.

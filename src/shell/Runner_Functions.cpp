@@ -22,6 +22,7 @@
 #include "shell/Message_Form.h"
 #include "shell/Runner_Connect.h"
 #include "system/Function_File.h"
+#include "multiplayer/Function_Multiplayer.h"
 #include "world/Collision_Main.h"
 #include "world/Event_Main.h"
 #include "world/Function_Interaction.h"
@@ -74,5 +75,6 @@ void RegisterAllFunctions() {
   RegisterSplashFunctions();
   RegisterSaveFunctions();
   RegisterInputFunctions();
+  RegisterMultiplayerFunctions();
   ConnectSubsystems();
 }

@@ -1,0 +1,206 @@
+// Two session engines in one process on 127.0.0.1: create, find, join,
+// players, messages to one and to all, shared data, leaving and the end of
+// a session. Every wait is bounded.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "multiplayer/Mplay_Session.h"
+
+namespace {
+
+MplayGuid Guid(uint8_t seed) {
+  MplayGuid g{};
+  for (int i = 0; i < 16; ++i) g[i] = static_cast<uint8_t>(seed + i);
+  return g;
+}
+
+// A port of its own per test process, so parallel runs do not meet.
+uint16_t TestPort() {
+  static uint16_t next = static_cast<uint16_t>(40000 + (getpid() % 500) * 20);
+  return next++;
+}
+
+class MplaySessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    port = TestPort();
+    for (CMplaySession* s : {&host, &joiner, &third}) {
+      s->SetGuid(Guid(1));
+      s->Config().joinWaitMs = 2000;
+      s->Config().whileWaiting = [this, s] { ServiceOthers(s); };
+    }
+    address = "127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(host.InitTcpip(address));
+    ASSERT_TRUE(joiner.InitTcpip(address));
+    ASSERT_TRUE(third.InitTcpip(address));
+  }
+
+  void ServiceOthers(CMplaySession* except) {
+    for (CMplaySession* s : {&host, &joiner, &third})
+      if (s != except) s->Service();
+  }
+
+  // Services all engines until the condition holds, at most two seconds.
+  bool Until(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+      ServiceOthers(nullptr);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  void HostAndJoin(int maxPlayers = 0) {
+    ASSERT_TRUE(host.Create("Arena", maxPlayers, "Ann"));
+    ASSERT_EQ(joiner.Find(), 1);
+    ASSERT_TRUE(joiner.Join(0, "Bob"));
+    ASSERT_TRUE(Until([&] { return host.Players().size() == 2; }));
+  }
+
+  uint16_t port = 0;
+  std::string address;
+  CMplaySession host, joiner, third;
+};
+
+TEST_F(MplaySessionTest, CreateFindJoinAndPlayers) {
+  EXPECT_EQ(host.Connection(), MplayConnection::Tcpip);
+  HostAndJoin();
+  EXPECT_EQ(host.State(), MplaySessionState::Created);
+  EXPECT_EQ(joiner.State(), MplaySessionState::Joined);
+  ASSERT_NE(joiner.Found(0), nullptr);
+  EXPECT_EQ(joiner.Found(0)->name, "Arena");
+  EXPECT_EQ(joiner.Found(1), nullptr);
+  auto hp = host.Players();
+  auto jp = joiner.Players();
+  ASSERT_EQ(jp.size(), 2u);
+  EXPECT_EQ(hp[0].name, "Ann");
+  EXPECT_EQ(jp[0].name, "Bob");  // the own player first
+  EXPECT_EQ(jp[1].name, "Ann");
+  EXPECT_EQ(hp[1].id, jp[0].id);
+  EXPECT_NE(hp[0].id, 0u);
+  EXPECT_NE(hp[0].id, hp[1].id);
+  EXPECT_EQ(joiner.PlayerIdByName("Ann"), hp[0].id);
+  EXPECT_EQ(joiner.PlayerIdByName("Zed"), 0u);
+  // A third player appears in both earlier rosters.
+  ASSERT_EQ(third.Find(), 1);
+  ASSERT_TRUE(third.Join(0, "Cy"));
+  EXPECT_TRUE(Until([&] { return joiner.Players().size() == 3 && host.Players().size() == 3; }));
+  // Create or join twice is refused.
+  EXPECT_FALSE(joiner.Join(0, "Again"));
+  EXPECT_FALSE(host.Create("Other", 0, "Ann"));
+}
+
+TEST_F(MplaySessionTest, OtherGamesAndFullSessionsAreNotJoined) {
+  HostAndJoin(2);
+  third.SetGuid(Guid(9));
+  EXPECT_EQ(third.Find(), 0);  // another game's session is not seen
+  third.SetGuid(Guid(1));
+  ASSERT_EQ(third.Find(), 1);
+  EXPECT_FALSE(third.Join(0, "Cy"));  // two players at most
+  EXPECT_EQ(third.State(), MplaySessionState::None);
+  EXPECT_EQ(host.Players().size(), 2u);
+}
+
+TEST_F(MplaySessionTest, MessagesToOneAndToAllAreRelayedByTheHost) {
+  HostAndJoin();
+  ASSERT_EQ(third.Find(), 1);
+  ASSERT_TRUE(third.Join(0, "Cy"));
+  ASSERT_TRUE(Until([&] { return joiner.Players().size() == 3; }));
+  uint32_t ann = host.OwnId(), bob = joiner.OwnId(), cy = third.OwnId();
+
+  // To all: everybody but the sender, reliable.
+  ASSERT_TRUE(joiner.Send(0, 5, RValue("hi"), true));
+  ASSERT_TRUE(Until([&] { return host.Count(0) == 1 && third.Count(0) == 1; }));
+  EXPECT_EQ(joiner.Count(0), 0);
+  ASSERT_TRUE(third.Receive(bob));
+  EXPECT_EQ(third.Current().id, 5u);
+  EXPECT_EQ(third.Current().sender, bob);
+  EXPECT_EQ(std::string_view(third.Current().value.str), "hi");
+
+  // From one player to another through the host, unreliable.
+  ASSERT_TRUE(third.Send(bob, 6, RValue(2.5), false));
+  ASSERT_TRUE(Until([&] { return joiner.Count(cy) == 1; }));
+  EXPECT_EQ(host.Count(cy), 0);
+  ASSERT_TRUE(joiner.Receive(0));
+  EXPECT_EQ(joiner.Current().value.real, 2.5);
+
+  // From the host to one player; an unknown id sends nothing.
+  ASSERT_TRUE(host.Send(cy, 7, RValue(1.0), true));
+  EXPECT_FALSE(host.Send(12345, 7, RValue(1.0), true));
+  ASSERT_TRUE(Until([&] { return third.Count(ann) == 1; }));
+
+  // An empty queue keeps the current message.
+  ASSERT_TRUE(joiner.Receive(0) == false);
+  EXPECT_EQ(joiner.Current().id, 6u);
+}
+
+TEST_F(MplaySessionTest, LongTextArrivesCutAndSharedDataReachesEverybody) {
+  HostAndJoin();
+  ASSERT_TRUE(joiner.Send(host.OwnId(), 1, RValue(std::string(40000, 'q')), true));
+  ASSERT_TRUE(Until([&] { return host.Count(0) == 1; }));
+  ASSERT_TRUE(host.Receive(0));
+  EXPECT_EQ(std::string_view(host.Current().value.str), std::string(32000, 'q'));
+
+  EXPECT_EQ(host.DataRead(7).real, 0.0);
+  ASSERT_TRUE(joiner.DataWrite(7, RValue(42.0)));
+  EXPECT_EQ(joiner.DataRead(7).real, 42.0);  // stored locally at once
+  ASSERT_TRUE(Until([&] { return host.DataRead(7).real == 42.0; }));
+  ASSERT_TRUE(host.DataWrite(1000000, RValue("top")));
+  ASSERT_TRUE(Until([&] { return joiner.DataRead(1000000).IsString(); }));
+  EXPECT_FALSE(host.DataWrite(1000001, RValue(1.0)));
+  EXPECT_FALSE(host.DataWrite(-1, RValue(1.0)));
+  EXPECT_EQ(host.DataRead(1000001).real, 0.0);
+  // Shared data is not a message.
+  EXPECT_EQ(host.Count(0), 0);
+}
+
+TEST_F(MplaySessionTest, LeavingAndClosingUpdateEveryone) {
+  HostAndJoin();
+  ASSERT_EQ(third.Find(), 1);
+  ASSERT_TRUE(third.Join(0, "Cy"));
+  ASSERT_TRUE(Until([&] { return joiner.Players().size() == 3; }));
+  uint32_t cy = third.OwnId();
+  ASSERT_TRUE(third.Send(0, 3, RValue(1.0), true));
+  ASSERT_TRUE(Until([&] { return joiner.Count(cy) == 1; }));
+  third.EndSession();
+  EXPECT_EQ(third.State(), MplaySessionState::None);
+  EXPECT_EQ(third.Connection(), MplayConnection::Tcpip);
+  EXPECT_TRUE(Until([&] { return host.Players().size() == 2 && joiner.Players().size() == 2; }));
+  // The departed player's message is still there to read.
+  ASSERT_TRUE(joiner.Receive(cy));
+  EXPECT_EQ(joiner.PlayerIdByName("Cy"), 0u);
+
+  host.EndSession();
+  EXPECT_EQ(host.State(), MplaySessionState::None);
+  EXPECT_TRUE(Until([&] { return joiner.State() == MplaySessionState::None; }));
+  EXPECT_FALSE(joiner.Send(0, 1, RValue(1.0), true));
+  // The port is free again: a new session can be made and joined.
+  ASSERT_TRUE(host.Create("Again", 0, "Ann"));
+  ASSERT_EQ(joiner.Find(), 1);
+  EXPECT_TRUE(joiner.Join(0, "Bob"));
+  host.End();
+  EXPECT_EQ(host.Connection(), MplayConnection::None);
+  EXPECT_EQ(host.Find(), 0);
+}
+
+TEST_F(MplaySessionTest, NoSessionMeansNothingSentAndNothingFound) {
+  EXPECT_EQ(joiner.Find(), 0);  // nobody hosts on that port
+  EXPECT_FALSE(joiner.Join(0, "Bob"));
+  EXPECT_FALSE(joiner.Send(0, 1, RValue(1.0), true));
+  EXPECT_FALSE(joiner.DataWrite(1, RValue(1.0)));
+  EXPECT_TRUE(joiner.Players().empty());
+  CMplaySession fresh;
+  EXPECT_FALSE(fresh.Create("x", 0, "y"));  // no connection
+  EXPECT_FALSE(fresh.InitTcpip("127.0.0.1:99999"));
+  EXPECT_FALSE(fresh.InitTcpip("127.0.0.1:port"));
+  EXPECT_TRUE(fresh.InitTcpip(""));
+  EXPECT_FALSE(fresh.InitTcpip(""));  // already connected
+}
+
+}  // namespace
