@@ -2,12 +2,16 @@
 // players, messages to one and to all, shared data, leaving and the end of
 // a session. Every wait is bounded.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "multiplayer/Mplay_Session.h"
 
@@ -201,6 +205,29 @@ TEST_F(MplaySessionTest, NoSessionMeansNothingSentAndNothingFound) {
   EXPECT_FALSE(fresh.InitTcpip("127.0.0.1:port"));
   EXPECT_TRUE(fresh.InitTcpip(""));
   EXPECT_FALSE(fresh.InitTcpip(""));  // already connected
+}
+
+// Stray and malformed datagrams on the host's port: refused and counted,
+// and the session goes on.
+TEST_F(MplaySessionTest, MalformedDatagramsAreRefusedAndCounted) {
+  HostAndJoin();
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const std::vector<std::vector<uint8_t>> bad = {
+      {0xD7, 6, 1, 2, 3},                      // a discovery cut short
+      {0xD7, 7, 0, 0},                         // an announce cut short
+  };
+  for (const auto& b : bad)
+    ASSERT_EQ(sendto(fd, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+              static_cast<ssize_t>(b.size()));
+  close(fd);
+  EXPECT_TRUE(Until([&] { return host.Refused() == bad.size(); }));
+  ASSERT_TRUE(joiner.Send(0, 1, RValue(1.0), true));
+  EXPECT_TRUE(Until([&] { return host.Count(0) == 1; }));
 }
 
 }  // namespace
