@@ -13,9 +13,6 @@ constexpr int kReliable = 0;    // channel of guaranteed delivery
 constexpr int kUnreliable = 1;  // channel of everything else
 constexpr int kChannels = 2;
 constexpr size_t kNoLimitPeers = 1024;
-// Packets waiting for the game beyond this many are dropped, so a flooding
-// peer cannot grow memory while the game does not read.
-constexpr size_t kInboxLimit = 100000;
 constexpr size_t kMaxFound = 256;
 
 std::unordered_map<ENetHost*, CMplaySession*> g_owners;
@@ -467,10 +464,12 @@ bool CMplaySession::Relay(const RMplayPacket& p, uint32_t except, bool reliable)
 }
 
 void CMplaySession::Deliver(uint32_t sender, RMplayPayload payload) {
-  if (inbox_.size() >= kInboxLimit) {
+  if (inbox_.size() >= config_.inboxMessages ||
+      inboxText_ + payload.text.size() > config_.inboxTextBytes) {
     ++dropped_;
     return;
   }
+  inboxText_ += payload.text.size();
   inbox_.emplace_back(sender, std::move(payload));
 }
 
@@ -530,6 +529,7 @@ void CMplaySession::MoveInbox() {
     }
   }
   inbox_.clear();
+  inboxText_ = 0;
 }
 
 bool CMplaySession::Receive(uint32_t sender) {

@@ -25,6 +25,10 @@ struct RMplayConfig {
   int findWaitMs = 200;
   int joinWaitMs = 3000;
   int leaveWaitMs = 500;
+  // What arrived and waits for the game beyond this is dropped, so a
+  // flooding peer cannot grow memory while the game does not read.
+  size_t inboxMessages = 100000;
+  size_t inboxTextBytes = 64u << 20;
   // Runs between the slices of every wait (tests keep a second engine in
   // the same process answering).
   std::function<void()> whileWaiting;
@@ -149,6 +153,7 @@ class CMplaySession {
   RMplayPacket joinAnswer_;
 
   std::deque<std::pair<uint32_t, RMplayPayload>> inbox_;
+  size_t inboxText_ = 0;
   std::unordered_map<uint32_t, RValue> data_;
   CMplayQueue queue_;
   RMplayCurrent current_;

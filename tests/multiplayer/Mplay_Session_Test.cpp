@@ -207,6 +207,21 @@ TEST_F(MplaySessionTest, NoSessionMeansNothingSentAndNothingFound) {
   EXPECT_FALSE(fresh.InitTcpip(""));  // already connected
 }
 
+// What waits for the game is bounded in count and in bytes of text.
+TEST_F(MplaySessionTest, AFloodBeyondTheInboxIsDropped) {
+  host.Config().inboxMessages = 3;
+  host.Config().inboxTextBytes = 10;
+  HostAndJoin();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(joiner.Send(0, i, RValue(1.0), true));
+  ASSERT_TRUE(Until([&] { return host.Dropped() == 2; }));
+  EXPECT_EQ(host.Count(0), 3);  // the waiting three reach the queue
+  ASSERT_TRUE(joiner.Send(0, 9, RValue("eleven char"), true));
+  ASSERT_TRUE(Until([&] { return host.Dropped() == 3; }));
+  ASSERT_TRUE(joiner.Send(0, 10, RValue("ten chars!"), true));
+  ASSERT_TRUE(Until([&] { return host.Count(0) == 4; }));
+  EXPECT_EQ(host.Dropped(), 3u);
+}
+
 // Stray and malformed datagrams on the host's port: refused and counted,
 // and the session goes on.
 TEST_F(MplaySessionTest, MalformedDatagramsAreRefusedAndCounted) {
