@@ -110,11 +110,11 @@ bool CMplaySession::InitTcpip(std::string_view address) {
     if (digits.empty() || *end != '\0' || v <= 0 || v > 65535) return false;
     port = static_cast<uint16_t>(v);
   }
-  if (!host.empty()) {
-    ENetAddress probe{};
-    if (enet_address_set_host(&probe, host.c_str()) != 0) return false;
-  }
+  // A name is looked up once, here: every search then goes to the address.
+  ENetAddress resolved{};
+  if (!host.empty() && enet_address_set_host(&resolved, host.c_str()) != 0) return false;
   address_ = host;
+  addressHost_ = resolved.host;
   port_ = port;
   connection_ = MplayConnection::Tcpip;
   return true;
@@ -168,11 +168,15 @@ int CMplaySession::Find() {
   ask.type = MplayPacketType::Discover;
   ask.guid = guid_;
   std::vector<uint8_t> bytes = WriteMplayPacket(ask);
-  std::vector<std::string> targets = address_.empty() ? config_.broadcast
-                                                      : std::vector<std::string>{address_};
-  for (const std::string& t : targets) {
+  std::vector<uint32_t> targets;
+  if (!address_.empty()) targets.push_back(addressHost_);
+  for (const std::string& b : config_.broadcast) {
     ENetAddress to{};
-    if (enet_address_set_host(&to, t.c_str()) != 0) continue;
+    if (address_.empty() && enet_address_set_host_ip(&to, b.c_str()) == 0) targets.push_back(to.host);
+  }
+  for (uint32_t host : targets) {
+    ENetAddress to{};
+    to.host = host;
     to.port = port_;
     SendRaw(client_, to, bytes);
   }

@@ -20,7 +20,7 @@
 
 struct RMplayConfig {
   uint16_t port = 6510;  // when the address names none
-  // Where an empty address looks for sessions.
+  // Where an empty address looks for sessions (dotted addresses).
   std::vector<std::string> broadcast = {"255.255.255.255", "127.255.255.255"};
   int findWaitMs = 200;
   int joinWaitMs = 3000;
@@ -129,6 +129,7 @@ class CMplaySession {
   MplayGuid guid_{};
   MplayConnection connection_ = MplayConnection::None;
   std::string address_;  // host text of the connection, "" = broadcast
+  uint32_t addressHost_ = 0;  // its address, network order
   uint16_t port_ = 0;
   MplaySessionState state_ = MplaySessionState::None;
   bool migration_ = false;

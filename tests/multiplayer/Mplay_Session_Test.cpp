@@ -207,6 +207,18 @@ TEST_F(MplaySessionTest, NoSessionMeansNothingSentAndNothingFound) {
   EXPECT_FALSE(fresh.InitTcpip(""));  // already connected
 }
 
+// An empty address searches by broadcast; only the loopback one here.
+TEST_F(MplaySessionTest, EmptyAddressFindsByBroadcast) {
+  ASSERT_TRUE(host.Create("Arena", 0, "Ann"));
+  CMplaySession seeker;
+  seeker.SetGuid(Guid(1));
+  seeker.Config().broadcast = {"127.255.255.255"};
+  seeker.Config().whileWaiting = [this] { host.Service(); };
+  ASSERT_TRUE(seeker.InitTcpip(":" + std::to_string(port)));
+  ASSERT_EQ(seeker.Find(), 1);
+  EXPECT_TRUE(seeker.Join(0, "Bob"));
+}
+
 // What waits for the game is bounded in count and in bytes of text.
 TEST_F(MplaySessionTest, AFloodBeyondTheInboxIsDropped) {
   host.Config().inboxMessages = 3;
