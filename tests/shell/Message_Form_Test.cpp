@@ -62,7 +62,9 @@ TEST_F(MessageFormTest, ButtonsTheirLettersAndTypedIntegers) {
   for (const auto& t : typed) {
     int32_t v = 0;
     EXPECT_EQ(ParseTypedInteger(t.text, v), t.ok) << t.text;
-    if (t.ok) EXPECT_EQ(v, t.value) << t.text;
+    if (t.ok) {
+      EXPECT_EQ(v, t.value) << t.text;
+    }
   }
 }
 

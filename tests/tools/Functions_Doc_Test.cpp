@@ -41,7 +41,7 @@ TEST(FunctionsDoc, RowsForKnownBuiltAndMissingFunctions) {
   EXPECT_NE(doc.find("\n| `choose` | any | 2 | yes |\n"), std::string::npos);
   EXPECT_NE(doc.find("\n| `sound_play` | 1 | 12 | yes |\n"), std::string::npos);
   EXPECT_NE(doc.find("\n| `d3d_start` | 0 | 13 | yes |\n"), std::string::npos);
-  EXPECT_NE(doc.find("\n| `mplay_init_ipx` | 0 | 7 | not yet |\n"), std::string::npos);
+  EXPECT_NE(doc.find("\n| `mplay_init_ipx` | 0 | 7 | yes |\n"), std::string::npos);
 }
 
 // Every function of the plain listing has exactly one row, with the same
