@@ -42,26 +42,17 @@ class Reader {
   bool ok() const { return ok_; }
   bool AtEnd() const { return left_ == 0; }
   void Fail() { ok_ = false; }
-  uint8_t U8() {
-    uint8_t v = 0;
-    Bytes(&v, 1);
+  // A value as the writer put it (memory order, see Writer).
+  template <class T>
+  T Get() {
+    T v{};
+    Bytes(&v, sizeof v);
     return v;
   }
-  uint16_t U16() {
-    uint16_t v = 0;
-    Bytes(&v, 2);
-    return v;
-  }
-  uint32_t U32() {
-    uint32_t v = 0;
-    Bytes(&v, 4);
-    return v;
-  }
-  double F64() {
-    double v = 0;
-    Bytes(&v, 8);
-    return v;
-  }
+  uint8_t U8() { return Get<uint8_t>(); }
+  uint16_t U16() { return Get<uint16_t>(); }
+  uint32_t U32() { return Get<uint32_t>(); }
+  double F64() { return Get<double>(); }
   bool Flag() {
     uint8_t v = U8();
     if (v > 1) Fail();

@@ -1,6 +1,7 @@
 #include "shell/Gui_Draw.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Raster.h"
@@ -30,6 +31,8 @@ RGuiPicture GuiPictureOfSprite(const CSprite& sprite, int frame) {
   if (frame < 0 || frame >= int(sprite.frames.size())) return RGuiPicture();
   return GuiPictureOfTexture(SpriteFrameTexture(sprite, frame));
 }
+
+int GuiFontPixels(int points) { return int(std::lround(std::max(points, 1) * 96.0 / 72.0)); }
 
 ImU32 GuiColour(int32_t bgr, float alpha) {
   const int a = std::clamp(int(alpha * 255.0f + 0.5f), 0, 255);

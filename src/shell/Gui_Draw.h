@@ -23,6 +23,9 @@ RGuiPicture GuiPictureOfTexture(int textureId);
 RGuiPicture GuiPictureOfBackground(int background);
 RGuiPicture GuiPictureOfSprite(const CSprite& sprite, int frame);
 
+// A font size in points as pixels (96 dots per inch, as the game's fonts).
+int GuiFontPixels(int points);
+
 // A game colour (0xBBGGRR) with an opacity 0..1.
 ImU32 GuiColour(int32_t bgr, float alpha = 1.0f);
 

@@ -19,15 +19,13 @@ constexpr int kWidth = 360, kHeight = 400;
 constexpr int kTitleHeight = 22;
 constexpr int kMaxTypedName = 240;
 
-int FontPixels(int points) { return int(std::lround(std::max(points, 1) * 96.0 / 72.0)); }
-
 class CScoreWindow {
  public:
   explicit CScoreWindow(int newPlace) : newPlace_(newPlace) {
     const RHighScoreSettings& s = HighScoreSettings;
     const std::string file = FontFileFor(s.font, s.style & 1, s.style & 2);
-    rowFont_ = Platform::GuiFont(file, float(FontPixels(s.size)));
-    captionFont_ = Platform::GuiFont(FontFileFor(s.font, true, s.style & 2), float(FontPixels(s.size) * 3 / 2));
+    rowFont_ = Platform::GuiFont(file, float(GuiFontPixels(s.size)));
+    captionFont_ = Platform::GuiFont(FontFileFor(s.font, true, s.style & 2), float(GuiFontPixels(s.size) * 3 / 2));
     background_ = GuiPictureOfBackground(s.background);
     place_.width = kWidth;
     place_.height = kHeight + (s.border ? kTitleHeight : 0);

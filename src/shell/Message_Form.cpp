@@ -123,7 +123,7 @@ constexpr int kTitleHeight = 22;
 
 int FontFor(const RMessageFont& f) {
   const std::string file = FontFileFor(f.name, f.style & 1, f.style & 2);
-  return Platform::GuiFont(file, float(std::lround(std::max(f.size, 1) * 96.0 / 72.0)));
+  return Platform::GuiFont(file, float(GuiFontPixels(f.size)));
 }
 
 // CR LF, a lone CR and LF all end a line.
@@ -175,8 +175,8 @@ class CShownForm {
     const int pictureWidth = background_.Valid() ? background_.width : kOwnPictureWidth;
     const int bw = buttons_[0].Valid() ? buttons_[0].width : 80;
     const int bh = buttons_[0].Valid() ? buttons_[0].height : 25;
-    const float inputPixels = std::lround(std::max(MessageLook.inputFont.size, 1) * 96.0 / 72.0);
-    layout_ = MessageLayout(MessageLook, request_.input, textHeight, pictureWidth, bw, bh, int(inputPixels) + 8);
+    const int inputPixels = GuiFontPixels(MessageLook.inputFont.size);
+    layout_ = MessageLayout(MessageLook, request_.input, textHeight, pictureWidth, bw, bh, inputPixels + 8);
     place_.width = layout_.width;
     place_.height = layout_.height + Top();
   }
@@ -188,9 +188,8 @@ class CShownForm {
     if (!measured_) {
       // Fonts are loaded now: size the form to its text, and draw from the next frame.
       Platform::PushGuiFont(textFont_);
-      const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false,
-                                              float(std::max(1, MessageLook.width >= 1 ? MessageLook.width - 48
-                                                                                        : (background_.Valid() ? background_.width : kOwnPictureWidth) - 48)));
+      // The text's width does not depend on its height: the first layout has it.
+      const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, float(std::max(1, layout_.textWidth)));
       Platform::PopGuiFont();
       Layout(int(std::ceil(size.y)));
       measured_ = true;
