@@ -15,7 +15,6 @@ class Writer {
  public:
   explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
   void U8(uint8_t v) { out_.push_back(v); }
-  void U16(uint16_t v) { Bytes(&v, 2); }
   void U32(uint32_t v) { Bytes(&v, 4); }
   void F64(double v) { Bytes(&v, 8); }
   void Raw(const void* p, size_t n) { Bytes(p, n); }
@@ -50,7 +49,6 @@ class Reader {
     return v;
   }
   uint8_t U8() { return Get<uint8_t>(); }
-  uint16_t U16() { return Get<uint16_t>(); }
   uint32_t U32() { return Get<uint32_t>(); }
   double F64() { return Get<double>(); }
   bool Flag() {
@@ -116,6 +114,8 @@ RMplayPayload GetPayload(Reader& r) {
 
 void PutPlayer(Writer& w, const RMplayPlayer& pl) {
   w.U32(pl.id);
+  w.Raw(&pl.address, 4);  // network order as it stands
+  w.Raw(&pl.port, 2);
   w.Str(pl.name, kMplayMaxName);
 }
 
@@ -123,6 +123,8 @@ RMplayPlayer GetPlayer(Reader& r) {
   RMplayPlayer pl;
   pl.id = r.U32();
   if (pl.id == 0) r.Fail();  // 0 names the system, never a player
+  r.Raw(&pl.address, 4);
+  r.Raw(&pl.port, 2);
   pl.name = r.Str(kMplayMaxName);
   return pl;
 }
@@ -132,16 +134,18 @@ void PutBody(Writer& w, const RMplayPacket& p) {
     case MplayPacketType::JoinRequest:
       w.Raw(p.guid.data(), p.guid.size());
       w.Str(p.name, kMplayMaxName);
+      w.U32(p.rejoinId);
       break;
     case MplayPacketType::JoinAnswer:
       w.U8(p.accepted ? 1 : 0);
       w.U8(static_cast<uint8_t>(p.refusal));
       w.U32(p.playerId);
+      w.U8(p.migration ? 1 : 0);
       w.U32(static_cast<uint32_t>(p.roster.size()));
       for (const RMplayPlayer& pl : p.roster) PutPlayer(w, pl);
       break;
     case MplayPacketType::PlayerAdded:
-      PutPlayer(w, {p.playerId, p.name});
+      PutPlayer(w, p.player);
       break;
     case MplayPacketType::PlayerRemoved:
     case MplayPacketType::Leave:
@@ -161,11 +165,7 @@ void PutBody(Writer& w, const RMplayPacket& p) {
       w.Str(p.name, kMplayMaxName);
       w.U32(p.players);
       w.U32(p.maxPlayers);
-      break;
-    case MplayPacketType::HostMigrate:
-      w.U32(p.playerId);
-      w.U32(p.address);
-      w.U16(p.port);
+      w.U8(p.migration ? 1 : 0);
       break;
   }
 }
@@ -175,26 +175,25 @@ void GetBody(Reader& r, RMplayPacket& p) {
     case MplayPacketType::JoinRequest:
       r.Raw(p.guid.data(), p.guid.size());
       p.name = r.Str(kMplayMaxName);
+      p.rejoinId = r.U32();
       break;
     case MplayPacketType::JoinAnswer: {
       p.accepted = r.Flag();
       uint8_t refusal = r.U8();
-      if (refusal > static_cast<uint8_t>(MplayRefusal::BadName)) r.Fail();
+      if (refusal > static_cast<uint8_t>(MplayRefusal::NotPlayer)) r.Fail();
       p.refusal = static_cast<MplayRefusal>(refusal);
       p.playerId = r.U32();
+      p.migration = r.Flag();
       uint32_t n = r.U32();
-      // Each entry takes at least 8 bytes: a count beyond what remains is a lie.
-      if (n > kMplayMaxRoster || n > r.Left() / 8) r.Fail();
+      // Each entry takes its fixed bytes at least: a count beyond what remains is a lie.
+      if (n > kMplayMaxRoster || n > r.Left() / kMplayPlayerFixed) r.Fail();
       for (uint32_t i = 0; r.ok() && i < n; ++i) p.roster.push_back(GetPlayer(r));
       if (p.accepted && p.playerId == 0) r.Fail();
       break;
     }
-    case MplayPacketType::PlayerAdded: {
-      RMplayPlayer pl = GetPlayer(r);
-      p.playerId = pl.id;
-      p.name = std::move(pl.name);
+    case MplayPacketType::PlayerAdded:
+      p.player = GetPlayer(r);
       break;
-    }
     case MplayPacketType::PlayerRemoved:
     case MplayPacketType::Leave:
       p.playerId = r.U32();
@@ -213,12 +212,7 @@ void GetBody(Reader& r, RMplayPacket& p) {
       p.name = r.Str(kMplayMaxName);
       p.players = r.U32();
       p.maxPlayers = r.U32();
-      break;
-    case MplayPacketType::HostMigrate:
-      p.playerId = r.U32();
-      if (p.playerId == 0) r.Fail();
-      p.address = r.U32();
-      p.port = r.U16();
+      p.migration = r.Flag();
       break;
     default:
       r.Fail();

@@ -18,8 +18,10 @@ constexpr uint32_t kMplayMaxText = 32000;
 constexpr uint32_t kMplayMaxName = 1024;
 // Most players a roster may list.
 constexpr uint32_t kMplayMaxRoster = 4096;
+// Bytes of a roster entry besides its name: id, address, port, name length.
+constexpr size_t kMplayPlayerFixed = 4 + 4 + 2 + 4;
 // Largest packet accepted: a full roster of longest names, with room to spare.
-constexpr size_t kMplayMaxPacket = 8 + kMplayMaxRoster * (4 + 4 + kMplayMaxName) + 64;
+constexpr size_t kMplayMaxPacket = 16 + kMplayMaxRoster * (kMplayPlayerFixed + kMplayMaxName) + 64;
 // Shared data indices run 0..1,000,000.
 constexpr uint32_t kMplayMaxDataIndex = 1000000;
 
@@ -34,23 +36,27 @@ struct RMplayPayload {
 };
 
 enum class MplayPacketType : uint8_t {
-  JoinRequest = 1,   // guid, player name
-  JoinAnswer = 2,    // accepted, reason, the joiner's id, roster
-  PlayerAdded = 3,   // player id, name
+  JoinRequest = 1,   // guid, player name, the id kept when rejoining a new host (0 = new)
+  JoinAnswer = 2,    // accepted, reason, the joiner's id, host migration, roster
+  PlayerAdded = 3,   // player
   PlayerRemoved = 4, // player id
   Game = 5,          // from, to (0 = all), payload
   Discover = 6,      // guid: asks hosts of this game to announce
-  Announce = 7,      // guid, session id, name, players, maximum
+  Announce = 7,      // guid, session id, name, players, maximum, host migration
   Leave = 8,         // player id: a player leaves, or the host closes the session
-  HostMigrate = 9,   // new host id, its IPv4 address and port
 };
 
 // Why a host refused a join.
-enum class MplayRefusal : uint8_t { None = 0, WrongGame = 1, Full = 2, BadName = 3 };
+enum class MplayRefusal : uint8_t { None = 0, WrongGame = 1, Full = 2, BadName = 3, NotPlayer = 4 };
 
+// A player of the roster. The address is where the host sees the player's
+// connection (IPv4 and port, network order): when the host leaves a session
+// with host migration, the others find the next host there.
 struct RMplayPlayer {
   uint32_t id = 0;
   std::string name;
+  uint32_t address = 0;
+  uint16_t port = 0;
   bool operator==(const RMplayPlayer&) const = default;
 };
 
@@ -58,7 +64,8 @@ struct RMplayPacket {
   MplayPacketType type = MplayPacketType::Game;
   MplayGuid guid{};
   std::string name;                   // player or session name
-  uint32_t playerId = 0;              // joiner, added, removed, leaving, new host
+  uint32_t playerId = 0;              // joiner, added, removed, leaving
+  uint32_t rejoinId = 0;              // JoinRequest
   uint32_t from = 0, to = 0;          // Game
   RMplayPayload payload;              // Game
   bool accepted = false;              // JoinAnswer
@@ -66,8 +73,8 @@ struct RMplayPacket {
   std::vector<RMplayPlayer> roster;   // JoinAnswer
   uint32_t sessionId = 0;             // Announce
   uint32_t players = 0, maxPlayers = 0;
-  uint32_t address = 0;               // HostMigrate: IPv4, network order
-  uint16_t port = 0;
+  bool migration = false;             // JoinAnswer, Announce
+  RMplayPlayer player;                // PlayerAdded
 };
 
 // The payload's exact bytes, little-endian: kind, id, is text, then the

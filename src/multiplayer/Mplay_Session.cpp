@@ -14,6 +14,10 @@ constexpr int kUnreliable = 1;  // channel of everything else
 constexpr int kChannels = 2;
 constexpr size_t kNoLimitPeers = 1024;
 constexpr size_t kMaxFound = 256;
+// How often a rejoining player asks the next host again (it may not know
+// yet that it hosts) and how often a new host tries for the session's port.
+constexpr int64_t kAskAgainMs = 250;
+constexpr int64_t kPortAgainMs = 250;
 
 std::unordered_map<ENetHost*, CMplaySession*> g_owners;
 
@@ -145,20 +149,27 @@ bool CMplaySession::Create(std::string_view sessionName, int maxPlayers,
   ENetAddress at{};
   at.host = ENET_HOST_ANY;
   at.port = port_;
-  // One slot more than the other players take, so a joiner of a full
-  // session still connects and hears why it was refused.
-  size_t peers = maxPlayers > 0 ? static_cast<size_t>(maxPlayers) : kNoLimitPeers;
-  server_ = MakeHost(&at, std::min(peers, kNoLimitPeers), this);
+  maxPlayers_ = std::max(0, maxPlayers);
+  server_ = MakeHost(&at, Capacity(), this);
   if (!server_) return false;
   sessionName_ = std::string(sessionName.substr(0, kMplayMaxName));
-  maxPlayers_ = std::max(0, maxPlayers);
   sessionId_ = RandomId();
   ownId_ = RandomId();
+  hostId_ = ownId_;
   nextId_ = ownId_;
   ownName_ = std::string(playerName.substr(0, kMplayMaxName));
   others_.clear();
+  line_.clear();
+  sessionMigrates_ = migration_;
   state_ = MplaySessionState::Created;
   return true;
+}
+
+size_t CMplaySession::Capacity() const {
+  // One slot more than the other players take, so a joiner of a full
+  // session still connects and hears why it was refused.
+  size_t peers = maxPlayers_ > 0 ? static_cast<size_t>(maxPlayers_) : kNoLimitPeers;
+  return std::min(peers, kNoLimitPeers);
 }
 
 int CMplaySession::Find() {
@@ -200,7 +211,8 @@ int CMplaySession::Intercept(ENetHost* host) {
     if (!p) ++refused_;
     return 1;
   }
-  if (p->type == MplayPacketType::Discover && host == server_) {
+  if (p->type == MplayPacketType::Discover && state_ == MplaySessionState::Created &&
+      (host == server_ || host == client_)) {
     RMplayPacket a;
     a.type = MplayPacketType::Announce;
     a.guid = guid_;
@@ -208,13 +220,15 @@ int CMplaySession::Intercept(ENetHost* host) {
     a.name = sessionName_;
     a.players = static_cast<uint32_t>(others_.size() + 1);
     a.maxPlayers = static_cast<uint32_t>(maxPlayers_);
+    a.migration = sessionMigrates_;
     SendRaw(host, host->receivedAddress, WriteMplayPacket(a));
   } else if (p->type == MplayPacketType::Announce && host == client_ && found_.size() < kMaxFound) {
     const ENetAddress& from = host->receivedAddress;
     bool known = std::any_of(found_.begin(), found_.end(), [&](const RMplayFound& f) {
       return f.sessionId == p->sessionId && f.address == from.host && f.port == from.port;
     });
-    if (!known) found_.push_back({p->sessionId, p->name, from.host, from.port});
+    if (!known)
+      found_.push_back({p->sessionId, p->name, from.host, from.port, p->maxPlayers, p->migration});
   }
   return 1;
 }
@@ -222,7 +236,16 @@ int CMplaySession::Intercept(ENetHost* host) {
 bool CMplaySession::Join(int n, std::string_view playerName) {
   if (connection_ == MplayConnection::None || HaveSession()) return false;
   const RMplayFound* f = Found(n);
-  if (!f || !EnsureClient()) return false;
+  if (!f) return false;
+  sessionName_ = f->name;
+  sessionId_ = f->sessionId;
+  maxPlayers_ = static_cast<int>(std::min<uint32_t>(f->maxPlayers, kNoLimitPeers));
+  // A player that may host later takes connections on the same socket.
+  if (f->migration) {
+    DestroyHost(client_);
+    client_ = MakeHost(nullptr, Capacity(), this);
+  }
+  if (!EnsureClient()) return false;
   ENetAddress at{};
   at.host = f->address;
   at.port = f->port;
@@ -250,10 +273,20 @@ bool CMplaySession::Join(int n, std::string_view playerName) {
     return false;
   }
   ownId_ = joinAnswer_.playerId;
-  others_.clear();
-  for (const RMplayPlayer& pl : joinAnswer_.roster)
-    if (pl.id != ownId_) others_.push_back(pl);
+  AdoptRoster(joinAnswer_);
   return true;
+}
+
+void CMplaySession::AdoptRoster(const RMplayPacket& answer) {
+  // The host lists itself first, then the players in join order.
+  sessionMigrates_ = answer.migration;
+  hostId_ = answer.roster.empty() ? 0 : answer.roster.front().id;
+  others_.clear();
+  line_.clear();
+  for (const RMplayPlayer& pl : answer.roster) {
+    if (pl.id != ownId_) others_.push_back(pl);
+    if (pl.id != hostId_) line_.push_back(pl.id);
+  }
 }
 
 bool CMplaySession::WaitUntil(int64_t end, const std::function<bool()>& done) {
@@ -268,7 +301,7 @@ void CMplaySession::WaitSlice(ENetHost* host, int64_t end) {
 }
 
 void CMplaySession::EndSession() {
-  if (state_ == MplaySessionState::Created && server_) {
+  if (state_ == MplaySessionState::Created) {
     RMplayPacket bye;
     bye.type = MplayPacketType::Leave;
     bye.playerId = ownId_;
@@ -277,28 +310,148 @@ void CMplaySession::EndSession() {
       enet_peer_disconnect_later(peer, 0);
     }
     int64_t end = NowMs() + config_.leaveWaitMs;
-    while (!peerIds_.empty() && NowMs() < end) WaitSlice(server_, end);
+    while (!peerIds_.empty() && NowMs() < end) {
+      if (server_) ServiceHost(server_, 0);
+      WaitSlice(client_ ? client_ : server_, end);
+    }
   } else if (state_ == MplaySessionState::Joined && hostPeer_) {
     enet_peer_disconnect_later(hostPeer_, 0);
     int64_t end = NowMs() + config_.leaveWaitMs;
     while (hostPeer_ && NowMs() < end) WaitSlice(client_, end);
     if (hostPeer_) enet_peer_reset(hostPeer_);
   }
-  hostPeer_ = nullptr;
-  peerIds_.clear();
+  // Whatever is still connected to the finding socket goes with the session.
+  if (client_)
+    for (size_t i = 0; i < client_->peerCount; ++i)
+      if (client_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(&client_->peers[i]);
   DestroyHost(server_);
-  others_.clear();
-  ownId_ = 0;
-  state_ = MplaySessionState::None;
+  LoseSession();
 }
 
 void CMplaySession::LoseSession() {
-  // The host has gone: the session is over for this player. Migration to
-  // another host is not offered; the game sees the session end.
   hostPeer_ = nullptr;
+  peerIds_.clear();
+  strangers_.clear();
+  awaited_.clear();
   others_.clear();
-  ownId_ = 0;
+  line_.clear();
+  migrating_ = false;
+  ownId_ = hostId_ = 0;
   state_ = MplaySessionState::None;
+}
+
+void CMplaySession::HostLost() {
+  if (hostPeer_) enet_peer_disconnect_now(hostPeer_, 0);
+  hostPeer_ = nullptr;
+  if (!sessionMigrates_ || ownId_ == 0) return LoseSession();
+  Forget(hostId_);
+  migrating_ = true;
+  TryNextHost();
+}
+
+void CMplaySession::Forget(uint32_t id) {
+  std::erase(line_, id);
+  std::erase_if(others_, [&](const RMplayPlayer& pl) { return pl.id == id; });
+}
+
+void CMplaySession::TryNextHost() {
+  // Everyone walks the same line, so they agree on the next host; one that
+  // cannot be reached or refuses is passed over.
+  while (!line_.empty()) {
+    uint32_t next = line_.front();
+    if (next == ownId_) return BecomeHost();
+    auto it = std::find_if(others_.begin(), others_.end(), [&](const RMplayPlayer& pl) { return pl.id == next; });
+    if (it != others_.end() && it->address != 0) {
+      ENetAddress at{};
+      at.host = it->address;
+      at.port = it->port;
+      hostPeer_ = enet_host_connect(client_, &at, kChannels, 0);
+      if (hostPeer_) {
+        candidate_ = next;
+        candidateEnd_ = NowMs() + config_.joinWaitMs;
+        nextAsk_ = 0;
+        joinAnswered_ = false;
+        return;
+      }
+    }
+    Forget(next);
+  }
+  LoseSession();
+}
+
+void CMplaySession::BecomeHost() {
+  migrating_ = false;
+  state_ = MplaySessionState::Created;
+  hostId_ = ownId_;
+  nextId_ = ownId_;
+  std::erase(line_, ownId_);
+  // The others get time to notice and to pass over a candidate first.
+  int64_t until = NowMs() + 2 * static_cast<int64_t>(config_.joinWaitMs);
+  for (uint32_t id : line_) awaited_[id] = until;
+  nextPortTry_ = 0;
+  TryOpenDiscovery();
+}
+
+void CMplaySession::TryOpenDiscovery() {
+  // New players find the session on its port once the old host has let
+  // it go; the players rejoining come to this player's own socket.
+  if (state_ != MplaySessionState::Created || server_ || NowMs() < nextPortTry_) return;
+  nextPortTry_ = NowMs() + kPortAgainMs;
+  ENetAddress at{};
+  at.host = ENET_HOST_ANY;
+  at.port = port_;
+  server_ = MakeHost(&at, Capacity(), this);
+}
+
+void CMplaySession::DriveMigration() {
+  if (!migrating_ || !hostPeer_) return;
+  if (joinAnswered_) {
+    if (joinAnswer_.accepted && joinAnswer_.playerId == ownId_) {
+      migrating_ = false;
+      AdoptRoster(joinAnswer_);
+      return;
+    }
+  } else if (NowMs() < candidateEnd_) {
+    if (hostPeer_->state == ENET_PEER_STATE_CONNECTED && NowMs() >= nextAsk_) {
+      RMplayPacket ask;
+      ask.type = MplayPacketType::JoinRequest;
+      ask.guid = guid_;
+      ask.name = ownName_;
+      ask.rejoinId = ownId_;
+      SendTo(hostPeer_, ask, true);
+      nextAsk_ = NowMs() + kAskAgainMs;
+    }
+    return;
+  }
+  // Refused or silent: the next in line.
+  enet_peer_disconnect_now(hostPeer_, 0);
+  hostPeer_ = nullptr;
+  Forget(candidate_);
+  TryNextHost();
+}
+
+void CMplaySession::ExpireWaits() {
+  int64_t now = NowMs();
+  for (auto it = strangers_.begin(); it != strangers_.end();) {
+    if (now < it->second) {
+      ++it;
+      continue;
+    }
+    enet_peer_reset(it->first);  // connected but never asked to join
+    it = strangers_.erase(it);
+  }
+  for (auto it = awaited_.begin(); it != awaited_.end();) {
+    if (now < it->second) {
+      ++it;
+      continue;
+    }
+    RMplayPacket removed;
+    removed.type = MplayPacketType::PlayerRemoved;
+    removed.playerId = it->first;
+    Forget(it->first);
+    it = awaited_.erase(it);
+    Relay(removed, 0, true);
+  }
 }
 
 std::vector<RMplayPlayer> CMplaySession::Players() const {
@@ -318,6 +471,10 @@ uint32_t CMplaySession::PlayerIdByName(std::string_view name) const {
 void CMplaySession::Service() {
   if (server_) ServiceHost(server_, 0);
   if (client_) ServiceHost(client_, 0);
+  if (!HaveSession()) return;
+  DriveMigration();
+  ExpireWaits();
+  TryOpenDiscovery();
 }
 
 void CMplaySession::ServiceHost(ENetHost* host, int waitMs) {
@@ -345,7 +502,11 @@ void CMplaySession::HandleEvent(ENetEvent& e) {
       HandlePacket(e.peer, *p, channel);
       break;
     }
+    case ENET_EVENT_TYPE_CONNECT:
+      if (e.peer != hostPeer_) strangers_[e.peer] = NowMs() + config_.joinWaitMs;
+      break;
     case ENET_EVENT_TYPE_DISCONNECT:
+      strangers_.erase(e.peer);
       PeerGone(e.peer);
       break;
     default:
@@ -367,18 +528,19 @@ void CMplaySession::HandlePacket(ENetPeer* peer, const RMplayPacket& p, int chan
       joinAnswered_ = true;
       break;
     case MplayPacketType::PlayerAdded:
-      if (p.playerId != ownId_ && others_.size() < kMplayMaxRoster)
-        others_.push_back({p.playerId, p.name});
+      if (p.player.id != ownId_ && others_.size() < kMplayMaxRoster) {
+        others_.push_back(p.player);
+        line_.push_back(p.player.id);
+      }
       break;
     case MplayPacketType::PlayerRemoved:
-      std::erase_if(others_, [&](const RMplayPlayer& pl) { return pl.id == p.playerId; });
+      Forget(p.playerId);
       break;
     case MplayPacketType::Game:
       if (ownId_ != 0) Deliver(p.from, p.payload);
       break;
     case MplayPacketType::Leave:
-      enet_peer_reset(hostPeer_);
-      LoseSession();
+      HostLost();
       break;
     default:
       break;
@@ -388,8 +550,12 @@ void CMplaySession::HandlePacket(ENetPeer* peer, const RMplayPacket& p, int chan
 void CMplaySession::HostJoin(ENetPeer* peer, const RMplayPacket& p) {
   RMplayPacket a;
   a.type = MplayPacketType::JoinAnswer;
+  a.migration = sessionMigrates_;
   if (peerIds_.count(peer)) return;  // asked twice: the first answer stands
-  if (p.guid != guid_)
+  strangers_.erase(peer);
+  if (p.rejoinId != 0 && p.guid == guid_) {
+    if (HostRejoin(peer, p, a)) return;
+  } else if (p.guid != guid_)
     a.refusal = MplayRefusal::WrongGame;
   else if (maxPlayers_ > 0 && static_cast<int>(others_.size()) + 1 >= maxPlayers_)
     a.refusal = MplayRefusal::Full;
@@ -398,8 +564,12 @@ void CMplaySession::HostJoin(ENetPeer* peer, const RMplayPacket& p) {
     enet_peer_disconnect_later(peer, 0);
     return;
   }
-  do ++nextId_; while (nextId_ == 0 || nextId_ == ownId_);
-  RMplayPlayer joiner{nextId_, p.name};
+  auto taken = [&](uint32_t id) {
+    return id == 0 || id == ownId_ ||
+           std::any_of(others_.begin(), others_.end(), [&](const RMplayPlayer& pl) { return pl.id == id; });
+  };
+  do ++nextId_; while (taken(nextId_));
+  RMplayPlayer joiner{nextId_, p.name, peer->address.host, peer->address.port};
   a.accepted = true;
   a.playerId = joiner.id;
   a.roster = Players();
@@ -407,11 +577,30 @@ void CMplaySession::HostJoin(ENetPeer* peer, const RMplayPacket& p) {
   SendTo(peer, a, true);
   RMplayPacket added;
   added.type = MplayPacketType::PlayerAdded;
-  added.playerId = joiner.id;
-  added.name = joiner.name;
+  added.player = joiner;
   Relay(added, 0, true);
   others_.push_back(joiner);
+  line_.push_back(joiner.id);
   peerIds_[peer] = joiner.id;
+}
+
+bool CMplaySession::HostRejoin(ENetPeer* peer, const RMplayPacket& p, RMplayPacket& a) {
+  // Only a player of this session the new host still waits for comes back.
+  auto waiting = awaited_.find(p.rejoinId);
+  auto it = std::find_if(others_.begin(), others_.end(), [&](const RMplayPlayer& pl) { return pl.id == p.rejoinId; });
+  if (waiting == awaited_.end() || it == others_.end()) {
+    a.refusal = MplayRefusal::NotPlayer;
+    return false;
+  }
+  awaited_.erase(waiting);
+  it->address = peer->address.host;
+  it->port = peer->address.port;
+  a.accepted = true;
+  a.playerId = p.rejoinId;
+  a.roster = Players();
+  SendTo(peer, a, true);
+  peerIds_[peer] = p.rejoinId;
+  return true;
 }
 
 void CMplaySession::HostGame(ENetPeer* peer, RMplayPacket p, int channel) {
@@ -432,14 +621,17 @@ void CMplaySession::HostGame(ENetPeer* peer, RMplayPacket p, int channel) {
 
 void CMplaySession::PeerGone(ENetPeer* peer) {
   if (state_ == MplaySessionState::Joined) {
-    if (peer == hostPeer_) LoseSession();
-    return;
+    if (peer != hostPeer_) return;
+    hostPeer_ = nullptr;  // ENet has let it go already
+    if (!migrating_) return HostLost();
+    Forget(candidate_);
+    return TryNextHost();
   }
   auto it = peerIds_.find(peer);
   if (it == peerIds_.end()) return;
   uint32_t id = it->second;
   peerIds_.erase(it);
-  std::erase_if(others_, [&](const RMplayPlayer& pl) { return pl.id == id; });
+  Forget(id);
   RMplayPacket removed;
   removed.type = MplayPacketType::PlayerRemoved;
   removed.playerId = id;

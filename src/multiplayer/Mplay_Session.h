@@ -1,7 +1,9 @@
 // One runner's multiplayer state: the connection, the session it created
 // or joined, the players, the shared data and the message queue, over ENet.
 // The host relays: players talk only to it, and it passes messages on.
-// Every wait is bounded; incoming game messages reach the queue only when
+// With host migration, the players wait in a line (their join order); when
+// the host leaves, the first in line hosts on its own connection's address
+// and the others rejoin it keeping their ids. Every wait is bounded; incoming game messages reach the queue only when
 // the game asks (Receive), as they always have.
 #pragma once
 
@@ -42,6 +44,8 @@ struct RMplayFound {
   std::string name;
   uint32_t address = 0;  // network order
   uint16_t port = 0;
+  uint32_t maxPlayers = 0;
+  bool migration = false;
 };
 
 struct RMplayCurrent {
@@ -70,6 +74,7 @@ class CMplaySession {
   // Closes any session and the connection.
   void End();
 
+  // Host migration for the sessions this runner creates.
   void SetMigration(bool on) { migration_ = on; }
   void SetGuaranteedData(bool on) { guaranteedData_ = on; }
 
@@ -100,6 +105,8 @@ class CMplaySession {
   // event pump and by every operation.
   void Service();
 
+  // True while a joined player looks for the session's next host.
+  bool Migrating() const { return migrating_; }
   uint64_t Refused() const { return refused_; }
   uint64_t Dropped() const { return dropped_; }
   // Called by ENet for every datagram: answers and collects discovery.
@@ -115,7 +122,18 @@ class CMplaySession {
   void HostJoin(_ENetPeer* peer, const RMplayPacket& p);
   void HostGame(_ENetPeer* peer, RMplayPacket p, int channel);
   void PeerGone(_ENetPeer* peer);
+  void HostLost();
   void LoseSession();
+  // Host migration: the next in line hosts, the others rejoin it.
+  void TryNextHost();
+  void BecomeHost();
+  void DriveMigration();
+  bool HostRejoin(_ENetPeer* peer, const RMplayPacket& p, RMplayPacket& answer);
+  void AdoptRoster(const RMplayPacket& answer);
+  void Forget(uint32_t id);
+  void ExpireWaits();
+  void TryOpenDiscovery();
+  size_t Capacity() const;
   bool SendTo(_ENetPeer* peer, const RMplayPacket& p, bool reliable);
   bool Relay(const RMplayPacket& p, uint32_t except, bool reliable);
   void Deliver(uint32_t sender, RMplayPayload payload);
@@ -132,11 +150,12 @@ class CMplaySession {
   uint32_t addressHost_ = 0;  // its address, network order
   uint16_t port_ = 0;
   MplaySessionState state_ = MplaySessionState::None;
-  bool migration_ = false;
+  bool migration_ = false;        // the mode for sessions created here
+  bool sessionMigrates_ = false;  // the session this runner is in
   bool guaranteedData_ = false;
 
-  _ENetHost* server_ = nullptr;  // while hosting
-  _ENetHost* client_ = nullptr;  // finding and joined
+  _ENetHost* server_ = nullptr;  // while hosting, on the session's port
+  _ENetHost* client_ = nullptr;  // finding, joined, and hosting after a migration
   _ENetPeer* hostPeer_ = nullptr;
   std::string sessionName_;
   uint32_t sessionId_ = 0;
@@ -144,7 +163,9 @@ class CMplaySession {
   uint32_t nextId_ = 0;
 
   uint32_t ownId_ = 0;
+  uint32_t hostId_ = 0;
   std::string ownName_;
+  std::vector<uint32_t> line_;  // players other than the host, in join order
   std::vector<RMplayPlayer> others_;                   // roster without the own player
   std::unordered_map<_ENetPeer*, uint32_t> peerIds_;   // host: joined peers
   std::vector<RMplayFound> found_;
@@ -152,6 +173,15 @@ class CMplaySession {
   // Join in progress.
   bool joinAnswered_ = false;
   RMplayPacket joinAnswer_;
+  // Connections that have not asked to join yet, and until when they may.
+  std::unordered_map<_ENetPeer*, int64_t> strangers_;
+  // Migration: the candidate asked, until when, when to ask again.
+  bool migrating_ = false;
+  uint32_t candidate_ = 0;
+  int64_t candidateEnd_ = 0, nextAsk_ = 0;
+  // The new host: players expected back, until when; the next try for the port.
+  std::unordered_map<uint32_t, int64_t> awaited_;
+  int64_t nextPortTry_ = 0;
 
   std::deque<std::pair<uint32_t, RMplayPayload>> inbox_;
   size_t inboxText_ = 0;

@@ -65,17 +65,18 @@ RMplayPacket Sample(MplayPacketType t) {
   p.payload.isText = true;
   p.payload.text = "hello";
   p.accepted = true;
-  p.roster = {{1, "Host"}, {42, "Ann"}};
+  p.roster = {{1, "Host"}, {42, "Ann", 0x0100007F, 6510}};
+  p.player = p.roster[1];
+  p.rejoinId = 42;
+  p.migration = true;
   p.sessionId = 77;
   p.players = 2;
   p.maxPlayers = 4;
-  p.address = 0x0100007F;
-  p.port = 6510;
   return p;
 }
 
 TEST(MplayPacket, EveryTypeRoundTrips) {
-  for (int t = 1; t <= 9; ++t) {
+  for (int t = 1; t <= 8; ++t) {
     SCOPED_TRACE(t);
     RMplayPacket p = Sample(static_cast<MplayPacketType>(t));
     std::vector<uint8_t> bytes = WriteMplayPacket(p);
@@ -87,15 +88,16 @@ TEST(MplayPacket, EveryTypeRoundTrips) {
       case MplayPacketType::JoinRequest:
         EXPECT_EQ(back->guid, p.guid);
         EXPECT_EQ(back->name, p.name);
+        EXPECT_EQ(back->rejoinId, 42u);
         break;
       case MplayPacketType::JoinAnswer:
         EXPECT_TRUE(back->accepted);
+        EXPECT_TRUE(back->migration);
         EXPECT_EQ(back->playerId, 42u);
         EXPECT_EQ(back->roster, p.roster);
         break;
       case MplayPacketType::PlayerAdded:
-        EXPECT_EQ(back->playerId, 42u);
-        EXPECT_EQ(back->name, "Ann");
+        EXPECT_EQ(back->player, p.player);
         break;
       case MplayPacketType::Game:
         EXPECT_EQ(back->from, 42u);
@@ -108,10 +110,7 @@ TEST(MplayPacket, EveryTypeRoundTrips) {
         EXPECT_EQ(back->guid, p.guid);
         EXPECT_EQ(back->sessionId, 77u);
         EXPECT_EQ(back->maxPlayers, 4u);
-        break;
-      case MplayPacketType::HostMigrate:
-        EXPECT_EQ(back->address, p.address);
-        EXPECT_EQ(back->port, 6510);
+        EXPECT_TRUE(back->migration);
         break;
       default:
         EXPECT_EQ(back->playerId, 42u);
@@ -135,7 +134,7 @@ TEST(MplayPacket, MalformedPacketsAreRefusedAndCounted) {
   std::vector<uint8_t> trailing = good;
   trailing.push_back(0);
   std::vector<uint8_t> truncated(good.begin(), good.end() - 1);
-  std::vector<uint8_t> rosterLie = Bytes({0xD7, 2, 1, 0, 42, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+  std::vector<uint8_t> rosterLie = Bytes({0xD7, 2, 1, 0, 42, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
   std::vector<uint8_t> oversized(kMplayMaxPacket + 1, 0);
   oversized[0] = 0xD7;
   oversized[1] = 5;
@@ -144,7 +143,7 @@ TEST(MplayPacket, MalformedPacketsAreRefusedAndCounted) {
       {"one byte", Bytes({0xD7})},
       {"wrong magic", Bytes({0x00, 8, 1, 0, 0, 0})},
       {"unknown type", Bytes({0xD7, 0})},
-      {"type beyond the last", Bytes({0xD7, 10, 0, 0, 0, 0})},
+      {"type beyond the last", Bytes({0xD7, 9, 0, 0, 0, 0})},
       {"trailing byte", trailing},
       {"truncated", truncated},
       {"payload kind 2", GameWith(Bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))},
@@ -153,8 +152,9 @@ TEST(MplayPacket, MalformedPacketsAreRefusedAndCounted) {
       {"text length beyond the packet", GameWith(Bytes({1, 0, 0, 0, 0, 1, 5, 0, 0, 0, 'a'}))},
       {"data index above 1000000", GameWith(Bytes({0, 0x41, 0x42, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))},
       {"roster count beyond the packet", rosterLie},
-      {"player id 0 added", Bytes({0xD7, 3, 0, 0, 0, 0, 0, 0, 0, 0})},
-      {"name longer than the limit", Bytes({0xD7, 3, 1, 0, 0, 0, 0x01, 0x04, 0, 0})},
+      {"migration flag 2", Bytes({0xD7, 2, 1, 0, 42, 0, 0, 0, 2, 0, 0, 0, 0})},
+      {"player id 0 added", Bytes({0xD7, 3, 0, 0, 0, 0, 1, 0, 0, 127, 0x6E, 0x19, 0, 0, 0, 0})},
+      {"name longer than the limit", Bytes({0xD7, 3, 1, 0, 0, 0, 1, 0, 0, 127, 0x6E, 0x19, 0x01, 0x04, 0, 0})},
       {"oversized", oversized},
   };
   for (const BadCase& c : cases) {

@@ -1,14 +1,16 @@
-// Two session engines in one process on 127.0.0.1: create, find, join,
-// players, messages to one and to all, shared data, leaving and the end of
-// a session. Every wait is bounded.
+// Session engines in one process on 127.0.0.1: create, find, join,
+// players, messages to one and to all, shared data, leaving, the end of a
+// session and host migration. Every wait is bounded.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <enet/enet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +35,7 @@ class MplaySessionTest : public testing::Test {
  protected:
   void SetUp() override {
     port = TestPort();
-    for (CMplaySession* s : {&host, &joiner, &third}) {
+    for (CMplaySession* s : {&host, &joiner, &third, &late}) {
       s->SetGuid(Guid(1));
       s->Config().joinWaitMs = 2000;
       s->Config().whileWaiting = [this, s] { ServiceOthers(s); };
@@ -42,11 +44,13 @@ class MplaySessionTest : public testing::Test {
     ASSERT_TRUE(host.InitTcpip(address));
     ASSERT_TRUE(joiner.InitTcpip(address));
     ASSERT_TRUE(third.InitTcpip(address));
+    ASSERT_TRUE(late.InitTcpip(address));
   }
 
+  // A frozen engine is not serviced: a runner that hangs or vanished.
   void ServiceOthers(CMplaySession* except) {
-    for (CMplaySession* s : {&host, &joiner, &third})
-      if (s != except) s->Service();
+    for (CMplaySession* s : {&host, &joiner, &third, &late})
+      if (s != except && !frozen.count(s)) s->Service();
   }
 
   // Services all engines until the condition holds, at most two seconds.
@@ -67,9 +71,23 @@ class MplaySessionTest : public testing::Test {
     ASSERT_TRUE(Until([&] { return host.Players().size() == 2; }));
   }
 
+  void ThreePlayers() {
+    HostAndJoin();
+    ASSERT_EQ(third.Find(), 1);
+    ASSERT_TRUE(third.Join(0, "Cy"));
+    ASSERT_TRUE(Until([&] { return joiner.Players().size() == 3 && host.Players().size() == 3; }));
+  }
+
+  static std::set<std::string> Names(const CMplaySession& s) {
+    std::set<std::string> names;
+    for (const RMplayPlayer& p : s.Players()) names.insert(p.name);
+    return names;
+  }
+
   uint16_t port = 0;
   std::string address;
-  CMplaySession host, joiner, third;
+  CMplaySession host, joiner, third, late;
+  std::set<CMplaySession*> frozen;
 };
 
 TEST_F(MplaySessionTest, CreateFindJoinAndPlayers) {
@@ -255,6 +273,96 @@ TEST_F(MplaySessionTest, MalformedDatagramsAreRefusedAndCounted) {
   EXPECT_TRUE(Until([&] { return host.Refused() == bad.size(); }));
   ASSERT_TRUE(joiner.Send(0, 1, RValue(1.0), true));
   EXPECT_TRUE(Until([&] { return host.Count(0) == 1; }));
+}
+
+// With host migration, the first player in line hosts when the host
+// leaves; the others rejoin it with their ids, and the session goes on,
+// found again on its port by a newcomer.
+TEST_F(MplaySessionTest, HostMigrationHandsTheSessionToTheFirstInLine) {
+  host.SetMigration(true);
+  ThreePlayers();
+  uint32_t bob = joiner.OwnId(), cy = third.OwnId();
+  ASSERT_TRUE(host.DataWrite(3, RValue(7.0)));
+  ASSERT_TRUE(Until([&] { return third.DataRead(3).real == 7.0; }));
+
+  host.EndSession();
+  ASSERT_TRUE(Until([&] { return joiner.State() == MplaySessionState::Created; }));
+  ASSERT_TRUE(Until([&] { return !third.Migrating() && third.State() == MplaySessionState::Joined; }));
+  EXPECT_EQ(joiner.OwnId(), bob);
+  EXPECT_EQ(third.OwnId(), cy);
+  EXPECT_EQ(Names(joiner), (std::set<std::string>{"Bob", "Cy"}));
+  EXPECT_EQ(Names(third), (std::set<std::string>{"Bob", "Cy"}));
+  EXPECT_EQ(third.DataRead(3).real, 7.0);  // what each player saw stays
+
+  // Messages go both ways through the new host.
+  ASSERT_TRUE(third.Send(bob, 4, RValue("to Bob"), true));
+  ASSERT_TRUE(Until([&] { return joiner.Count(cy) == 1; }));
+  ASSERT_TRUE(joiner.Send(0, 5, RValue(1.0), true));
+  ASSERT_TRUE(Until([&] { return third.Count(bob) == 1; }));
+
+  // A newcomer finds it where the old host was, and everybody sees it.
+  ASSERT_TRUE(Until([&] { return late.Find() == 1; }));
+  ASSERT_TRUE(late.Join(0, "Dee"));
+  EXPECT_TRUE(Until([&] { return third.Players().size() == 3 && joiner.Players().size() == 3; }));
+  EXPECT_NE(late.OwnId(), bob);
+  EXPECT_NE(late.OwnId(), cy);
+}
+
+// A next host that does not answer is passed over; without migration the
+// session simply ends when the host leaves.
+TEST_F(MplaySessionTest, ASilentNextHostIsPassedOver) {
+  for (CMplaySession* s : {&host, &joiner, &third}) s->Config().joinWaitMs = 400;
+  host.SetMigration(true);
+  ThreePlayers();
+  uint32_t cy = third.OwnId();
+  frozen.insert(&joiner);
+  host.EndSession();
+  ASSERT_TRUE(Until([&] { return third.State() == MplaySessionState::Created; }));
+  EXPECT_EQ(third.OwnId(), cy);
+  EXPECT_EQ(Names(third), (std::set<std::string>{"Cy"}));
+
+  // Ending it, with the mode off, ends it for the player who joined.
+  frozen.clear();
+  third.EndSession();
+  third.SetMigration(false);
+  ASSERT_TRUE(third.Create("Plain", 0, "Cy"));
+  ASSERT_TRUE(Until([&] { return late.Find() == 1; }));
+  ASSERT_TRUE(late.Join(0, "Dee"));
+  third.EndSession();
+  EXPECT_TRUE(Until([&] { return late.State() == MplaySessionState::None; }));
+}
+
+// Connections that never ask to join are dropped, so they cannot hold
+// the host's slots.
+TEST_F(MplaySessionTest, ConnectionsThatNeverAskToJoinAreDropped) {
+  host.Config().joinWaitMs = 300;
+  ASSERT_TRUE(host.Create("Arena", 2, "Ann"));  // two slots: one player, one to refuse
+  std::vector<ENetHost*> strangers;
+  ENetAddress at{};
+  enet_address_set_host_ip(&at, "127.0.0.1");
+  at.port = port;
+  for (int i = 0; i < 2; ++i) {
+    ENetHost* h = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(enet_host_connect(h, &at, 2, 0), nullptr);
+    strangers.push_back(h);
+  }
+  // Both connect and then say nothing.
+  int connected = 0;
+  EXPECT_TRUE(Until([&] {
+    ENetEvent e;
+    for (ENetHost* h : strangers)
+      while (enet_host_service(h, &e, 0) > 0) connected += e.type == ENET_EVENT_TYPE_CONNECT;
+    return connected == 2;
+  }));
+  // Once they are dropped the slots are free again.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  bool joined = false;
+  while (!joined && std::chrono::steady_clock::now() < end) {
+    if (joiner.Find() == 1) joined = joiner.Join(0, "Bob");
+  }
+  EXPECT_TRUE(joined);
+  for (ENetHost* h : strangers) enet_host_destroy(h);
 }
 
 }  // namespace
