@@ -1,6 +1,7 @@
-// Two real runners on 127.0.0.1: one hosts, the other finds the session,
+// Real runners on 127.0.0.1. Two: one hosts, the other finds the session,
 // joins, sends a message and gets the answer; then it leaves and the host
-// sees it go. Each runner ends by itself within seconds.
+// sees it go. Four: three join (one late), the host leaves, and the session
+// goes on under the first in line. Each runner ends by itself within seconds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,13 +13,25 @@
 
 namespace {
 
-TEST(Multiplayer, TwoRunnersExchangeAMessage) {
-  const std::string dir = MakeTempDir("mplay");
-  ProcessResult packed = RunProcess(
-      {BinPath("ludora"), "pack", std::string(LUDORA_SOURCE_DIR) + "/tests/games/mplay", "-o", dir + "/game"});
-  ASSERT_EQ(packed.exitStatus, 0) << packed.err;
+bool Has(const ProcessResult& r, const std::string& line) { return r.out.find(line) != std::string::npos; }
+
+class Multiplayer : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir("mplay");
+    ProcessResult packed = RunProcess(
+        {BinPath("ludora"), "pack", std::string(LUDORA_SOURCE_DIR) + "/tests/games/mplay", "-o", dir + "/game"});
+    ASSERT_EQ(packed.exitStatus, 0) << packed.err;
+    env = {"LUDORA_HEADLESS=1", "LUDORA_DATA_HOME=" + dir + "/data"};
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string dir;
+  std::vector<std::string> env;
+};
+
+TEST_F(Multiplayer, TwoRunnersExchangeAMessage) {
   const std::string address = "127.0.0.1:" + std::to_string(46000 + getpid() % 500 * 10);
-  const std::vector<std::string> env = {"LUDORA_HEADLESS=1", "LUDORA_DATA_HOME=" + dir + "/data"};
   ProcessResult host, joiner;
   std::thread hosting([&] { host = RunProcess({dir + "/game", "host", address}, env, dir, 30); });
   // The host is up well before the joiner's search ends.
@@ -31,7 +44,35 @@ TEST(Multiplayer, TwoRunnersExchangeAMessage) {
   EXPECT_NE(host.out.find("players 1"), std::string::npos) << host.out;
   EXPECT_NE(joiner.out.find("found Arena"), std::string::npos) << joiner.out;
   EXPECT_NE(joiner.out.find("answer pong"), std::string::npos) << joiner.out;
-  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Multiplayer, FourRunnersKeepPlayingWhenTheHostLeaves) {
+  const std::string address = "127.0.0.1:" + std::to_string(46001 + getpid() % 500 * 10);
+  const char* roles[] = {"leader", "first", "second", "late"};
+  ProcessResult r[4];
+  std::vector<std::thread> runs;
+  for (int i = 0; i < 4; ++i)
+    runs.emplace_back([&, i] { r[i] = RunProcess({dir + "/game", roles[i], address}, env, dir, 60); });
+  for (std::thread& t : runs) t.join();
+  for (const ProcessResult& p : r) EXPECT_EQ(p.exitStatus, 0) << p.out << p.err;
+  const ProcessResult &ann = r[0], &bob = r[1], &cy = r[2], &dee = r[3];
+  EXPECT_TRUE(Has(ann, "got Bob from Bob") && Has(ann, "got Cy from Cy")) << ann.out;
+  EXPECT_TRUE(Has(ann, "players 4") && Has(ann, "left")) << ann.out;
+  EXPECT_TRUE(Has(bob, "answer pong") && Has(cy, "answer pong")) << bob.out << cy.out;
+  // The first in line hosts: Bob or Cy, whoever joined first; never Dee.
+  ASSERT_NE(Has(bob, "now hosting"), Has(cy, "now hosting")) << bob.out << cy.out;
+  EXPECT_FALSE(Has(dee, "now hosting")) << dee.out;
+  const ProcessResult& next = Has(bob, "now hosting") ? bob : cy;
+  const ProcessResult& other = Has(bob, "now hosting") ? cy : bob;
+  const std::string nextName = &next == &bob ? "Bob" : "Cy";
+  const std::string otherName = &next == &bob ? "Cy" : "Bob";
+  EXPECT_TRUE(Has(next, "hello from " + otherName + " as " + otherName)) << next.out;
+  EXPECT_TRUE(Has(next, "hello from Dee as Dee")) << next.out;
+  EXPECT_TRUE(Has(next, "players 1")) << next.out;
+  for (const ProcessResult* p : {&other, &dee}) {
+    EXPECT_TRUE(Has(*p, "host gone") && Has(*p, "same id")) << p->out;
+    EXPECT_TRUE(Has(*p, "welcome from " + nextName)) << p->out;
+  }
 }
 
 }  // namespace
