@@ -1,7 +1,10 @@
 // Real runners on 127.0.0.1. Two: one hosts, the other finds the session,
 // joins, sends a message and gets the answer; then it leaves and the host
 // sees it go. Four: three join (one late), the host leaves, and the session
-// goes on under the first in line. Each runner ends by itself within seconds.
+// goes on under the first in line. Two again, each in a network namespace
+// of its own joined by a veth pair: the joiner finds the host by broadcast
+// over a real interface (needs root; skipped otherwise). Each runner ends
+// by itself within seconds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -73,6 +76,72 @@ TEST_F(Multiplayer, FourRunnersKeepPlayingWhenTheHostLeaves) {
     EXPECT_TRUE(Has(*p, "host gone") && Has(*p, "same id")) << p->out;
     EXPECT_TRUE(Has(*p, "welcome from " + nextName)) << p->out;
   }
+}
+
+std::string IpTool() {
+  for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"})
+    if (access(path, X_OK) == 0) return path;
+  return "ip";
+}
+
+// Two network namespaces joined by a veth pair, removed again when it goes.
+class NetworkPair {
+ public:
+  NetworkPair() {
+    std::string tag = std::to_string(getpid() % 100000);
+    host = "ludora-h" + tag;
+    joiner = "ludora-j" + tag;
+    std::string subnet = "10.213." + std::to_string(getpid() % 250) + ".";
+    hostAddress = subnet + "1";
+    const std::string vh = "vlh" + tag, vj = "vlj" + tag;
+    const std::vector<std::vector<std::string>> steps = {
+        {"ip", "netns", "add", host},
+        {"ip", "netns", "add", joiner},
+        {"ip", "link", "add", vh, "type", "veth", "peer", "name", vj},
+        {"ip", "link", "set", vh, "netns", host},
+        {"ip", "link", "set", vj, "netns", joiner},
+        {"ip", "-n", host, "addr", "add", hostAddress + "/24", "dev", vh},
+        {"ip", "-n", joiner, "addr", "add", subnet + "2/24", "dev", vj},
+        {"ip", "-n", host, "link", "set", "lo", "up"},
+        {"ip", "-n", joiner, "link", "set", "lo", "up"},
+        {"ip", "-n", host, "link", "set", vh, "up"},
+        {"ip", "-n", joiner, "link", "set", vj, "up"},
+        // A broadcast to 255.255.255.255 leaves through the default route.
+        {"ip", "-n", joiner, "route", "add", "default", "dev", vj},
+    };
+    for (auto step : steps) {
+      step[0] = ip;
+      ProcessResult r = RunProcess(step, {}, "", 10);
+      if (r.exitStatus != 0) {
+        failure = "ip " + step[1] + " " + step[2] + ": " + r.err;
+        return;
+      }
+    }
+  }
+  ~NetworkPair() {
+    RunProcess({ip, "netns", "del", host}, {}, "", 10);
+    RunProcess({ip, "netns", "del", joiner}, {}, "", 10);
+  }
+  const std::string ip = IpTool();
+  std::string host, joiner, hostAddress, failure;
+};
+
+TEST_F(Multiplayer, HostAndJoinerInTwoNetworkNamespaces) {
+  if (geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  NetworkPair net;
+  if (!net.failure.empty()) GTEST_SKIP() << "no network namespaces here: " << net.failure;
+  const std::string port = std::to_string(6510 + getpid() % 500);
+  ProcessResult host, joiner;
+  std::thread hosting([&] {
+    host = RunProcess({net.ip, "netns", "exec", net.host, dir + "/game", "host", net.hostAddress + ":" + port},
+                      env, dir, 30);
+  });
+  joiner = RunProcess({net.ip, "netns", "exec", net.joiner, dir + "/game", "join", ":" + port}, env, dir, 30);
+  hosting.join();
+  EXPECT_EQ(host.exitStatus, 0) << host.err;
+  EXPECT_EQ(joiner.exitStatus, 0) << joiner.err;
+  EXPECT_TRUE(Has(host, "got 7 ping from Bob")) << host.out;
+  EXPECT_TRUE(Has(joiner, "found Arena") && Has(joiner, "answer pong")) << joiner.out;
 }
 
 }  // namespace
