@@ -503,6 +503,10 @@ void CMplaySession::HandleEvent(ENetEvent& e) {
       break;
     }
     case ENET_EVENT_TYPE_CONNECT:
+      if (config_.lostAfterMs > 0) {
+        auto ms = static_cast<enet_uint32>(config_.lostAfterMs);
+        enet_peer_timeout(e.peer, 0, ms, ms);
+      }
       if (e.peer != hostPeer_) strangers_[e.peer] = NowMs() + config_.joinWaitMs;
       break;
     case ENET_EVENT_TYPE_DISCONNECT:

@@ -27,6 +27,8 @@ struct RMplayConfig {
   int findWaitMs = 200;
   int joinWaitMs = 3000;
   int leaveWaitMs = 500;
+  // A connection silent this long is lost (0: ENet's own, 5 to 30 s).
+  int lostAfterMs = 0;
   // What arrived and waits for the game beyond this is dropped, so a
   // flooding peer cannot grow memory while the game does not read.
   size_t inboxMessages = 100000;

@@ -332,6 +332,23 @@ TEST_F(MplaySessionTest, ASilentNextHostIsPassedOver) {
   EXPECT_TRUE(Until([&] { return late.State() == MplaySessionState::None; }));
 }
 
+// A host that vanishes without a word is lost after the silence allowed,
+// and the session moves on as when it leaves.
+TEST_F(MplaySessionTest, AVanishedHostIsReplacedToo) {
+  for (CMplaySession* s : {&host, &joiner, &third}) s->Config().lostAfterMs = 600;
+  host.SetMigration(true);
+  ThreePlayers();
+  frozen.insert(&host);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < end && joiner.State() != MplaySessionState::Created)
+    Until([&] { return joiner.State() == MplaySessionState::Created; });
+  ASSERT_EQ(joiner.State(), MplaySessionState::Created);
+  ASSERT_TRUE(Until([&] { return !third.Migrating() && third.Players().size() == 2; }));
+  EXPECT_EQ(Names(third), (std::set<std::string>{"Bob", "Cy"}));
+  ASSERT_TRUE(third.Send(joiner.OwnId(), 1, RValue(1.0), true));
+  EXPECT_TRUE(Until([&] { return joiner.Count(0) == 1; }));
+}
+
 // Connections that never ask to join are dropped, so they cannot hold
 // the host's slots.
 TEST_F(MplaySessionTest, ConnectionsThatNeverAskToJoinAreDropped) {
