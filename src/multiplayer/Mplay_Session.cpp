@@ -411,6 +411,11 @@ void CMplaySession::DriveMigration() {
       AdoptRoster(joinAnswer_);
       return;
     }
+    // The new host no longer waits for this player: the session went on without it.
+    if (joinAnswer_.refusal == MplayRefusal::NotPlayer) {
+      enet_peer_disconnect_now(hostPeer_, 0);
+      return LoseSession();
+    }
   } else if (NowMs() < candidateEnd_) {
     if (hostPeer_->state == ENET_PEER_STATE_CONNECTED && NowMs() >= nextAsk_) {
       RMplayPacket ask;

@@ -332,6 +332,20 @@ TEST_F(MplaySessionTest, ASilentNextHostIsPassedOver) {
   EXPECT_TRUE(Until([&] { return late.State() == MplaySessionState::None; }));
 }
 
+// A player that comes back after the new host stopped waiting for it is
+// refused and out of the session; the others go on without it.
+TEST_F(MplaySessionTest, APlayerBackTooLateIsRefused) {
+  joiner.Config().joinWaitMs = 300;  // the new host waits twice this
+  host.SetMigration(true);
+  ThreePlayers();
+  frozen.insert(&third);
+  host.EndSession();
+  ASSERT_TRUE(Until([&] { return joiner.State() == MplaySessionState::Created && joiner.Players().size() == 1; }));
+  frozen.clear();
+  ASSERT_TRUE(Until([&] { return third.State() == MplaySessionState::None; }));
+  EXPECT_EQ(Names(joiner), (std::set<std::string>{"Bob"}));
+}
+
 // A host that vanishes without a word is lost after the silence allowed,
 // and the session moves on as when it leaves.
 TEST_F(MplaySessionTest, AVanishedHostIsReplacedToo) {
