@@ -47,6 +47,14 @@ class MplaySessionTest : public testing::Test {
     ASSERT_TRUE(late.InitTcpip(address));
   }
 
+  // Ends every session while all engines still answer, so no destructor
+  // waits on an engine already gone.
+  void TearDown() override {
+    frozen.clear();
+    for (CMplaySession* s : {&host, &joiner, &third, &late}) s->End();
+    for (CMplaySession* s : {&host, &joiner, &third, &late}) s->Config().whileWaiting = nullptr;
+  }
+
   // A frozen engine is not serviced: a runner that hangs or vanished.
   void ServiceOthers(CMplaySession* except) {
     for (CMplaySession* s : {&host, &joiner, &third, &late})
@@ -86,8 +94,8 @@ class MplaySessionTest : public testing::Test {
 
   uint16_t port = 0;
   std::string address;
-  CMplaySession host, joiner, third, late;
   std::set<CMplaySession*> frozen;
+  CMplaySession host, joiner, third, late;
 };
 
 TEST_F(MplaySessionTest, CreateFindJoinAndPlayers) {
