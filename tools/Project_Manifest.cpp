@@ -100,8 +100,39 @@ void SaveProject(const std::string& dir) {
   if (!out) throw ProjectError(w.Path(kManifest) + ": cannot write the manifest");
 }
 
+namespace {
+
+// The pictures the manifest's sprites, backgrounds and fonts name, in the
+// order reading them asks for them; what is not a file name is left to the
+// reader to refuse.
+std::vector<std::pair<std::string, int>> PicturesOf(const json& g, const std::string& dir) {
+  std::vector<std::pair<std::string, int>> out;
+  auto add = [&](const json* j, int channels) {
+    if (j && j->is_string()) out.emplace_back(dir + "/" + j->get<std::string>(), channels);
+  };
+  auto field = [](const json& j, const char* key) -> const json* {
+    return j.is_object() && j.contains(key) ? &j[key] : nullptr;
+  };
+  auto list = [&](const json& j, const char* key) {
+    const json* l = field(j, key);
+    return l && l->is_array() ? *l : json::array();
+  };
+  for (const json& s : list(g, "sprites")) {
+    for (const json& f : list(s, "frames")) add(&f, 4);
+    for (const json& m : list(s, "masks")) add(field(m, "image"), 1);
+  }
+  for (const json& b : list(g, "backgrounds")) add(field(b, "image"), 4);
+  for (const json& f : list(g, "fonts")) add(field(f, "texture"), 1);
+  return out;
+}
+
+}  // namespace
+
 void LoadProject(const std::string& dir) {
   ClearGameData();
+  struct Ahead {
+    ~Ahead() { StopPngAhead(); }
+  } ahead;
   ProjectReader r{dir, {}};
   std::string manifest = dir + "/" + kManifest;
   std::ifstream in(manifest);
@@ -125,6 +156,7 @@ void LoadProject(const std::string& dir) {
     }
   }
   DebugMode = r.Bool(g, "debug", "", false);
+  StartPngAhead(PicturesOf(g, dir));
   LoadSettingsJson(r, g);
   LoadExtensionsJson(r, g);
   LoadTriggersJson(r, g);

@@ -26,7 +26,7 @@ constexpr LibraryPackage kPackages[] = {
     {"libffi.so.8", "libffi8"},            {"libz.so.1", "zlib1g"},
     {"libsqlite3.so.0", "libsqlite3-0"},   {"libstdc++.so.6", "libstdc++6"},
     {"libgcc_s.so.1", "libgcc-s1"},        {"libm.so.6", "libc6"},
-    {"libc.so.6", "libc6"},
+    {"libc.so.6", "libc6"},                {"libdeflate.so.0", "libdeflate0"},
     {"libopenal.so.1", "libopenal1"},      {"libsndfile.so.1", "libsndfile1"},
     {"libmpg123.so.0", "libmpg123-0"},     {"libfluidsynth.so.3", "libfluidsynth3"},
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Tool_Commands.h"
+#include "Tool_Progress.h"
 #include "Tool_Project.h"
 #include "loader/Game_Load.h"
 #include "loader/Game_Sections.h"
@@ -76,7 +77,8 @@ bool WriteGame(const std::string& runnerPath, const std::string& out) {
   }
   game.Bytes().resize(size_t(offset), 0);
   game.Seek(offset);
-  WriteGameData(game, uint32_t(GameId) ^ 0x9E3779B9u);
+  WriteGameData(game, uint32_t(GameId) ^ 0x9E3779B9u, ReportProgress);
+  EndProgress();
   // Missing folders of the output are made, as unpack does.
   const std::filesystem::path parent = std::filesystem::path(out).parent_path();
   std::error_code made;

@@ -44,7 +44,7 @@ void WritePng(const std::string& path, const RImage& image) {
     throw ProjectError(path + ": cannot write the picture (" + png.message + ")");
 }
 
-RImage ReadPng(const std::string& path, int channels) {
+RImage ReadPngFile(const std::string& path, int channels) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str()))

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A bad project: the message names the file and the field.
@@ -31,7 +32,16 @@ struct RImage {
   std::vector<uint8_t> pixels;
 };
 void WritePng(const std::string& path, const RImage& image);
+// A PNG file as 8-bit R, G, B, A (4 channels) or grey (1); ProjectError
+// when it cannot be read. ReadPng takes the picture decoded ahead when it
+// is one (Tool_PngAhead.cpp).
+RImage ReadPngFile(const std::string& path, int channels);
 RImage ReadPng(const std::string& path, int channels);
+// Decodes these pictures (path, channels) on a second thread, in this
+// order, for the ReadPng calls that will ask for them; StopPngAhead ends it
+// and drops what was not asked for.
+void StartPngAhead(std::vector<std::pair<std::string, int>> pictures);
+void StopPngAhead();
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -11,6 +11,10 @@ class CStream;
 // Reads the scrambled body at the stream's position (counts, fillers, table,
 // length, bytes) and returns the payload. StreamError when damaged.
 std::vector<uint8_t> UnscrambleBody(CStream& s);
+// The same without a copy: the stream's own bytes are unscrambled where they
+// are, and the span over them is the payload.
+struct RByteSpan;
+RByteSpan UnscrambleBodyInPlace(CStream& s);
 
 // Writes payload as a scrambled body with a table and fillers made from
 // seed.

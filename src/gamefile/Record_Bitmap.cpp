@@ -18,7 +18,8 @@ void StreamFieldReader::Pixels(const char*, int32_t& w, int32_t& h, int bytes,
     ok = false;
     return;
   }
-  pixels = s_.ReadBytes(len);
+  const uint8_t* p = s_.ReadSpan(len);
+  pixels.assign(p, p + len);
 }
 
 void StreamFieldReader::Bits(const char*, int32_t& w, int32_t& h, std::vector<uint8_t>& bits,
@@ -27,7 +28,12 @@ void StreamFieldReader::Bits(const char*, int32_t& w, int32_t& h, std::vector<ui
   int64_t count = int64_t(w) * h;
   if (count * 4 > s_.Remaining()) throw StreamError("mask larger than its block");
   bits.resize(size_t(count));
-  for (int64_t i = 0; i < count; ++i) bits[size_t(i)] = s_.ReadBoolean() ? 1 : 0;
+  // A stored boolean is true when its 32-bit value is above 0.
+  const uint8_t* p = s_.ReadSpan(count * 4);
+  for (int64_t i = 0; i < count; ++i, p += 4) {
+    const int32_t v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    bits[size_t(i)] = v > 0 ? 1 : 0;
+  }
 }
 
 bool RBitmapRecord::LoadFromStream(CStream& s) {

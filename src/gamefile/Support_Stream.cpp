@@ -1,13 +1,20 @@
 #include "gamefile/Support_Stream.h"
 
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 int64_t StreamInflateLimit = int64_t(256) << 20;
-int64_t StreamInflateBudget = -1;
+std::atomic<int64_t> StreamInflateBudget{-1};
 int64_t LoadInflateTotal = int64_t(2) << 30;
 
 namespace {
@@ -44,6 +51,10 @@ bool CStream::LoadFromFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   std::vector<uint8_t> bytes;
+  // One allocation of the file's size when it has one; read on past it in
+  // case it grew.
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) bytes.reserve(size_t(st.st_size));
   uint8_t buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
@@ -51,6 +62,8 @@ bool CStream::LoadFromFile(const std::string& path) {
   std::fclose(f);
   if (!ok) return false;
   data_ = std::move(bytes);
+  span_ = {};
+  released_ = 0;
   pos_ = 0;
   return true;
 }
@@ -58,9 +71,27 @@ bool CStream::LoadFromFile(const std::string& path) {
 bool CStream::SaveToFile(const std::string& path) const {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  bool ok = data_.empty() || std::fwrite(data_.data(), 1, data_.size(), f) == data_.size();
+  const size_t size = size_t(Size());
+  bool ok = size == 0 || std::fwrite(Data(), 1, size, f) == size;
   ok = (std::fclose(f) == 0) && ok;
   return ok;
+}
+
+void CStream::Own() const {
+  if (!span_.data) return;
+  data_.assign(span_.data, span_.data + span_.size);
+  span_ = {};
+}
+
+const std::vector<uint8_t>& CStream::Bytes() const {
+  Own();
+  return data_;
+}
+
+std::vector<uint8_t>& CStream::Bytes() {
+  Own();
+  released_ = 0;
+  return data_;
 }
 
 void CStream::Seek(int64_t position) {
@@ -72,15 +103,48 @@ void CStream::Need(int64_t count) const {
   if (count < 0 || count > Remaining()) throw StreamError("read past the end of the stream");
 }
 
+const uint8_t* CStream::ReadSpan(int64_t count) {
+  Need(count);
+  const uint8_t* at = Data() + pos_;
+  pos_ += count;
+  return at;
+}
+
+RByteSpan CStream::ReadMutableSpan(int64_t count) {
+  Need(count);
+  RByteSpan out;
+  out.data = (span_.data ? span_.data : data_.data()) + pos_;
+  out.size = count;
+  out.keep = span_.keep;
+  out.release = span_.release;
+  pos_ += count;
+  return out;
+}
+
+void CStream::ReleaseBefore(int64_t position) {
+  if (!span_.data || !span_.release) return;
+  position = std::clamp<int64_t>(position, 0, pos_);
+  // Whole pages only, counted from the span's start (its first page may be
+  // shared with bytes before it, so it is never given back).
+  constexpr int64_t kPage = 4096;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(span_.data);
+  const uintptr_t firstPage = (start + kPage - 1) & ~uintptr_t(kPage - 1);
+  const uintptr_t end = (start + uintptr_t(position)) & ~uintptr_t(kPage - 1);
+  const uintptr_t from = std::max<uintptr_t>(firstPage, start + uintptr_t(released_));
+  if (end <= from) return;
+  span_.release(reinterpret_cast<uint8_t*>(from), int64_t(end - from));
+  released_ = int64_t(end - start);
+}
+
 void CStream::ReadRaw(void* out, int64_t count) {
   Need(count);
-  if (count) std::memcpy(out, data_.data() + pos_, size_t(count));
+  if (count) std::memcpy(out, Data() + pos_, size_t(count));
   pos_ += count;
 }
 
 std::vector<uint8_t> CStream::ReadBytes(int64_t count) {
   Need(count);
-  std::vector<uint8_t> out(data_.begin() + pos_, data_.begin() + pos_ + count);
+  std::vector<uint8_t> out(Data() + pos_, Data() + pos_ + count);
   pos_ += count;
   return out;
 }
@@ -92,15 +156,14 @@ void CStream::Skip(int64_t count) {
 
 int32_t CStream::ReadInteger() {
   Need(4);
-  uint32_t v = LoadLE32(data_.data() + pos_);
+  uint32_t v = LoadLE32(Data() + pos_);
   pos_ += 4;
   return static_cast<int32_t>(v);
 }
 
 double CStream::ReadReal() {
   Need(8);
-  uint64_t bits = uint64_t(LoadLE32(data_.data() + pos_)) |
-                  uint64_t(LoadLE32(data_.data() + pos_ + 4)) << 32;
+  uint64_t bits = uint64_t(LoadLE32(Data() + pos_)) | uint64_t(LoadLE32(Data() + pos_ + 4)) << 32;
   pos_ += 8;
   double d;
   std::memcpy(&d, &bits, 8);
@@ -112,7 +175,7 @@ bool CStream::ReadBoolean() { return ReadInteger() > 0; }
 std::string CStream::ReadString() {
   int32_t len = ReadInteger();
   Need(len);
-  std::string s(reinterpret_cast<const char*>(data_.data() + pos_), size_t(len));
+  std::string s(reinterpret_cast<const char*>(Data() + pos_), size_t(len));
   pos_ += len;
   return s;
 }
@@ -131,7 +194,7 @@ std::unique_ptr<CStream> CStream::ReadBlock() {
 std::unique_ptr<CStream> CStream::ReadCompressedBlock() {
   int32_t len = ReadInteger();
   Need(len);
-  auto out = std::make_unique<CStream>(InflateBytes(data_.data() + pos_, len));
+  auto out = std::make_unique<CStream>(InflateSpan(Data() + pos_, len));
   pos_ += len;
   return out;
 }
@@ -145,6 +208,7 @@ std::optional<std::vector<uint8_t>> CStream::ReadImage() {
 
 void CStream::WriteRaw(const void* bytes, int64_t count) {
   if (count <= 0) return;
+  Own();
   if (pos_ + count > Size()) data_.resize(size_t(pos_ + count));
   std::memcpy(data_.data() + pos_, bytes, size_t(count));
   pos_ += count;
@@ -186,44 +250,124 @@ void CStream::WriteImage(const std::optional<std::vector<uint8_t>>& bmp) {
   if (bmp) WriteCompressedBlock(*bmp);
 }
 
-std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count) {
+namespace {
+
+[[noreturn]] void BudgetExceeded() {
+  throw StreamError("the compressed blocks together inflate past " + std::to_string(LoadInflateTotal >> 20) +
+                    " MB");
+}
+
+// Takes `count` bytes from the load's budget, when one is set.
+void TakeBudget(int64_t count) {
+  int64_t left = StreamInflateBudget.load();
+  while (left >= 0) {
+    if (count > left) BudgetExceeded();
+    if (StreamInflateBudget.compare_exchange_weak(left, left - count)) return;
+  }
+}
+
+// The streaming inflater: any size, growing as it goes.
+std::vector<uint8_t> InflateStreaming(const uint8_t* bytes, int64_t count) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) throw StreamError("cannot start the decompressor");
   std::vector<uint8_t> out;
   uint8_t buf[kChunk];
   int64_t consumed = 0;
   int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    if (z.avail_in == 0 && consumed < count) {
-      int64_t take = std::min<int64_t>(kChunk, count - consumed);
-      z.next_in = const_cast<uint8_t*>(bytes + consumed);
-      z.avail_in = uInt(take);
-      consumed += take;
+  try {
+    while (rc != Z_STREAM_END) {
+      if (z.avail_in == 0 && consumed < count) {
+        int64_t take = std::min<int64_t>(kChunk, count - consumed);
+        z.next_in = const_cast<uint8_t*>(bytes + consumed);
+        z.avail_in = uInt(take);
+        consumed += take;
+      }
+      z.next_out = buf;
+      z.avail_out = kChunk;
+      uInt inBefore = z.avail_in;
+      rc = inflate(&z, Z_NO_FLUSH);
+      size_t produced = kChunk - z.avail_out;
+      bool stalled = produced == 0 && z.avail_in == inBefore && consumed == count;
+      if ((rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) || stalled)
+        throw StreamError("damaged compressed block");
+      if (int64_t(out.size() + produced) > StreamInflateLimit) throw StreamError("compressed block too large");
+      TakeBudget(int64_t(produced));
+      out.insert(out.end(), buf, buf + produced);
     }
-    z.next_out = buf;
-    z.avail_out = kChunk;
-    uInt inBefore = z.avail_in;
-    rc = inflate(&z, Z_NO_FLUSH);
-    size_t produced = kChunk - z.avail_out;
-    bool stalled = produced == 0 && z.avail_in == inBefore && consumed == count;
-    if ((rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) || stalled) {
-      inflateEnd(&z);
-      throw StreamError("damaged compressed block");
-    }
-    if (int64_t(out.size() + produced) > StreamInflateLimit) {
-      inflateEnd(&z);
-      throw StreamError("compressed block too large");
-    }
-    if (StreamInflateBudget >= 0 && int64_t(out.size() + produced) > StreamInflateBudget) {
-      inflateEnd(&z);
-      throw StreamError("the compressed blocks together inflate past " +
-                        std::to_string(LoadInflateTotal >> 20) + " MB");
-    }
-    out.insert(out.end(), buf, buf + produced);
+  } catch (...) {
+    inflateEnd(&z);
+    throw;
   }
   inflateEnd(&z);
-  if (StreamInflateBudget >= 0) StreamInflateBudget -= int64_t(out.size());
   return out;
+}
+
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One whole-buffer decompressor per thread.
+libdeflate_decompressor* Decompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
+  if (!d) throw StreamError("cannot start the decompressor");
+  return d.get();
+}
+
+std::shared_ptr<void> Owned(void* memory) { return std::shared_ptr<void>(memory, [](void* p) { std::free(p); }); }
+
+}  // namespace
+
+RByteSpan InflateSpan(const uint8_t* bytes, int64_t count) {
+  // Whole-buffer inflation is about twice as fast as streaming, but needs
+  // room for the result: a generous guess, whose untouched pages cost no
+  // memory. A block that inflates past it takes the streaming way, which
+  // also gives the size limit's and the budget's errors.
+  const int64_t guess = std::min<int64_t>(StreamInflateLimit, count * 8 + 4096);
+  uint8_t* out = static_cast<uint8_t*>(std::malloc(size_t(std::max<int64_t>(guess, 1))));
+  if (!out) throw std::bad_alloc();
+  size_t produced = 0;
+  const libdeflate_result r =
+      bytes ? libdeflate_zlib_decompress(Decompressor(), bytes, size_t(count), out, size_t(guess), &produced)
+            : LIBDEFLATE_BAD_DATA;
+  if (r == LIBDEFLATE_SUCCESS) {
+    try {
+      TakeBudget(int64_t(produced));
+    } catch (...) {
+      std::free(out);
+      throw;
+    }
+    // Large blocks are their own mappings: shrinking them moves nothing.
+    if (void* fitted = std::realloc(out, std::max<size_t>(produced, 1))) out = static_cast<uint8_t*>(fitted);
+    return RByteSpan{out, int64_t(produced), Owned(out), {}};
+  }
+  std::free(out);
+  if (r != LIBDEFLATE_INSUFFICIENT_SPACE) throw StreamError("damaged compressed block");
+  std::vector<uint8_t> streamed = InflateStreaming(bytes, count);
+  auto keep = std::make_shared<std::vector<uint8_t>>(std::move(streamed));
+  return RByteSpan{keep->data(), int64_t(keep->size()), keep, {}};
+}
+
+std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count) {
+  RByteSpan span = InflateSpan(bytes, count);
+  return std::vector<uint8_t>(span.data, span.data + span.size);
+}
+
+RByteSpan MapFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st;
+  void* at = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    at = mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (at == MAP_FAILED) return {};
+  const size_t size = size_t(st.st_size);
+  RByteSpan span;
+  span.data = static_cast<uint8_t*>(at);
+  span.size = int64_t(size);
+  span.keep = std::shared_ptr<void>(at, [size](void* p) { munmap(p, size); });
+  span.release = [](uint8_t* from, int64_t n) { madvise(from, size_t(n), MADV_DONTNEED); };
+  return span;
 }
 
 std::vector<uint8_t> DeflateBytes(const std::vector<uint8_t>& bytes, CompressionLevel level) {

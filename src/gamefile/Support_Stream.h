@@ -4,6 +4,7 @@
 // anything is allocated; every failure is one StreamError.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,30 +27,59 @@ extern int64_t StreamInflateLimit;
 // What all blocks inflated while it is set may come to together: the loader
 // sets it to LoadInflateTotal (2 GB; tests lower it) for one game file, so
 // that many blocks each under the limit cannot add up to a decompression
-// bomb. Negative: unset.
-extern int64_t StreamInflateBudget;
+// bomb. Negative: unset. Blocks may be inflated on two threads at once.
+extern std::atomic<int64_t> StreamInflateBudget;
 extern int64_t LoadInflateTotal;
+
+// Bytes a stream reads without owning them as a vector: an inflated block
+// or a mapped file. `keep` holds them alive; `release`, when set, gives the
+// memory of a byte range back to the system (read past, never read again).
+struct RByteSpan {
+  uint8_t* data = nullptr;
+  int64_t size = 0;
+  std::shared_ptr<void> keep;
+  std::function<void(uint8_t* from, int64_t count)> release;
+};
 
 class CStream {
  public:
   CStream() = default;
   explicit CStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+  // Reads `span` in place; writing or asking for Bytes() first copies it.
+  explicit CStream(RByteSpan span) : span_(std::move(span)) {}
 
   // Whole-file helpers; false when the file cannot be read or written.
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path) const;
 
+  // Whether the stream reads a span rather than bytes of its own.
+  bool IsSpan() const { return span_.data != nullptr; }
+  // Empties the stream and gives its memory back.
   void Clear() {
-    data_.clear();
+    std::vector<uint8_t>().swap(data_);
+    span_ = {};
+    released_ = 0;
     pos_ = 0;
   }
-  int64_t Size() const { return static_cast<int64_t>(data_.size()); }
+  int64_t Size() const { return span_.data ? span_.size : static_cast<int64_t>(data_.size()); }
   int64_t Position() const { return pos_; }
   int64_t Remaining() const { return Size() - pos_; }
   // Positions anywhere in 0..Size(); outside that is a StreamError.
   void Seek(int64_t position);
-  const std::vector<uint8_t>& Bytes() const { return data_; }
-  std::vector<uint8_t>& Bytes() { return data_; }
+  const std::vector<uint8_t>& Bytes() const;
+  std::vector<uint8_t>& Bytes();
+  // The bytes at the position, `count` of them (checked), without copying;
+  // the position moves past them. Valid while the stream lives unchanged.
+  const uint8_t* ReadSpan(int64_t count);
+  // The same bytes as a span of their own that may be changed in place and
+  // outlives this stream when it reads a span (else it lives as long as
+  // this stream).
+  RByteSpan ReadMutableSpan(int64_t count);
+  // Gives back the memory of whole pages before `position` (at most the
+  // position read to), which are never read again (a stream over a span
+  // with a release; otherwise nothing).
+  void ReleaseBefore(int64_t position);
+  void ReleaseRead() { ReleaseBefore(pos_); }
 
   // ---- reading (each advances the position) ----
   void ReadRaw(void* out, int64_t count);
@@ -80,7 +110,11 @@ class CStream {
 
  private:
   void Need(int64_t count) const;
-  std::vector<uint8_t> data_;
+  const uint8_t* Data() const { return span_.data ? span_.data : data_.data(); }
+  void Own() const;  // copies a span into data_
+  mutable std::vector<uint8_t> data_;
+  mutable RByteSpan span_;
+  int64_t released_ = 0;  // bytes of the span given back
   int64_t pos_ = 0;
 };
 
@@ -93,8 +127,15 @@ void CompressStream(const CStream& source, CStream& target,
 std::vector<uint8_t> DeflateBytes(const std::vector<uint8_t>& bytes,
                                   CompressionLevel level = CompressionLevel::Default);
 // Inflates one zlib stream; StreamError when damaged, truncated or larger
-// than StreamInflateLimit.
+// than StreamInflateLimit. Safe on two threads at once.
 std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count);
+// The same, into memory of its own that a stream reads in place.
+RByteSpan InflateSpan(const uint8_t* bytes, int64_t count);
+
+// The whole file mapped privately: reading faults its pages in, writing
+// changes only this process's copy, and ranges read past can be given back.
+// Empty span when the file cannot be opened or mapped.
+RByteSpan MapFile(const std::string& path);
 
 // Two upper-case hexadecimal digits per byte of the whole stream.
 std::string StreamToHex(const CStream& stream);

@@ -160,7 +160,7 @@ BUILTIN(SpriteMergeFn) {
   if (!src) return;
   if (dst == src) {
     CSprite copy;
-    copy.frames = src->frames;
+    copy.frames = SpriteFrameImages(*src);
     SpriteMerge(*dst, copy);
   } else {
     SpriteMerge(*dst, *src);
@@ -221,8 +221,8 @@ BUILTIN(BackgroundSetAlphaFn) {
   CBackground* b = Backgrounds.Get(ArgInt(args, 0));
   const CBackground* o = Backgrounds.Get(ArgInt(args, 1));
   if (!b || !o) return;
-  TBitmap32 img = RecordToBitmap(b->image);
-  img.AlphaFrom(RecordToBitmap(o->image));
+  TBitmap32 img = RecordToBitmap(BackgroundImage(*b));
+  img.AlphaFrom(RecordToBitmap(BackgroundImage(*o)));
   BackgroundSetImage(*b, img);
 }
 int NewBackground(TBitmap32 img, bool removeBack, bool smooth) {
@@ -293,9 +293,9 @@ BUILTIN(BackgroundDeleteFn) {
 BUILTIN(BackgroundDuplicateFn) {
   const CBackground* b = ArgResource(Backgrounds, args, 0, "Trying to duplicate non-existing background.");
   if (!b) return;
-  MemoryReserve(int64_t(b->image.pixels.size()) * 2, "a background");
+  MemoryReserve(int64_t(b->image.width) * std::max(b->image.height, 0) * 8, "a background");
   auto copy = std::make_unique<CBackground>();
-  copy->image = b->image;
+  copy->image = BackgroundImage(*b);
   BackgroundCreateTexture(*copy);
   result.SetReal(Backgrounds.AddNew(std::move(copy)));
 }
@@ -310,7 +310,7 @@ BUILTIN(BackgroundAssignFn) {
     Backgrounds.Set(dst, std::make_unique<CBackground>(), "__newbackground" + std::to_string(dst));
   CBackground* d = Backgrounds.Get(dst);
   if (d == src) return;
-  d->image = src->image;
+  d->image = BackgroundImage(*src);
   BackgroundCreateTexture(*d);
 }
 BUILTIN(BackgroundSaveFn) {
@@ -318,8 +318,9 @@ BUILTIN(BackgroundSaveFn) {
   if (!b) return;
   std::string path =
       SavePath(ArgText(args, 1).str(), "Trying to save background bitmap to empty image file name.");
-  TBitmap32 img = RecordToBitmap(b->image);
-  if (!path.empty() && !img.Empty()) WritePictureFile(img, path);
+  if (path.empty()) return;
+  TBitmap32 img = RecordToBitmap(BackgroundImage(*b));
+  if (!img.Empty()) WritePictureFile(img, path);
 }
 
 // ---- textures ---------------------------------------------------------------------------------

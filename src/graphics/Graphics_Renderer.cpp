@@ -309,6 +309,11 @@ bool UploadTextureRect(uint32_t handle, int x, int y, int width, int height, con
   return RenderGL::UploadTexture(handle, x, y, width, height, bgra, pitch);
 }
 
+bool ReadTextureRect(uint32_t handle, int textureWidth, int textureHeight, int width, int height,
+                     uint8_t* bgra) {
+  return RenderGL::ReadTexture(handle, textureWidth, textureHeight, width, height, bgra);
+}
+
 void SetTexture(uint32_t handle) { RenderGL::SetTexture(handle); }
 bool SetRenderTarget(uint32_t handle) { return RenderGL::SetRenderTarget(handle); }
 uint32_t RenderTarget() { return RenderGL::RenderTarget(); }

@@ -149,6 +149,10 @@ float DrawDepth();
 
 uint32_t CreateTextureObject(int width, int height, bool renderTarget);
 void FreeTextureObject(uint32_t handle);
+// The top-left width × height pixels of a texture of the given size, back
+// as B, G, R, A bytes.
+bool ReadTextureRect(uint32_t handle, int textureWidth, int textureHeight, int width, int height,
+                     uint8_t* bgra);
 bool UploadTextureRect(uint32_t handle, int x, int y, int width, int height, const uint8_t* bgra,
                        int pitch);
 void SetTexture(uint32_t handle);

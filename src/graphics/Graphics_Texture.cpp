@@ -82,21 +82,44 @@ int TextureCreate(int width, int height, bool renderTarget) {
 bool TextureUpload(int id, const uint32_t* pixels) {
   RTexture* t = Slot(id);
   if (!t || !pixels) return false;
-  int w = t->width, h = t->height;
-  if (w == t->textureWidth && h == t->textureHeight)
-    return Graphics::UploadTextureRect(t->texture, 0, 0, w, h,
-                                       reinterpret_cast<const uint8_t*>(pixels), w * 4);
-  // One extra column and row (where the texture has room) repeat the last
-  // ones; an image larger than the texture is cut.
-  int cw = std::min(w + 1, t->textureWidth), ch = std::min(h + 1, t->textureHeight);
-  std::vector<uint32_t> area(static_cast<size_t>(cw) * ch);
-  for (int y = 0; y < ch; ++y) {
-    const uint32_t* src = pixels + static_cast<size_t>(std::min(y, h - 1)) * w;
-    uint32_t* dst = &area[static_cast<size_t>(y) * cw];
-    for (int x = 0; x < cw; ++x) dst[x] = src[std::min(x, w - 1)];
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pixels);
+  // The picture (cut to the texture) straight from the pixels given; then
+  // the extra column and row, where the texture has room, repeat the last
+  // ones, so that filtering at the edges samples no garbage.
+  const int w = t->width, h = t->height;
+  const int cw = std::min(w, t->textureWidth), ch = std::min(h, t->textureHeight);
+  if (!Graphics::UploadTextureRect(t->texture, 0, 0, cw, ch, bytes, w * 4)) return false;
+  if (cw < t->textureWidth) {
+    std::vector<uint32_t> column(static_cast<size_t>(std::min(h + 1, t->textureHeight)));
+    for (size_t y = 0; y < column.size(); ++y) column[y] = pixels[std::min<size_t>(y, size_t(h - 1)) * w + size_t(w - 1)];
+    if (!Graphics::UploadTextureRect(t->texture, cw, 0, 1, int(column.size()),
+                                     reinterpret_cast<const uint8_t*>(column.data()), 4))
+      return false;
   }
-  return Graphics::UploadTextureRect(t->texture, 0, 0, cw, ch,
-                                     reinterpret_cast<const uint8_t*>(area.data()), cw * 4);
+  if (ch < t->textureHeight)
+    return Graphics::UploadTextureRect(t->texture, 0, ch, cw, 1, bytes + static_cast<size_t>(h - 1) * w * 4, w * 4);
+  return true;
+}
+
+int TextureCreateFromPixels(int width, int height, const uint8_t* bgra) {
+  if (!bgra || width < 1 || height < 1) return -1;
+  int id = TextureCreate(width, height, false);
+  if (id >= 0 && !TextureUpload(id, reinterpret_cast<const uint32_t*>(bgra))) {
+    TextureFree(id);
+    return -1;
+  }
+  return id;
+}
+
+bool TextureHoldsImage(int id) {
+  const RTexture* t = Slot(id);
+  return t && t->width <= t->textureWidth && t->height <= t->textureHeight;
+}
+
+bool TextureReadPixels(int id, uint8_t* bgra) {
+  const RTexture* t = Slot(id);
+  return t && bgra && TextureHoldsImage(id) &&
+         Graphics::ReadTextureRect(t->texture, t->textureWidth, t->textureHeight, t->width, t->height, bgra);
 }
 
 int TextureCreateFromBitmap(const TBitmap32& bitmap) {

@@ -28,6 +28,15 @@ int TextureCreate(int width, int height, bool renderTarget);
 // Puts image-sized pixels (0xAARRGGBB words, rows top first) into the texture.
 bool TextureUpload(int id, const uint32_t* pixels);
 int TextureCreateFromBitmap(const TBitmap32& bitmap);
+// From B, G, R, A bytes of a width × height picture, without a copy when the
+// texture has the picture's size.
+int TextureCreateFromPixels(int width, int height, const uint8_t* bgra);
+// Whether the texture holds every pixel of its picture (one larger than the
+// renderer's largest texture is cut).
+bool TextureHoldsImage(int id);
+// The picture's pixels back from the texture (width × height × 4 bytes as
+// B, G, R, A); false for an invalid id or a cut picture.
+bool TextureReadPixels(int id, uint8_t* bgra);
 // Every pixel white with the given alpha (font glyph sheets).
 int TextureCreateAlpha(int width, int height, const uint8_t* alpha);
 void TextureFree(int id);

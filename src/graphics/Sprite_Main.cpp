@@ -56,6 +56,58 @@ RBitmapRecord BitmapToRecord(const TBitmap32& b) {
   return r;
 }
 
+// ---- pictures held by their textures -------------------------------------------------------
+
+namespace {
+
+size_t PictureBytes(const RBitmapRecord& r) {
+  return r.width > 0 && r.height > 0 ? size_t(r.width) * size_t(r.height) * 4 : 0;
+}
+
+RBitmapRecord ImageOf(const RBitmapRecord& r, int texture) {
+  if (!HeldByTexture(r)) return r;
+  RBitmapRecord out;
+  out.width = r.width;
+  out.height = r.height;
+  out.pixels.resize(PictureBytes(r));
+  if (!TextureReadPixels(texture, out.pixels.data())) out.pixels.clear();
+  return out;
+}
+
+// A texture of the record's picture; the record then gives its pixels up
+// when the texture holds them all.
+int TextureOfRecord(RBitmapRecord& r) {
+  const size_t bytes = PictureBytes(r);
+  if (!bytes || r.pixels.size() != bytes) return -1;
+  const int t = TextureCreateFromPixels(r.width, r.height, r.pixels.data());
+  if (TextureHoldsImage(t)) std::vector<uint8_t>().swap(r.pixels);
+  return t;
+}
+
+}  // namespace
+
+bool HeldByTexture(const RBitmapRecord& r) { return r.pixels.empty() && PictureBytes(r) > 0; }
+
+RBitmapRecord SpriteFrameImage(const CSprite& s, size_t frame) {
+  if (frame >= s.frames.size()) return {};
+  return ImageOf(s.frames[frame], frame < s.textures.size() ? s.textures[frame] : -1);
+}
+
+std::vector<RBitmapRecord> SpriteFrameImages(const CSprite& s) {
+  std::vector<RBitmapRecord> out;
+  out.reserve(s.frames.size());
+  for (size_t i = 0; i < s.frames.size(); ++i) out.push_back(SpriteFrameImage(s, i));
+  return out;
+}
+
+RBitmapRecord BackgroundImage(const CBackground& b) { return ImageOf(b.image, b.texture); }
+
+int64_t SpritePixelBytes(const CSprite& s) {
+  int64_t bytes = 0;
+  for (const RBitmapRecord& f : s.frames) bytes += int64_t(PictureBytes(f));
+  return bytes;
+}
+
 // ---- geometry -----------------------------------------------------------------------------
 
 int SpriteWidth(const CSprite& s) { return s.frames.empty() ? 1 : s.frames[0].width; }
@@ -87,10 +139,12 @@ void SpriteFreeTextures(CSprite& s) {
 }
 
 void SpriteCreateTextures(CSprite& s) {
+  // Pictures held by the textures about to go come back first.
+  for (size_t i = 0; i < s.frames.size(); ++i)
+    if (HeldByTexture(s.frames[i])) s.frames[i] = SpriteFrameImage(s, i);
   SpriteFreeTextures(s);
-  for (const RBitmapRecord& f : s.frames) {
-    TBitmap32 b = RecordToBitmap(f);
-    int t = b.Empty() ? -1 : TextureCreateFromBitmap(b);
+  for (RBitmapRecord& f : s.frames) {
+    int t = TextureOfRecord(f);
     TexturePreload(t);
     s.textures.push_back(t);
   }
@@ -120,7 +174,7 @@ void SpriteSetMasks(CSprite& s, const RMaskParams& p) {
   settings.kind = p.shape;
   settings.boxMode = p.boxKind;
   settings.box = {p.left, p.top, p.right, p.bottom};
-  s.masks = MakeSpriteMasks(s.frames, p.separate, settings);
+  s.masks = MakeSpriteMasks(SpriteFrameImages(s), p.separate, settings);
 }
 
 // ---- loading --------------------------------------------------------------------------------
@@ -196,7 +250,7 @@ bool SpriteWriteSpriteFile(const CSprite& s, const RMaskParams& p, const std::st
   RSpriteFile f;
   f.xOrigin = s.xOrigin;
   f.yOrigin = s.yOrigin;
-  f.frames = s.frames;
+  f.frames = SpriteFrameImages(s);
   f.maskShape = p.shape;
   f.alphaTolerance = p.tolerance;
   f.separateMasks = p.separate;
@@ -238,7 +292,7 @@ void SpriteMerge(CSprite& dst, const CSprite& src) {
   int w = empty ? SpriteWidth(src) : SpriteWidth(dst), h = empty ? SpriteHeight(src) : SpriteHeight(dst);
   MemoryReserve(int64_t(src.frames.size()) * w * h * 8, "a sprite");
   std::vector<RBitmapRecord> add;
-  for (const RBitmapRecord& f : src.frames) add.push_back(FitFrame(RecordToBitmap(f), w, h));
+  for (size_t i = 0; i < src.frames.size(); ++i) add.push_back(FitFrame(RecordToBitmap(SpriteFrameImage(src, i)), w, h));
   for (auto& f : add) dst.frames.push_back(std::move(f));
   SpriteCreateTextures(dst);
   SpriteSetMasks(dst, DefaultMasks(dst.separateMasks));
@@ -246,13 +300,12 @@ void SpriteMerge(CSprite& dst, const CSprite& src) {
 
 void SpriteCopy(CSprite& dst, const CSprite& src) {
   if (&dst == &src) return;
-  int64_t bytes = 0;
-  for (const RBitmapRecord& f : src.frames) bytes += int64_t(f.pixels.size()) * 2;  // record and texture
-  MemoryReserve(bytes, "a sprite");
+  MemoryReserve(SpritePixelBytes(src) * 2, "a sprite");  // record and texture
+  std::vector<RBitmapRecord> frames = SpriteFrameImages(src);
   SpriteFreeTextures(dst);
   dst.xOrigin = src.xOrigin;
   dst.yOrigin = src.yOrigin;
-  dst.frames = src.frames;
+  dst.frames = std::move(frames);
   dst.separateMasks = src.separateMasks;
   dst.masks = src.masks;
   SpriteCreateTextures(dst);
@@ -260,9 +313,10 @@ void SpriteCopy(CSprite& dst, const CSprite& src) {
 
 void SpriteAlphaFrom(CSprite& s, const CSprite& other) {
   if (other.frames.empty()) return;  // i mod 0
+  const std::vector<RBitmapRecord> others = SpriteFrameImages(other);
   for (size_t i = 0; i < s.frames.size(); ++i) {
-    TBitmap32 b = RecordToBitmap(s.frames[i]);
-    b.AlphaFrom(RecordToBitmap(other.frames[i % other.frames.size()]));
+    TBitmap32 b = RecordToBitmap(SpriteFrameImage(s, i));
+    b.AlphaFrom(RecordToBitmap(others[i % others.size()]));
     if (!b.Empty()) s.frames[i] = BitmapToRecord(b);
   }
   SpriteCreateTextures(s);
@@ -270,7 +324,7 @@ void SpriteAlphaFrom(CSprite& s, const CSprite& other) {
 
 bool SpriteSaveFrame(const CSprite& s, int64_t frame, const std::string& hostPath) {
   if (frame < 0 || frame >= int64_t(s.frames.size())) return false;
-  TBitmap32 b = RecordToBitmap(s.frames[size_t(frame)]);
+  TBitmap32 b = RecordToBitmap(SpriteFrameImage(s, size_t(frame)));
   if (b.Empty()) return false;
   return WritePictureFile(b, hostPath);
 }
@@ -283,7 +337,7 @@ bool SpriteSaveStrip(const CSprite& s, const std::string& hostPath) {
       !strip.Create(int(w * s.frames.size()), h))
     return false;
   for (size_t i = 0; i < s.frames.size(); ++i) {
-    TBitmap32 f = RecordToBitmap(s.frames[i]);
+    TBitmap32 f = RecordToBitmap(SpriteFrameImage(s, i));
     strip.CopyRect(f, 0, 0, w, h, int(i) * w, 0);
   }
   return WritePNG(strip, hostPath);
@@ -297,10 +351,9 @@ void BackgroundFreeTexture(CBackground& b) {
 }
 
 void BackgroundCreateTexture(CBackground& b) {
+  if (HeldByTexture(b.image)) b.image = BackgroundImage(b);
   BackgroundFreeTexture(b);
-  TBitmap32 img = RecordToBitmap(b.image);
-  if (img.Empty()) return;
-  b.texture = TextureCreateFromBitmap(img);
+  b.texture = TextureOfRecord(b.image);
   TexturePreload(b.texture);
 }
 
@@ -340,6 +393,6 @@ bool BackgroundLoadFile(CBackground& b, const std::string& path) {
 
 bool BackgroundWriteFile(const CBackground& b, const std::string& hostPath) {
   CStream out;
-  SaveBackgroundFile(out, b.image);
+  SaveBackgroundFile(out, BackgroundImage(b));
   return out.SaveToFile(hostPath);
 }

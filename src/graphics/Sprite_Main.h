@@ -16,6 +16,23 @@ class TBitmap32;
 TBitmap32 RecordToBitmap(const RBitmapRecord& record);
 RBitmapRecord BitmapToRecord(const TBitmap32& bitmap);
 
+// ---- pictures held by their textures --------------------------------------------------
+//
+// Once a frame's (or background's) texture holds its whole picture, the
+// record gives its pixels up: the texture is the only copy. The functions
+// that read pixels get a copy back from the texture for as long as they
+// need it.
+
+// Whether the record's pixels live only in its texture.
+bool HeldByTexture(const RBitmapRecord& r);
+// The frame with its pixels (from the texture when held there; none when
+// the texture is gone).
+RBitmapRecord SpriteFrameImage(const CSprite& s, size_t frame);
+std::vector<RBitmapRecord> SpriteFrameImages(const CSprite& s);
+RBitmapRecord BackgroundImage(const CBackground& b);
+// Bytes a copy of the pictures would take.
+int64_t SpritePixelBytes(const CSprite& s);
+
 // ---- sprites -----------------------------------------------------------------------------
 
 // Size of the first frame, 1 × 1 without frames.

@@ -54,7 +54,10 @@ bool LoadFromStream(CStream& file) {
   else
     file.Skip(libraryBytes);
 
-  CStream payload(UnscrambleBody(file));
+  // A mapped file is unscrambled where it lies (its pages are this
+  // process's own copy), and the payload gives back what it has read as it
+  // goes; bytes owned by the stream are copied out first.
+  CStream payload = file.IsSpan() ? CStream(UnscrambleBodyInPlace(file)) : CStream(UnscrambleBody(file));
   file.Clear();
   if (!ReadPayload(payload)) return Fail("Error: Error in resource data.");
   return true;
@@ -64,8 +67,12 @@ bool LoadFrom(const std::string& path, const std::string& titlePath) {
   CloseLoadWindow();
   ClearGameData();
   ApplicationTitle = TitleOf(titlePath);
+  RByteSpan mapped = MapFile(path);
   CStream file;
-  if (!file.LoadFromFile(path)) return Fail("Error: Cannot read the game file.");
+  if (mapped.data)
+    file = CStream(std::move(mapped));
+  else if (!file.LoadFromFile(path))  // an empty file, or one that cannot be mapped
+    return Fail("Error: Cannot read the game file.");
   return LoadFromStream(file);
 }
 

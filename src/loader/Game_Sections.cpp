@@ -2,6 +2,14 @@
 // loader and writers for the packer.
 #include "loader/Game_Sections.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
 #include "code/Extension_Class.h"
 #include "code/Script_Class.h"
 #include "code/Trigger_Class.h"
@@ -10,6 +18,7 @@
 #include "system/IncludedFile_Main.h"
 #include "system/System_TempDir.h"
 #include "loader/Game_Load.h"
+#include "loader/Load_Parallel.h"
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
 #include "graphics/Background_Class.h"
@@ -66,6 +75,16 @@ void ClearGameData() {
 namespace {
 
 // ---- readers ----
+
+// Moves the progress bar within a long section, towards the next section's
+// value (set before each section by ReadPayload).
+LoadStepFn g_sectionStep;
+
+// Sections of plain records, read on two threads.
+template <class T>
+bool ReadPlainResources(CStream& p, ResourceTable<T>& table) {
+  return ReadResourcesParallel(p, table, g_sectionStep);
+}
 
 template <class T>
 bool ReadResources(CStream& p, ResourceTable<T>& table) {
@@ -186,12 +205,12 @@ const RSection kSections[] = {
     {0, "Loading extension packages", ReadExtensions},
     {5, "Loading triggers", ReadTriggers},
     {6, "Loading constants", ReadConstants},
-    {7, "Loading sounds", [](CStream& p) { return ReadResources(p, Sounds); }},
-    {10, "Loading sprites", [](CStream& p) { return ReadResources(p, Sprites); }},
-    {23, "Loading backgrounds", [](CStream& p) { return ReadResources(p, Backgrounds); }},
+    {7, "Loading sounds", [](CStream& p) { return ReadPlainResources(p, Sounds); }},
+    {10, "Loading sprites", [](CStream& p) { return ReadPlainResources(p, Sprites); }},
+    {23, "Loading backgrounds", [](CStream& p) { return ReadPlainResources(p, Backgrounds); }},
     {30, "Loading paths", [](CStream& p) { return ReadResources(p, Paths); }},
     {32, "Loading scripts", [](CStream& p) { return ReadResources(p, Scripts); }},
-    {34, "Loading fonts", [](CStream& p) { return ReadResources(p, Fonts); }},
+    {34, "Loading fonts", [](CStream& p) { return ReadPlainResources(p, Fonts); }},
     {36, "Loading time lines",
      [](CStream& p) {
        BuildActionFunctionIndex();  // scripts and extension packages are read by now
@@ -209,20 +228,81 @@ const RSection kSections[] = {
 
 // ---- writers ----
 
+// Writes n compressed blocks, block i made by make(i), in order; the
+// making and compressing run on this thread and one helper.
+void WriteBlocks(CStream& p, int n, const std::function<CStream(int)>& make, const char* kind,
+                 const WriteStepFn& step) {
+  struct RBlock {
+    std::vector<uint8_t> packed;
+    std::exception_ptr error;
+    bool ready = false;
+  };
+  std::vector<RBlock> blocks(size_t(std::max(n, 0)));
+  std::atomic<int> next{0};
+  std::mutex mutex;
+  std::condition_variable done;
+  auto work = [&](int i) {
+    RBlock& b = blocks[size_t(i)];
+    try {
+      b.packed = DeflateBytes(make(i).Bytes());
+    } catch (...) {
+      b.error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    b.ready = true;
+    done.notify_all();
+  };
+  std::thread helper;
+  if (n > 1)
+    helper = std::thread([&] {
+      for (int i; (i = next++) < n;) work(i);
+    });
+  struct Join {
+    std::atomic<int>& next;
+    int n;
+    std::thread& helper;
+    ~Join() {
+      next = n;
+      if (helper.joinable()) helper.join();
+    }
+  } join{next, n, helper};
+  for (int i = 0; i < n; ++i) {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (blocks[size_t(i)].ready) break;
+        if (next >= n) {
+          done.wait(lock, [&] { return blocks[size_t(i)].ready; });
+          break;
+        }
+      }
+      if (int mine = next++; mine < n) work(mine);
+    }
+    RBlock& b = blocks[size_t(i)];
+    if (b.error) std::rethrow_exception(b.error);
+    p.WriteBlock(b.packed);
+    std::vector<uint8_t>().swap(b.packed);
+    if (step) step(kind, size_t(i) + 1, size_t(n));
+  }
+}
+
 template <class T>
-void WriteResources(CStream& p, const ResourceTable<T>& table) {
+void WriteResources(CStream& p, const ResourceTable<T>& table, const WriteStepFn& step) {
   p.WriteInteger(800);
   p.WriteInteger(table.Count());
-  for (int i = 0; i < table.Count(); ++i) {
-    CStream block;
-    const T* item = table.Get(i);
-    block.WriteBoolean(item != nullptr);
-    if (item) {
-      block.WriteString(table.Name(i));
-      item->SaveToStream(block);
-    }
-    p.WriteCompressedBlock(block.Bytes());
-  }
+  WriteBlocks(
+      p, table.Count(),
+      [&table](int i) {
+        CStream block;
+        const T* item = table.Get(i);
+        block.WriteBoolean(item != nullptr);
+        if (item) {
+          block.WriteString(table.Name(i));
+          item->SaveToStream(block);
+        }
+        return block;
+      },
+      table.Kind(), step);
 }
 
 }  // namespace
@@ -234,14 +314,36 @@ bool ReadPayload(CStream& p) {
   p.ReadBoolean();  // reserved
   GameId = p.ReadInteger();
   p.ReadRaw(GameGuid.data(), 16);
-  for (const RSection& section : kSections) {
-    if (section.progress >= 0) SetLoadProgress(section.progress, section.label);
+  int last = 0;
+  const char* label = "";
+  for (size_t k = 0; k < std::size(kSections); ++k) {
+    const RSection& section = kSections[k];
+    if (section.progress >= 0) {
+      SetLoadProgress(section.progress, section.label);
+      last = section.progress;
+      label = section.label;
+    }
+    // Within the section the bar moves towards the next section's value,
+    // stopping short of it.
+    const int from = last;
+    const int to = k + 1 < std::size(kSections) ? std::max(kSections[k + 1].progress, from) : from;
+    g_sectionStep = [&last, from, to, label](int32_t done, int32_t count) {
+      const int percent = from + int(int64_t(to - from) * done / std::max(count, 1));
+      if (percent != last && percent < to) {
+        last = percent;
+        SetLoadProgress(percent, label);
+      }
+    };
+    struct Done {
+      ~Done() { g_sectionStep = nullptr; }
+    } done;
     if (!section.read(p)) return false;
+    p.ReleaseRead();
   }
   return true;
 }
 
-void WritePayload(CStream& p) {
+void WritePayload(CStream& p, const WriteStepFn& step) {
   p.WriteInteger(0);  // no filler
   p.WriteBoolean(false);
   p.WriteInteger(GameId);
@@ -268,15 +370,15 @@ void WritePayload(CStream& p) {
     p.WriteString(value);
   }
 
-  WriteResources(p, Sounds);
-  WriteResources(p, Sprites);
-  WriteResources(p, Backgrounds);
-  WriteResources(p, Paths);
-  WriteResources(p, Scripts);
-  WriteResources(p, Fonts);
-  WriteResources(p, TimeLines);
-  WriteResources(p, Objects);
-  WriteResources(p, Rooms);
+  WriteResources(p, Sounds, step);
+  WriteResources(p, Sprites, step);
+  WriteResources(p, Backgrounds, step);
+  WriteResources(p, Paths, step);
+  WriteResources(p, Scripts, step);
+  WriteResources(p, Fonts, step);
+  WriteResources(p, TimeLines, step);
+  WriteResources(p, Objects, step);
+  WriteResources(p, Rooms, step);
   p.WriteInteger(RoomLastInstanceId);
   p.WriteInteger(RoomLastTileId);
 
@@ -304,7 +406,7 @@ void WritePayload(CStream& p) {
   for (int32_t r : RoomOrder) p.WriteInteger(r);
 }
 
-void WriteGameData(CStream& out, uint32_t seed) {
+void WriteGameData(CStream& out, uint32_t seed, const WriteStepFn& step) {
   out.WriteInteger(kGameMagic);
   out.WriteInteger(800);
   out.WriteBoolean(DebugMode);
@@ -316,6 +418,6 @@ void WriteGameData(CStream& out, uint32_t seed) {
   else
     out.WriteBlock(D3DXLibraryBlock);
   CStream payload;
-  WritePayload(payload);
+  WritePayload(payload, step);
   ScrambleBody(out, payload.Bytes(), seed);
 }

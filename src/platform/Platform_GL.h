@@ -94,6 +94,9 @@ bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst,
 
 // The GL name of a texture, for the runner's own windows (0 when unknown).
 uint32_t NativeTexture(uint32_t handle);
+// The top-left width × height pixels of a texture of the given size, as
+// B, G, R, A bytes, rows top first (Platform_TextureRead.cpp).
+bool ReadTexture(uint32_t handle, int textureWidth, int textureHeight, int width, int height, uint8_t* out);
 
 // ---- state and drawing --------------------------------------------------------------
 

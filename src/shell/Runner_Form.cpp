@@ -1,5 +1,7 @@
 #include "shell/Runner_Form.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -183,6 +185,12 @@ std::string RunnerVersionText() { return std::string("Ludora runner ") + LUDORA_
 
 int RunnerMain(int argc, char** argv) {
   if (AnswerOwnOption(argc, argv)) return 0;
+  // Pictures are large: loading holds each one until its texture is made
+  // and then frees it, partly on a second thread. A fixed threshold keeps
+  // such blocks in mappings of their own, so a freed one goes back to the
+  // system at once instead of staying in a thread's arena (glibc would
+  // otherwise raise the threshold after the first large free).
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   ProgramArguments.assign(argv, argv + argc);
   // Past a file-size limit a write fails and the game hears of it; the
   // signal's default would end the game with its files half-written.

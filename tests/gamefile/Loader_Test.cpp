@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "code/Extension_Class.h"
@@ -117,7 +118,25 @@ TEST_F(Loader, ProgressAndLoadingWindow) {
       {70, "Compiling time line actions"}, {72, "Compiling object actions"},
       {80, "Preparing sounds"},          {90, "Preparing graphics"},
       {100, "Ready"}};
-  EXPECT_EQ(steps, want);
+  // Within a section of several records the bar moves on under the
+  // section's own label, short of the next section's value.
+  std::vector<std::pair<int, std::string>> starts;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0 && steps[i].second == steps[i - 1].second) {
+      EXPECT_GT(steps[i].first, steps[i - 1].first) << steps[i].second;
+      continue;
+    }
+    if (!starts.empty() && starts.size() < want.size()) {
+      const int next = want[starts.size()].first;
+      EXPECT_LT(steps[i - 1].first, std::max(next, starts.back().first + 1)) << steps[i - 1].second;
+    }
+    starts.push_back(steps[i]);
+  }
+  EXPECT_EQ(starts, want);
+  // The sample game's three sounds and three sprites move the bar twice in
+  // each of their sections.
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), std::make_pair(8, std::string("Loading sounds"))), 1);
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), std::make_pair(14, std::string("Loading sprites"))), 1);
   EXPECT_FALSE(LoadWindow.shown);
   EXPECT_FALSE(Settings.LoadingImage.has_value());  // freed after "Ready"
 }
@@ -243,6 +262,66 @@ TEST_F(Loader, BadRecordsFailTheLoad) {
     c.spoil();
     std::vector<uint8_t> data = GameDataBytes();
     EXPECT_EQ(Load(WriteGameFile(File("bad"), data), false), c.messages) << c.what;
+  }
+}
+
+// Sections past a megabyte are read on two threads: the records arrive in
+// stored order, empty slots keep their places, and a bad record or a
+// damaged block fails the load at its own place.
+void AddNoisySprites(int count) {
+  uint32_t seed = 12345;
+  for (int i = 0; i < count; ++i) {
+    if (i == 7) {
+      Sprites.Add(nullptr, "");
+      continue;
+    }
+    auto s = std::make_unique<CSprite>();
+    RBitmapRecord f;
+    f.width = 96 + i;
+    f.height = 80;
+    f.pixels.resize(size_t(f.width) * f.height * 4);
+    for (uint8_t& b : f.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    s->frames.push_back(f);
+    s->masks = s->MasksFromFrames(1);
+    s->xOrigin = i;
+    Sprites.Add(std::move(s), "spr_noise" + std::to_string(i));
+  }
+}
+
+TEST_F(Loader, LargeSectionsLoadInStoredOrderOnTwoThreads) {
+  FillSampleGame();
+  AddNoisySprites(48);
+  const std::vector<uint8_t> before = Payload();
+  ASSERT_GT(before.size(), size_t(1) << 20);
+  const std::string path = WriteGameFile(File("game"), GameDataBytes());
+  ASSERT_TRUE(Load(path, true).empty());
+  EXPECT_EQ(Sprites.Count(), 3 + 48);
+  EXPECT_FALSE(Sprites.Exists(3 + 7));
+  EXPECT_EQ(Sprites.Find("spr_noise30"), 3 + 30);
+  EXPECT_EQ(Payload(), before);
+
+  // A record of the wrong form in the middle.
+  FillSampleGame();
+  AddNoisySprites(48);
+  Sprites.Get(3 + 25)->frames[0].pixels.pop_back();
+  EXPECT_EQ(Load(WriteGameFile(File("bad"), GameDataBytes()), false),
+            std::vector<std::string>{"Error: Error in resource data."});
+
+  // A damaged block: the records before it are in the table, none after.
+  FillSampleGame();
+  AddNoisySprites(48);
+  CStream p;
+  WritePayload(p);
+  std::vector<uint8_t>& bytes = p.Bytes();
+  bytes[bytes.size() / 2] ^= 0x5A;
+  ClearGameData();
+  p.Seek(0);
+  EXPECT_THROW(ReadPayload(p), StreamError);
+  EXPECT_GT(Sprites.Count(), 3 + 8);
+  EXPECT_LT(Sprites.Count(), 3 + 48);
+  for (int i = 3; i < Sprites.Count(); ++i) {
+    if (i == 3 + 7) continue;
+    EXPECT_EQ(Sprites.Name(i), "spr_noise" + std::to_string(i - 3));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
+#include "support/Game_Fixture.h"
 
 namespace {
 
@@ -78,6 +79,49 @@ TEST(Stream, CompressedBlocks) {
   auto full = s.ReadCompressedBlock();
   EXPECT_EQ(full->Bytes(), big);
   EXPECT_EQ(full->Position(), 0);
+  // Blocks that inflate within their first size guess and far past it (the
+  // two ways of inflating) give the same bytes.
+  std::vector<uint8_t> noise(70000);
+  uint32_t seed = 7;
+  for (uint8_t& b : noise) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+  for (const std::vector<uint8_t>* bytes : {&noise, &big}) {
+    CStream t;
+    t.WriteCompressedBlock(*bytes);
+    t.WriteInteger(5);
+    t.Seek(0);
+    auto block = t.ReadCompressedBlock();
+    EXPECT_EQ(block->Size(), int64_t(bytes->size()));
+    const uint8_t* at = block->ReadSpan(block->Size());
+    EXPECT_EQ(std::vector<uint8_t>(at, at + bytes->size()), *bytes);
+    EXPECT_EQ(t.ReadInteger(), 5);
+  }
+}
+
+// A mapped file reads like a loaded one; pages given back are not read
+// again, the rest reads on; changes stay in this process.
+TEST(Stream, MappedFileGivesBackWhatWasRead) {
+  const std::string path = ScratchDir("stream") + "/mapped";
+  {
+    CStream w;
+    for (int32_t i = 0; i < 5000; ++i) w.WriteInteger(i * 3);
+    ASSERT_TRUE(w.SaveToFile(path));
+  }
+  RByteSpan span = MapFile(path);
+  ASSERT_NE(span.data, nullptr);
+  CStream s(std::move(span));
+  EXPECT_EQ(s.Size(), 20000);
+  for (int32_t i = 0; i < 3000; ++i) ASSERT_EQ(s.ReadInteger(), i * 3);
+  s.ReleaseBefore(s.Size());  // at most what was read
+  s.ReleaseRead();
+  for (int32_t i = 3000; i < 5000; ++i) ASSERT_EQ(s.ReadInteger(), i * 3);
+  s.Seek(16000);
+  RByteSpan tail = s.ReadMutableSpan(4);
+  tail.data[0] = 0xEE;
+  CStream again;
+  ASSERT_TRUE(again.LoadFromFile(path));
+  again.Seek(16000);
+  EXPECT_EQ(again.ReadInteger(), 4000 * 3);
+  EXPECT_EQ(MapFile(ScratchDir("stream") + "/missing").data, nullptr);
 }
 
 TEST(Stream, DamagedCompressedBlocksFail) {
@@ -126,7 +170,7 @@ TEST(Stream, HexForm) {
 }
 
 TEST(Scramble, RoundTripsAgainstTheScrambler) {
-  for (size_t len : {0u, 1u, 2u, 257u, 5000u}) {
+  for (size_t len : {0u, 1u, 2u, 255u, 256u, 257u, 511u, 5000u, 70000u}) {
     for (uint32_t seed : {1u, 99u, 123456u}) {
       std::vector<uint8_t> payload(len);
       for (size_t i = 0; i < len; ++i) payload[i] = uint8_t(i * 13 + seed);
@@ -135,6 +179,11 @@ TEST(Scramble, RoundTripsAgainstTheScrambler) {
       s.WriteInteger(777);  // what follows the body stays in place
       s.Seek(0);
       EXPECT_EQ(UnscrambleBody(s), payload) << "length " << len << " seed " << seed;
+      EXPECT_EQ(s.ReadInteger(), 777);
+      // In place: the same payload where the scrambled bytes were.
+      s.Seek(0);
+      RByteSpan m = UnscrambleBodyInPlace(s);
+      EXPECT_EQ(std::vector<uint8_t>(m.data, m.data + m.size), payload) << "in place, length " << len;
       EXPECT_EQ(s.ReadInteger(), 777);
     }
   }

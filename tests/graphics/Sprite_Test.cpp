@@ -68,13 +68,13 @@ TEST_F(SpriteTest, StripsSplitIntoEqualFrames) {
   EXPECT_EQ(CallFn("sprite_get_width", {four}).real, 32);
   EXPECT_EQ(CallFn("sprite_get_xoffset", {four}).real, 3);
   EXPECT_EQ(CallFn("sprite_get_yoffset", {four}).real, 5);
-  EXPECT_EQ(RecordToBitmap(Spr(four).frames[2]).Pixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(RecordToBitmap(SpriteFrameImage(Spr(four), 2)).Pixel(0, 0), 0xFF0000FFu);
   EXPECT_EQ(Spr(four).textures.size(), 4u);
 
   // 128 / 3 = 42: the last two columns are dropped.
   double three = CallFn("sprite_add", {path, 3, 0.0, 0.0, 0.0, 0.0}).real;
   EXPECT_EQ(CallFn("sprite_get_width", {three}).real, 42);
-  EXPECT_EQ(RecordToBitmap(Spr(three).frames[1]).Pixel(0, 0), 0xFF00FF00u);  // x = 42
+  EXPECT_EQ(RecordToBitmap(SpriteFrameImage(Spr(three), 1)).Pixel(0, 0), 0xFF00FF00u);  // x = 42
   // More frames than columns would make empty frames: one per column.
   double many = CallFn("sprite_add", {path, 100000, 0.0, 0.0, 0.0, 0.0}).real;
   EXPECT_EQ(CallFn("sprite_get_number", {many}).real, 128);
@@ -85,7 +85,7 @@ TEST_F(SpriteTest, AnimatedGifIgnoresTheFrameCount) {
   double kept = CallFn("sprite_add", {WriteGif("kept.gif", DISPOSE_DO_NOT), 7, 0.0, 0.0, 0.0, 0.0}).real;
   ASSERT_GE(kept, 0);
   EXPECT_EQ(CallFn("sprite_get_number", {kept}).real, 2);
-  TBitmap32 f1 = RecordToBitmap(Spr(kept).frames[1]);
+  TBitmap32 f1 = RecordToBitmap(SpriteFrameImage(Spr(kept), 1));
   EXPECT_EQ(f1.Pixel(0, 0), 0xFFFF0000u);  // left in place from frame 0
   EXPECT_EQ(f1.Pixel(1, 0), 0xFF00FF00u);
   EXPECT_EQ(f1.Pixel(1, 1), 0xFF408000u);  // the canvas colour
@@ -140,7 +140,7 @@ TEST_F(SpriteTest, SpriteAndBackgroundFilesRoundTrip) {
   ASSERT_TRUE(SpriteWriteSpriteFile(src, RMaskParams{}, file));
   double id = CallFn("sprite_add_sprite", {file}).real;
   ASSERT_GE(id, 0);
-  EXPECT_EQ(Spr(id).frames, src.frames);
+  EXPECT_EQ(SpriteFrameImages(Spr(id)), SpriteFrameImages(src));
   EXPECT_EQ(CallFn("sprite_get_xoffset", {id}).real, 1);
   EXPECT_EQ(CallFn("sprite_get_yoffset", {id}).real, 2);
   EXPECT_EQ(CallFn("sprite_replace_sprite", {id, file}).real, 1);
@@ -152,9 +152,9 @@ TEST_F(SpriteTest, SpriteAndBackgroundFilesRoundTrip) {
   ASSERT_TRUE(BackgroundWriteFile(*Backgrounds.Get(int(bg)), bfile));
   double back = CallFn("background_add_background", {bfile}).real;
   ASSERT_GE(back, 0);
-  EXPECT_EQ(Backgrounds.Get(int(back))->image, Backgrounds.Get(int(bg))->image);
+  EXPECT_EQ(BackgroundImage(*Backgrounds.Get(int(back))), BackgroundImage(*Backgrounds.Get(int(bg))));
   EXPECT_EQ(CallFn("background_get_width", {back}).real, 5);
-  EXPECT_EQ(RecordToBitmap(Backgrounds.Get(int(back))->image).Pixel(4, 2), 0xFF00FF00u);
+  EXPECT_EQ(RecordToBitmap(BackgroundImage(*Backgrounds.Get(int(back)))).Pixel(4, 2), 0xFF00FF00u);
 }
 
 TEST_F(SpriteTest, RemovingTheBackgroundKeysOnTheBottomLeftPixel) {
@@ -165,7 +165,7 @@ TEST_F(SpriteTest, RemovingTheBackgroundKeysOnTheBottomLeftPixel) {
   std::string path = Temp("key.png");
   ASSERT_TRUE(WritePNG(b, path));
   double id = CallFn("sprite_add", {path, 1, 1, 0.0, 0.0, 0.0}).real;
-  TBitmap32 f = RecordToBitmap(Spr(id).frames[0]);
+  TBitmap32 f = RecordToBitmap(SpriteFrameImage(Spr(id), 0));
   EXPECT_EQ(f.Pixel(3, 0) >> 24, 0u);  // every pixel of the key colour
   EXPECT_EQ(f.Pixel(0, 3) >> 24, 0u);
   EXPECT_EQ(f.Pixel(1, 1), 0xFFFF0000u);
@@ -233,6 +233,64 @@ TEST_F(SpriteTest, SavingFramesAndStrips) {
   EXPECT_TRUE(ReadHead(outside, 1) == std::string(1, '\0'));
   CallFn("sprite_save", {id, 0.0, ""});
   EXPECT_EQ(LastErrorMessage(), "Trying to save sprite bitmap to empty image file name.");
+}
+
+// Once its texture holds a picture the record keeps no pixels; whatever
+// reads pixels gets the very same ones back from the texture, also after
+// the textures are made again.
+TEST_F(SpriteTest, PicturesHeldByTheirTexturesGiveTheirPixelsBack) {
+  auto noise = [](int w, int h, uint32_t seed) {
+    RBitmapRecord r;
+    r.width = w;
+    r.height = h;
+    r.pixels.resize(size_t(w) * h * 4);
+    for (uint8_t& b : r.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    return r;
+  };
+  // 20 x 12 pictures lie in 32 x 16 textures; the background of 16 x 16
+  // fills its own.
+  const std::vector<RBitmapRecord> frames = {noise(20, 12, 1), noise(20, 12, 2)};
+  CSprite s;
+  s.frames = frames;
+  SpriteCreateTextures(s);
+  ASSERT_EQ(s.textures.size(), 2u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_TRUE(HeldByTexture(s.frames[i])) << i;
+    EXPECT_EQ(SpriteFrameImage(s, i), frames[i]) << i;
+  }
+  // Masks made from the held frames are those of the pictures.
+  SpriteSetMasks(s, RMaskParams{true, 0, 0, 0, 0, 0, 0, 128});
+  ASSERT_EQ(s.masks.size(), 2u);
+  EXPECT_EQ(s.masks[1], MakeMask(frames[1], RMaskSettings{128, 0, 0, {}}));
+  // A frame added makes every texture again; the old frames survive it.
+  TBitmap32 more = RecordToBitmap(noise(20, 12, 3));
+  SpriteAddFrame(s, more, false, false);
+  ASSERT_EQ(s.frames.size(), 3u);
+  EXPECT_EQ(SpriteFrameImage(s, 0), frames[0]);
+  EXPECT_EQ(SpriteFrameImage(s, 2), BitmapToRecord(more));
+  // Saving writes the picture.
+  const std::string path = Temp("held.png");
+  ASSERT_TRUE(SpriteSaveFrame(s, 1, path));
+  TBitmap32 saved;
+  ASSERT_TRUE(LoadBitmapFile(path, saved));
+  EXPECT_EQ(BitmapToRecord(saved), frames[1]);
+  // A copy has pictures of its own.
+  CSprite copy;
+  SpriteCopy(copy, s);
+  EXPECT_EQ(SpriteFrameImage(copy, 1), frames[1]);
+  SpriteFreeTextures(copy);
+  EXPECT_EQ(SpriteFrameImage(s, 1), frames[1]);
+  SpriteFreeTextures(s);
+
+  CBackground b;
+  const RBitmapRecord image = noise(16, 16, 4);
+  b.image = image;
+  BackgroundCreateTexture(b);
+  EXPECT_TRUE(HeldByTexture(b.image));
+  EXPECT_EQ(BackgroundImage(b), image);
+  BackgroundCreateTexture(b);  // again: the picture comes back first
+  EXPECT_EQ(BackgroundImage(b), image);
+  BackgroundFreeTexture(b);
 }
 
 TEST_F(SpriteTest, GradientKinds) {
@@ -305,7 +363,7 @@ TEST_F(SpriteTest, GrabbingFromTheScreenAndSurfaces) {
   ASSERT_GE(id, 0);
   EXPECT_EQ(CallFn("sprite_get_width", {id}).real, 8);
   EXPECT_EQ(CallFn("sprite_get_xoffset", {id}).real, 2);
-  EXPECT_EQ(RecordToBitmap(Spr(id).frames[0]).Pixel(5, 1), 0xFFFF0000u);
+  EXPECT_EQ(RecordToBitmap(SpriteFrameImage(Spr(id), 0)).Pixel(5, 1), 0xFFFF0000u);
   // An added frame is resampled to the sprite's size.
   CallFn("sprite_add_from_screen", {id, 0.0, 0.0, 4, 4, 0.0, 0.0});
   EXPECT_EQ(CallFn("sprite_get_number", {id}).real, 2);
@@ -323,7 +381,7 @@ TEST_F(SpriteTest, GrabbingFromTheScreenAndSurfaces) {
   CallFn("surface_reset_target");
   double bg = CallFn("background_create_from_surface", {surf, 0.0, 0.0, 16, 16, 0.0, 0.0}).real;
   EXPECT_EQ(CallFn("background_get_height", {bg}).real, 16);
-  EXPECT_EQ(RecordToBitmap(Backgrounds.Get(int(bg))->image).Pixel(8, 8), 0xFF0000FFu);
+  EXPECT_EQ(RecordToBitmap(BackgroundImage(*Backgrounds.Get(int(bg)))).Pixel(8, 8), 0xFF0000FFu);
   double fromSurface = CallFn("sprite_create_from_surface", {surf, 0.0, 0.0, 4, 4, 0.0, 0.0, 0.0, 0.0}).real;
   EXPECT_EQ(CallFn("sprite_get_height", {fromSurface}).real, 4);
   CallFn("surface_free", {surf});
