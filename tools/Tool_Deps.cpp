@@ -29,6 +29,9 @@ constexpr LibraryPackage kPackages[] = {
     {"libc.so.6", "libc6"},                {"libdeflate.so.0", "libdeflate0"},
     {"libopenal.so.1", "libopenal1"},      {"libsndfile.so.1", "libsndfile1"},
     {"libmpg123.so.0", "libmpg123-0"},     {"libfluidsynth.so.3", "libfluidsynth3"},
+    {"libenet.so.7", "libenet7"},          {"libavformat.so.59", "libavformat59"},
+    {"libavcodec.so.59", "libavcodec59"},  {"libavutil.so.57", "libavutil57"},
+    {"libswscale.so.6", "libswscale6"},    {"libswresample.so.4", "libswresample4"},
 };
 
 const char* PackageOf(const std::string& library) {

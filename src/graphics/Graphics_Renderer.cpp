@@ -8,6 +8,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
+#include "graphics/Sprite_Main.h"
 #include "platform/Platform_GL.h"
 
 namespace Graphics {
@@ -86,7 +87,10 @@ void ChangeState(const RenderGL::State& s) {
 // ---- device ---------------------------------------------------------------------------
 
 bool CreateDevice(int backWidth, int backHeight, bool depth) {
-  if (d.ready) ReleaseDevice();
+  if (d.ready) {
+    TakeBackHeldPictures();  // the textures go with the device
+    ReleaseDevice();
+  }
   if (backWidth < 1 || backHeight < 1) return false;
   if (!RenderGL::Init(backWidth, backHeight, depth)) return false;
   d.ready = true;

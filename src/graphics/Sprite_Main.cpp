@@ -151,11 +151,10 @@ void SpriteCreateTextures(CSprite& s) {
 }
 
 void CreateAllSpriteTextures() {
+  // Textures of this device are read back first; those of an earlier one
+  // were given back by TakeBackHeldPictures.
   for (int i = 0; i < Sprites.Count(); ++i)
-    if (CSprite* s = Sprites.Get(i)) {
-      s->textures.clear();  // ids of an earlier device are gone with its table
-      SpriteCreateTextures(*s);
-    }
+    if (CSprite* s = Sprites.Get(i)) SpriteCreateTextures(*s);
 }
 
 void SpriteClear(CSprite& s) {
@@ -359,9 +358,20 @@ void BackgroundCreateTexture(CBackground& b) {
 
 void CreateAllBackgroundTextures() {
   for (int i = 0; i < Backgrounds.Count(); ++i)
+    if (CBackground* b = Backgrounds.Get(i)) BackgroundCreateTexture(*b);
+}
+
+void TakeBackHeldPictures() {
+  for (int i = 0; i < Sprites.Count(); ++i)
+    if (CSprite* s = Sprites.Get(i)) {
+      for (size_t f = 0; f < s->frames.size(); ++f)
+        if (HeldByTexture(s->frames[f])) s->frames[f] = SpriteFrameImage(*s, f);
+      s->textures.clear();
+    }
+  for (int i = 0; i < Backgrounds.Count(); ++i)
     if (CBackground* b = Backgrounds.Get(i)) {
+      if (HeldByTexture(b->image)) b->image = BackgroundImage(*b);
       b->texture = -1;
-      BackgroundCreateTexture(*b);
     }
 }
 

@@ -90,6 +90,10 @@ bool SpriteWriteSpriteFile(const CSprite& s, const RMaskParams& params, const st
 void BackgroundFreeTexture(CBackground& b);
 void BackgroundCreateTexture(CBackground& b);
 void CreateAllBackgroundTextures();
+// Before the device goes, every picture only its texture holds comes back
+// into its record, and the records forget their texture ids, so the next
+// device makes textures from them again.
+void TakeBackHeldPictures();
 // Replaces the image (and the texture).
 void BackgroundSetImage(CBackground& b, const TBitmap32& image);
 bool BackgroundLoadPicture(CBackground& b, const std::string& path, bool removeBack, bool smooth);

@@ -293,6 +293,31 @@ TEST_F(SpriteTest, PicturesHeldByTheirTexturesGiveTheirPixelsBack) {
   BackgroundFreeTexture(b);
 }
 
+// Making every texture again, on this device or on a new one, keeps the
+// pictures that only their textures held.
+TEST_F(SpriteTest, HeldPicturesSurviveTexturesMadeAgainAndANewDevice) {
+  RBitmapRecord picture;
+  picture.width = picture.height = 8;
+  for (int i = 0; i < 64; ++i) picture.pixels.insert(picture.pixels.end(), {uint8_t(i), 40, 200, 255});
+  auto sprite = std::make_unique<CSprite>();
+  sprite->frames = {picture};
+  const int s = Sprites.Add(std::move(sprite), "held");
+  auto background = std::make_unique<CBackground>();
+  background->image = picture;
+  const int b = Backgrounds.Add(std::move(background), "held_back");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 2) ASSERT_TRUE(Graphics::CreateDevice(256, 256, false));
+    CreateAllBackgroundTextures();
+    CreateAllSpriteTextures();
+    ASSERT_TRUE(HeldByTexture(Sprites.Get(s)->frames[0]));
+    EXPECT_EQ(SpriteFrameImage(*Sprites.Get(s), 0), picture);
+    EXPECT_EQ(BackgroundImage(*Backgrounds.Get(b)), picture);
+  }
+  Sprites.Delete(s);
+  Backgrounds.Delete(b);
+}
+
 TEST_F(SpriteTest, GradientKinds) {
   const int64_t c1 = 0x000000, c2 = 0xFFFFFF;
   TBitmap32 g = MakeGradient(10, 4, c1, c2, 2);  // m = 2: rectangles at 0, 1 and an empty one
