@@ -30,10 +30,16 @@ using XHandler = int (*)(const XNode& n, XRun& run, RValue& out);
 // constant, a local, an argument, an instance's variable); else evaluated
 // into tmp. Null on failure.
 using XFetch = const RValue* (*)(const XNode& n, XRun& run, RValue& tmp);
+// An expression without side effects (constants, variables read without
+// indices, operators over them) evaluated as a real: false, before anything
+// has changed, when some value on the way is not a real or an operator
+// would fail; the caller then takes the general road.
+using XNumber = bool (*)(const XNode& n, XRun& run, double& out);
 
 struct XNode {
   XHandler run = nullptr;
   XFetch fetch = nullptr;
+  XNumber number = nullptr;  // null where the node may have side effects
   int32_t position = 0;   // 1-based source position for errors
   int32_t op = 0;         // operator, assignment kind, function index
   int32_t id = 0;         // variable id

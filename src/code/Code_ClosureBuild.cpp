@@ -9,6 +9,7 @@
 #include "code/Code_ClosureOps.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "code/Code_Phase1.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
 
@@ -104,6 +105,17 @@ class Builder {
     return x;
   }
 
+  // Operators with a result on two reals in the closures' own arithmetic.
+  static bool RealOperator(int op) {
+    switch (op) {
+      case kTokAssign: case kOpAnd: case kOpOr: case kOpXor: case kOpLess: case kOpLessEqual:
+      case kOpEqual: case kOpNotEqual: case kOpGreaterEqual: case kOpGreater: case kOpPlus:
+      case kOpMinus: case kOpMultiply: case kOpDivide: case kOpDiv: case kOpMod:
+        return true;
+    }
+    return false;
+  }
+
   static bool Plain(const XNode* x) { return x->fixedDesignator && x->count == 1; }
 
   static const RBuiltinVariable* Readable(int id) {
@@ -120,16 +132,20 @@ class Builder {
       case kLocalDesignator:
         x->run = xops::ReadLocal;
         x->fetch = xops::FetchLocal;
+        x->number = xops::NumberLocal;
         break;
       case kUnqualifiedDesignator:
         if (user) {
           x->run = xops::ReadUserSelf;
           x->fetch = xops::FetchUserSelf;
+          x->number = xops::NumberUserSelf;
         } else if ((x->argument = ArgumentVariableNumber(id)) >= 0) {
           x->run = xops::ReadArgument;
           x->fetch = xops::FetchArgument;
+          x->number = xops::NumberArgument;
         } else if ((x->variable = Readable(id))) {
           x->run = xops::ReadBuiltinSelf;
+          x->number = xops::NumberBuiltinSelf;
         }
         break;
       case kSelfDesignator:
@@ -137,6 +153,7 @@ class Builder {
         if (user || (x->variable = Readable(id))) {
           x->run = xops::ReadOn;
           x->fetch = xops::FetchOn;
+          x->number = xops::NumberOn;
         }
         break;
     }
@@ -192,6 +209,7 @@ class Builder {
       case kNodeConstant: {
         XNode* x = New(t, xops::Constant, depth, xops::FetchConstant);
         x->value = t.value;
+        x->number = xops::NumberConstant;
         return x;
       }
       case kNodeFastVariable:
@@ -201,13 +219,21 @@ class Builder {
         return Call(n, depth);
       case kNodeUnary: {
         XNode* x = New(t, xops::Unary, depth);
-        SetKids(x, {Expr(code_.Child(t, 0), depth + 1)});
+        const XNode* operand = Expr(code_.Child(t, 0), depth + 1);
+        SetKids(x, {operand});
+        if (operand->number) x->number = xops::NumberUnary;
         return x;
       }
       case kNodeBinary: {
         XNode* x = New(t, xops::Binary(t.index), depth);
         x->leftByCopy = !Pure(code_.Child(t, 1));
-        SetKids(x, {Expr(code_.Child(t, 0), depth + 1), Expr(code_.Child(t, 1), depth + 1)});
+        const XNode* left = Expr(code_.Child(t, 0), depth + 1);
+        const XNode* right = Expr(code_.Child(t, 1), depth + 1);
+        SetKids(x, {left, right});
+        if (left->number && right->number && RealOperator(t.index)) {
+          x->run = xops::PureBinary(t.index);
+          x->number = xops::NumberBinary(t.index);
+        }
         return x;
       }
       default:

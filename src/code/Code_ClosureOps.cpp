@@ -97,11 +97,12 @@ bool ReadUnqualified(XRun& run, int id, int flat, RValue& out) {
   return IsGlobal(id) ? GlobalVariables.Get(id, flat, out) : ReadInstanceVariable(run.self, id, flat, out);
 }
 
-bool ReadTarget(XRun& run, int id, int designator, int flat, RValue& out) {
+// slot: the local's slot when the node names it with a fixed designator, else -1.
+bool ReadTarget(XRun& run, int id, int designator, int flat, RValue& out, int slot = -1) {
   bool found = false;
   switch (designator) {
     case kLocalDesignator:
-      found = LocalGet(run, id, flat, out);
+      found = slot >= 0 ? SlotGet(run.slots[slot], flat, out) : LocalGet(run, id, flat, out);
       break;
     case kNooneDesignator:
       break;
@@ -129,10 +130,13 @@ bool StoreAll(const std::vector<CInstance*>& list, int id, int flat, const RValu
   return ok;
 }
 
-bool StoreTarget(XRun& run, int id, int d, int flat, const RValue& value) {
+bool StoreTarget(XRun& run, int id, int d, int flat, const RValue& value, int slot = -1) {
   switch (d) {
     case kLocalDesignator:
-      LocalSet(run, id, flat, value);
+      if (slot >= 0)
+        SlotSet(run.slots[slot], id, flat, value);
+      else
+        LocalSet(run, id, flat, value);
       return true;
     case kUnqualifiedDesignator:
       if (IsGlobal(id)) {
@@ -246,7 +250,7 @@ const RValue* FetchByEval(const XNode& n, XRun& run, RValue& tmp) {
 int ReadGeneral(const XNode& n, XRun& run, RValue& out) {
   int designator, flat;
   if (Resolve(n, run, designator, flat) != kCompleted) return kFailed;
-  if (!ReadTarget(run, n.id, designator, flat, out)) return UnknownVariable(run, n, flat);
+  if (!ReadTarget(run, n.id, designator, flat, out, n.slot)) return UnknownVariable(run, n, flat);
   return kCompleted;
 }
 
@@ -385,9 +389,10 @@ inline bool RealResult(double l, double r, double& out) {
     return true;
   } else if constexpr (Op == kOpDiv || Op == kOpMod) {
     if (r == 0) return false;
-    const double q = std::trunc(l / r);
-    // Below 2^52 the quotient is whole and exact: the general road's rounding
-    // changes nothing, and its 32-bit wrap is the conversion below.
+    const double q = l / r;
+    // Below 2^52 the conversion truncates as trunc() does and the result is
+    // whole and exact: the general road's rounding changes nothing, and its
+    // 32-bit wrap is the conversion below.
     if (!(std::fabs(q) < 4503599627370496.0)) return false;
     const int32_t t = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(q))));
     out = Op == kOpDiv ? static_cast<double>(t) : l - t * r;
@@ -421,7 +426,112 @@ int BinaryOp(const XNode& n, XRun& run, RValue& out) {
   return kCompleted;
 }
 
+template <int Op>
+bool NumberBinaryOp(const XNode& n, XRun& run, double& out) {
+  const XNode& left = *n.kids[0];
+  const XNode& right = *n.kids[1];
+  double a, b;
+  return left.number(left, run, a) && right.number(right, run, b) && RealResult<Op>(a, b, out);
+}
+
+template <int Op>
+int PureBinaryOp(const XNode& n, XRun& run, RValue& out) {
+  double v;
+  if (NumberBinaryOp<Op>(n, run, v)) {
+    out.SetReal(v);
+    return kCompleted;
+  }
+  return BinaryOp<Op>(n, run, out);
+}
+
+template <template <int> class F>
+auto ByOperator(int op) {
+  switch (op) {
+    case kTokAssign: return F<kTokAssign>::fn;
+    case kOpAnd: return F<kOpAnd>::fn;
+    case kOpOr: return F<kOpOr>::fn;
+    case kOpXor: return F<kOpXor>::fn;
+    case kOpLess: return F<kOpLess>::fn;
+    case kOpLessEqual: return F<kOpLessEqual>::fn;
+    case kOpEqual: return F<kOpEqual>::fn;
+    case kOpNotEqual: return F<kOpNotEqual>::fn;
+    case kOpGreaterEqual: return F<kOpGreaterEqual>::fn;
+    case kOpGreater: return F<kOpGreater>::fn;
+    case kOpPlus: return F<kOpPlus>::fn;
+    case kOpMinus: return F<kOpMinus>::fn;
+    case kOpMultiply: return F<kOpMultiply>::fn;
+    case kOpDivide: return F<kOpDivide>::fn;
+    case kOpDiv: return F<kOpDiv>::fn;
+    case kOpMod: return F<kOpMod>::fn;
+  }
+  return F<0>::fn;
+}
+
+template <int Op>
+struct PureBinaryOf {
+  static constexpr XHandler fn = PureBinaryOp<Op>;
+};
+template <int Op>
+struct NumberBinaryOf {
+  static constexpr XNumber fn = NumberBinaryOp<Op>;
+};
+
 }  // namespace
+
+XHandler PureBinary(int op) { return ByOperator<PureBinaryOf>(op); }
+XNumber NumberBinary(int op) { return ByOperator<NumberBinaryOf>(op); }
+
+bool NumberConstant(const XNode& n, XRun&, double& out) {
+  out = n.value.real;
+  return n.value.IsReal();
+}
+bool NumberLocal(const XNode& n, XRun& run, double& out) {
+  const RVariable& s = run.slots[n.slot];
+  out = s.value.real;
+  return s.id != 0 && s.value.IsReal();
+}
+bool NumberArgument(const XNode& n, XRun&, double& out) {
+  const RValue& v = Arguments[n.argument];
+  out = v.real;
+  return v.IsReal();
+}
+bool NumberBuiltinSelf(const XNode& n, XRun& run, double& out) {
+  RValue v;
+  n.variable->get(run.self, 0, v);
+  out = v.real;
+  return v.IsReal();
+}
+bool NumberUserSelf(const XNode& n, XRun& run, double& out) {
+  const RVariable* v = FindUser(UserTable(run, run.self, n.id), n);
+  if (!v || !v->value.IsReal()) return false;
+  out = v->value.real;
+  return true;
+}
+bool NumberOn(const XNode& n, XRun& run, double& out) {
+  CInstance* inst = OnInstance(n, run);
+  if (n.variable) {
+    RValue v;
+    n.variable->get(inst, 0, v);
+    out = v.real;
+    return v.IsReal();
+  }
+  const RVariable* v = FindUser(inst->variables, n);
+  if (!v || !v->value.IsReal()) return false;
+  out = v->value.real;
+  return true;
+}
+bool NumberUnary(const XNode& n, XRun& run, double& out) {
+  const XNode& operand = *n.kids[0];
+  double a;
+  if (!operand.number(operand, run, a)) return false;
+  switch (n.op) {
+    case kOpNot: out = IsTrue(a) ? 0.0 : 1.0; return true;
+    case kOpPlus: out = a; return true;
+    case kOpMinus: out = -a; return true;
+    case kOpBitNot: out = static_cast<double>(~RoundToInt64(a)); return true;
+  }
+  return false;
+}
 
 XHandler Binary(int op) {
   switch (op) {
@@ -460,6 +570,11 @@ namespace {
 
 // A loop or branch condition: -1 on error, else truth set.
 inline int Condition(const XNode& n, const XNode& test, XRun& run, const char* stringMessage, bool& truth) {
+  double r;
+  if (test.number && test.number(test, run, r)) {
+    truth = IsTrue(r);
+    return kCompleted;
+  }
   RValue tmp;
   const RValue* v = Fetch(test, run, tmp);
   if (!v) return kFailed;
@@ -513,16 +628,30 @@ int AssignGeneral(const XNode& n, XRun& run, RValue&) {
   if (AssignedValue(n, run, value) != kCompleted) return kFailed;
   if (n.op != kTokAssign) {
     RValue current;
-    if (!ReadTarget(run, var.id, designator, flat, current)) return UnknownVariable(run, var, flat);
+    if (!ReadTarget(run, var.id, designator, flat, current, var.slot)) return UnknownVariable(run, var, flat);
     if (Combine(n, run, current, value) != kCompleted) return kFailed;
   }
-  if (!StoreTarget(run, var.id, designator, flat, value)) return CannotAssign(run, var);
+  if (!StoreTarget(run, var.id, designator, flat, value, var.slot)) return CannotAssign(run, var);
   return kCompleted;
 }
 
 int AssignLocal(const XNode& n, XRun& run, RValue&) {
   const XNode& var = *n.kids[0];
   RVariable& s = run.slots[var.slot];
+  const XNode& valueNode = *n.kids[1];
+  double r;
+  if (valueNode.number && valueNode.number(valueNode, run, r)) {
+    if (n.op == kTokAssign) {
+      if (s.id == 0) s.id = var.id;
+      s.value.AssignReal(r);
+      return kCompleted;
+    }
+    double v;
+    if (s.id != 0 && s.value.IsReal() && ApplyRealBinary(CompoundOperator(n.op), s.value.real, r, v)) {
+      s.value.AssignReal(v);
+      return kCompleted;
+    }
+  }
   if (n.op == kTokAssign) {
     RValue tmp;
     const RValue* p = Fetch(*n.kids[1], run, tmp);

@@ -29,6 +29,18 @@ int CallScript(const XNode& n, XRun& run, RValue& out);
 
 int Unary(const XNode& n, XRun& run, RValue& out);
 XHandler Binary(int op);
+// Binary over operands without side effects: tried as reals first.
+XHandler PureBinary(int op);
+
+// ---- as reals (XNumber) ----
+bool NumberConstant(const XNode& n, XRun& run, double& out);
+bool NumberLocal(const XNode& n, XRun& run, double& out);
+bool NumberArgument(const XNode& n, XRun& run, double& out);
+bool NumberBuiltinSelf(const XNode& n, XRun& run, double& out);
+bool NumberUserSelf(const XNode& n, XRun& run, double& out);
+bool NumberOn(const XNode& n, XRun& run, double& out);
+bool NumberUnary(const XNode& n, XRun& run, double& out);
+XNumber NumberBinary(int op);
 
 int NotAnExpression(const XNode& n, XRun& run, RValue& out);
 
