@@ -64,11 +64,56 @@ local function sort(n)
   return sum
 end
 
-local cases = {fib = fib, loop = loop, strings = strings, arrays = arrays, map = map, sort = sort}
+local function instvars(passes)
+  local items, total = {}, 0
+  for i = 0, 99 do items[i + 1] = {x = i, v = i} end
+  for _ = 1, passes do
+    for _, it in ipairs(items) do
+      total = total + it.v * 2 + it.x
+      it.v = it.v + 1
+    end
+    for i = 1, 100 do total = total + items[i].v % 7 end
+  end
+  return total
+end
+
+local function strbuild(passes)
+  local sum = 0
+  for pass = 0, passes - 1 do
+    local s = ""
+    for i = 0, 499 do s = s .. tostring(i + pass) .. "," end
+    sum = (sum + #s) % 1000003
+    sum = (sum * 3 + s:byte(1 + pass % 100)) % 1000003
+  end
+  return sum
+end
+
+local function dswalk(passes)
+  local l, g = {}, {}
+  for i = 0, 999 do l[i + 1] = (i * 3) % 17 end
+  for i = 0, 99 do
+    local col = {}
+    for j = 0, 99 do col[j + 1] = (i * j) % 13 end
+    g[i + 1] = col
+  end
+  local sum = 0
+  for _ = 1, passes do
+    for i = 1, 1000 do sum = sum + l[i] end
+    for i = 1, 100 do
+      local col = g[i]
+      for j = 1, 100 do sum = sum + col[j] end
+    end
+    sum = sum % 1000003
+  end
+  return sum
+end
+
+local cases = {fib = fib, loop = loop, strings = strings, arrays = arrays, map = map, sort = sort,
+               instvars = instvars, strbuild = strbuild, dswalk = dswalk}
 local name, size = arg[1], tonumber(arg[2])
 local run = cases[name]
 if not run or not size then
-  io.stderr:write("usage: lua5.4 code.lua CASE SIZE (CASE: fib loop strings arrays map sort)\n")
+  io.stderr:write("usage: lua5.4 code.lua CASE SIZE (CASE: fib loop strings arrays map sort instvars strbuild dswalk)\n")
   os.exit(2)
 end
 local t0 = os.clock()

@@ -1,9 +1,12 @@
 #include "code/Code_Exec.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "code/Code_Closure.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Code_Operator.h"
@@ -17,7 +20,19 @@
 
 namespace {
 
-int g_depth = 0;
+CodeExecutor ExecutorFromEnvironment() {
+  const char* name = std::getenv("LUDORA_EXECUTOR");
+  return name && std::strcmp(name, "tree") == 0 ? CodeExecutor::Tree : CodeExecutor::Closures;
+}
+
+}  // namespace
+
+CodeExecutor ActiveExecutor = ExecutorFromEnvironment();
+int ExecutionDepth = 0;
+
+namespace {
+
+int& g_depth = ExecutionDepth;
 
 // Counts nesting across every run so unbounded recursion becomes a code
 // error instead of a stack overflow.
@@ -144,17 +159,6 @@ int ExecSwitch(RRun& run, const RNode& node, RValue& result) {
   return kCompleted;
 }
 
-// A termination signal ends the running code as `exit` would, at its next
-// loop turn or script call, so the game reaches its normal end even inside
-// an endless loop.
-[[gnu::cold]] int StopRunningCode() {
-  static bool said = false;
-  if (!said) {
-    said = true;
-    std::fprintf(stderr, "Stopped by a signal: the game's code that was running has been ended.\n");
-  }
-  return kExited;
-}
 
 int ExecLoop(RRun& run, const RNode& node, RValue& result) {
   const CCode& code = *run.code;
@@ -233,6 +237,18 @@ int ExecLoop(RRun& run, const RNode& node, RValue& result) {
 }
 
 }  // namespace
+
+// A termination signal ends the running code as `exit` would, at its next
+// loop turn or script call, so the game reaches its normal end even inside
+// an endless loop.
+[[gnu::cold]] int StopRunningCode() {
+  static bool said = false;
+  if (!said) {
+    said = true;
+    std::fprintf(stderr, "Stopped by a signal: the game's code that was running has been ended.\n");
+  }
+  return kExited;
+}
 
 int RunError(RRun& run, int position, const char* message) {
   run.code->Error(position, message);
@@ -330,6 +346,12 @@ bool ExecuteCode(CInstance* self, CInstance* other, CCode& code, RValue& result)
     code.Error(0, "Internal Error: Executing code for nil instance.");
     return false;
   }
+  // The closures run unless the tree walker is chosen or this run could
+  // reach the nesting limit (or the stack's end): the tree walker reports
+  // that at the exact node.
+  if (const XUnit* unit = code.closures(); unit && ActiveExecutor == CodeExecutor::Closures &&
+                                            g_depth + unit->maxDepth <= kMaxExecutionDepth && !StackNearlyFull())
+    return RunClosures(self, other, code, *unit, result);
   RRun run;
   run.self = self;
   run.other = other;

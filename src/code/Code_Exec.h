@@ -22,6 +22,19 @@ constexpr int kContinued = -4;
 constexpr int kMaxExecutionDepth = 3000;
 constexpr const char* kRecursionMessage = "Recursion too deep.";
 
+// Which executor runs compiled units: the closures built from the tree
+// (the default) or the tree walker, which the closures must match in every
+// result and error. LUDORA_EXECUTOR=tree at start-up picks the tree walker.
+enum class CodeExecutor { Closures, Tree };
+extern CodeExecutor ActiveExecutor;
+
+// Nesting of tree walking across all nested runs, as the tree walker counts
+// it; the closures keep it equal at every call they make.
+extern int ExecutionDepth;
+
+// The end of the running code after a termination signal (exit's code).
+int StopRunningCode();
+
 // Runs a compiled unit; true unless an error occurred (the pending code
 // error then holds it). An expression's value, or a program's result, goes
 // to result.

@@ -1,5 +1,6 @@
 #include "code/Code_Main.h"
 
+#include "code/Code_Closure.h"
 #include "code/Code_Phase1.h"
 #include "code/Code_Phase2.h"
 #include "code/Code_Phase3.h"
@@ -49,6 +50,8 @@ bool CCode::Compile() {
   if (kind_ == kCodeExpression && nodes_[root_].kind == kNodeConstant) {
     constant_ = nodes_[root_].value;
     kind_ = kCodeConstant;
+  } else {
+    closures_ = BuildClosures(*this);
   }
   compiled_ = true;
   return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,11 +60,13 @@ constexpr int kCodeConstant = 3;  // an expression whose value is known
 // that neither the compiler nor the executor can run out of stack.
 constexpr int kMaxTreeDepth = 1000;
 
+struct XUnit;
+
 class CCode {
  public:
   CCode(std::string_view source, bool expression);
 
-  // Runs the four compile phases once; on failure the pending code error
+  // Runs the four compile phases once, then builds the executable form; on failure the pending code error
   // holds the message and the unit stays uncompiled.
   bool Compile();
   const std::string& Source() const { return source_; }
@@ -72,6 +75,8 @@ class CCode {
   bool compiled() const { return compiled_; }
   const RValue& constant() const { return constant_; }
   int root() const { return root_; }
+  // The executable form (code/Code_Closure.h); null for a constant.
+  const XUnit* closures() const { return closures_.get(); }
 
   const RNode& Node(int n) const { return nodes_[n]; }
   RNode& Node(int n) { return nodes_[n]; }
@@ -93,6 +98,7 @@ class CCode {
   RValue constant_;
   std::vector<RNode> nodes_;
   std::vector<int32_t> links_;
+  std::shared_ptr<const XUnit> closures_;
 };
 
 // Registers the code language's built-in functions (math and strings,

@@ -42,6 +42,8 @@ class RString {
   std::string str() const { return std::string(view()); }
   char operator[](size_t i) const { return data()[i]; }
   operator std::string_view() const { return view(); }
+  // Back to the empty text.
+  void Clear() { Release(); }
 
   friend bool operator==(const RString& a, const RString& b) {
     return a.rep_ == b.rep_ || a.view() == b.view();
@@ -92,6 +94,12 @@ struct RValue {
   void SetString(RString s) {
     kind = kString;
     str = std::move(s);
+  }
+  // The value becomes the real r with no text, as a newly made real is.
+  void AssignReal(double r) {
+    kind = kReal;
+    real = r;
+    str.Clear();
   }
 };
 

@@ -77,6 +77,26 @@ bool BuiltinVariableGet(int id, CInstance* self, int flat, RValue& out) {
   return true;
 }
 
+const RBuiltinVariable* BuiltinVariableAt(int id) {
+  if (id < 0 || id >= static_cast<int>(g_table.size())) return nullptr;
+  return &g_table[size_t(id)];
+}
+
+namespace {
+template <int... N>
+int ArgumentNumberOf(BuiltinGetter get, std::integer_sequence<int, N...>) {
+  int found = -1;
+  ((get == GetArgument<N> ? found = N : 0), ...);
+  return found;
+}
+}  // namespace
+
+int ArgumentVariableNumber(int id) {
+  const RBuiltinVariable* v = BuiltinVariableAt(id);
+  if (!v || !v->get) return -1;
+  return ArgumentNumberOf(v->get, std::make_integer_sequence<int, 16>());
+}
+
 bool BuiltinVariableSet(int id, CInstance* self, int flat, const RValue& value) {
   if (id < 0 || id >= static_cast<int>(g_table.size()) || !g_table[id].set) return false;
   return g_table[id].set(self, flat, value);

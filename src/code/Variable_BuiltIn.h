@@ -41,6 +41,11 @@ std::string BuiltinVariableName(int id);
 bool BuiltinVariableGet(int id, CInstance* self, int flat, RValue& out);
 // Writes it; false when there is no such id or it cannot be set.
 bool BuiltinVariableSet(int id, CInstance* self, int flat, const RValue& value);
+// The entry of an id, or null: the executor calls its getter and setter
+// directly.
+const RBuiltinVariable* BuiltinVariableAt(int id);
+// N when id is the variable argumentN (0..15), else -1.
+int ArgumentVariableNumber(int id);
 
 // A script call's own 16 argument values: the first count from args (at
 // most 16), the rest real 0. While it lives `Arguments` points at them; the
@@ -53,6 +58,11 @@ class ArgumentFrame {
     for (int i = 0; i < count && i < 16; ++i) values_[i] = args[i];
     Arguments = values_;
   }
+  // A frame the caller fills through Values() (the arguments evaluated in
+  // place) and then installs; the caller's arguments stay current until then.
+  ArgumentFrame() : previous_(Arguments) {}
+  RValue* Values() { return values_; }
+  void Install() { Arguments = values_; }
   ~ArgumentFrame() { Arguments = previous_; }
   ArgumentFrame(const ArgumentFrame&) = delete;
   ArgumentFrame& operator=(const ArgumentFrame&) = delete;

@@ -4,7 +4,7 @@
 
 #include "gamefile/Option_Main.h"
 
-bool CVariableList::GetElement(const RVariable* v, int flat, RValue& out) const {
+bool VariableElementGet(const RVariable* v, int flat, RValue& out) {
   if (v && flat > 0) {
     size_t r = static_cast<size_t>(flat / kArrayDimension), c = static_cast<size_t>(flat % kArrayDimension);
     if (r < v->rows.size() && c < v->rows[r].size()) {
@@ -35,6 +35,11 @@ void CVariableList::Set(int id, int flat, const RValue& value) {
     v->value = value;
     return;
   }
+  VariableElementSet(*v, flat, value);
+}
+
+void VariableElementSet(RVariable& var, int flat, const RValue& value) {
+  RVariable* v = &var;
   size_t r = static_cast<size_t>(flat / kArrayDimension), c = static_cast<size_t>(flat % kArrayDimension);
   if (v->rows.size() < r + 1) {
     MemoryReserve(int64_t(r + 1 - v->rows.size()) * int64_t(sizeof(v->rows[0])), "an array");

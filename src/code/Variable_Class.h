@@ -19,6 +19,12 @@ struct RVariable {
   std::vector<std::vector<RValue>> rows;  // row f / 32000, column f % 32000
 };
 
+// Element f of one variable (null: missing): what CVariableList::Get gives
+// for it. The executor's local slots use these directly.
+bool VariableElementGet(const RVariable* v, int flat, RValue& out);
+// Stores element f > 0, growing the variable's rows as needed.
+void VariableElementSet(RVariable& v, int flat, const RValue& value);
+
 class CVariableList {
  public:
   // Finds element f of variable id. With the uninitialised-as-zero setting a
@@ -37,15 +43,31 @@ class CVariableList {
   // Adds the variable with real 0 if it is missing.
   void Ensure(int id);
   bool Has(int id) const { return Find(id) != nullptr; }
+  // The variable, looked up first at position `hint` (a caller's cache of
+  // where it was last found), which is updated when the search finds it
+  // elsewhere. Null when missing.
+  const RVariable* FindHinted(int id, uint32_t& hint) const {
+    if (hint < items_.size() && items_[hint].id == id && !duplicates_) return &items_[hint];
+    const RVariable* v = Find(id);
+    if (v) hint = static_cast<uint32_t>(v - items_.data());
+    return v;
+  }
+  RVariable* FindHinted(int id, uint32_t& hint) {
+    return const_cast<RVariable*>(static_cast<const CVariableList*>(this)->FindHinted(id, hint));
+  }
   void Clear() {
     items_.clear();
     index_.clear();
+    duplicates_ = false;
   }
   int Count() const { return static_cast<int>(items_.size()); }
   const std::vector<RVariable>& Items() const { return items_; }
   // Adds a variable as read from a stored table (a later one of the same id
   // is the one found).
-  void Append(RVariable v) { Push(std::move(v)); }
+  void Append(RVariable v) {
+    if (Find(v.id)) duplicates_ = true;
+    Push(std::move(v));
+  }
 
  private:
   // Short lists (an instance's few variables) are searched newest first:
@@ -71,9 +93,12 @@ class CVariableList {
   }
   RVariable* Find(int id) { return const_cast<RVariable*>(static_cast<const CVariableList*>(this)->Find(id)); }
   // The rest of Get: array elements and missing variables.
-  bool GetElement(const RVariable* v, int flat, RValue& out) const;
+  bool GetElement(const RVariable* v, int flat, RValue& out) const { return VariableElementGet(v, flat, out); }
   std::vector<RVariable> items_;
   std::unordered_map<int, size_t> index_;  // id -> position, past kIndexFrom
+  // A stored table may hold an id twice (the later one counts); then a
+  // position found earlier may name the wrong one.
+  bool duplicates_ = false;
 };
 
 // ---- stored form (saved games) ------------------------------------------

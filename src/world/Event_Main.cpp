@@ -27,6 +27,26 @@ const std::vector<int> kNoObjects;
 
 bool ValidType(int type) { return type >= 0 && type < kEventTypeCount; }
 
+int g_eventDepth = 0;
+int g_eventsGeneration = 0;
+// Lists replaced or removed while game code runs: one of them may be the
+// running one, which events perform through a plain reference. Freed when
+// no game code runs any more.
+std::vector<RActionListPtr> g_retired;
+
+void Retire(RActionListPtr list) {
+  if (list && g_eventDepth > 0) g_retired.push_back(std::move(list));
+}
+
+// The compiled list of an object's own event, without sharing it.
+const RActionList* OwnEvent(int object, int type, int number) {
+  if (object < 0 || size_t(object) >= g_events.size() || !ValidType(type)) return nullptr;
+  const EventMap& m = g_events[size_t(object)][size_t(type)];
+  auto it = m.find(number);
+  if (it == m.end() || !it->second || it->second->empty()) return nullptr;
+  return it->second.get();
+}
+
 // Walks object o and its ancestors, at most one pass over the table so a
 // cycle made at run time cannot hang.
 template <class F>
@@ -72,7 +92,10 @@ RActionListPtr ObjectEvent(int object, int type, int number) {
 void SetObjectEvent(int object, int type, int number, RActionListPtr list) {
   if (object < 0 || !ValidType(type)) return;
   if (size_t(object) >= g_events.size()) g_events.resize(size_t(object) + 1);
+  ++g_eventsGeneration;
   EventMap& m = g_events[size_t(object)][size_t(type)];
+  auto it = m.find(number);
+  if (it != m.end()) Retire(std::move(it->second));
   if (list && !list->empty())
     m[number] = std::move(list);
   else
@@ -80,10 +103,18 @@ void SetObjectEvent(int object, int type, int number, RActionListPtr list) {
 }
 
 void DeleteObjectEvents(int object) {
-  if (object >= 0 && size_t(object) < g_events.size()) g_events[size_t(object)] = {};
+  ++g_eventsGeneration;
+  if (object < 0 || size_t(object) >= g_events.size()) return;
+  for (EventMap& m : g_events[size_t(object)])
+    for (auto& entry : m) Retire(std::move(entry.second));
+  g_events[size_t(object)] = {};
 }
 
 void ClearObjectEvents() {
+  ++g_eventsGeneration;
+  for (auto& object : g_events)
+    for (EventMap& m : object)
+      for (auto& entry : m) Retire(std::move(entry.second));
   g_events.clear();
   for (auto& lists : g_dispatch) lists.clear();
   g_collisionPairs.clear();
@@ -129,7 +160,37 @@ RFoundEvent FindEvent(int object, int type, int number) {
   return found;
 }
 
+namespace {
+
+// FindEvent without sharing the list: valid while the event is not
+// replaced, and while game code runs also after (see Retire).
+const RActionList* FindEventList(int object, int type, int number, int& foundObject) {
+  if (!ValidType(type)) return nullptr;
+  const RActionList* found = nullptr;
+  auto lookIn = [&](int n) {
+    return [&, n](int o) {
+      if (const RActionList* list = OwnEvent(o, type, n)) {
+        found = list;
+        foundObject = o;
+        return true;
+      }
+      return false;
+    };
+  };
+  if (ForAncestry(object, lookIn(number))) return found;
+  if (type == kEventCollision && Objects.Exists(number)) {
+    const int first = Objects.Get(number)->parent;
+    ForAncestry(first, [&](int a) { return ForAncestry(object, lookIn(a)); });
+  }
+  return found;
+}
+
+}  // namespace
+
+int EventsGeneration() { return g_eventsGeneration; }
+
 void BuildDispatchLists() {
+  ++g_eventsGeneration;
   for (int t = 0; t < kEventTypeCount; ++t) {
     auto& lists = g_dispatch[size_t(t)];
     lists.assign(size_t(std::max(DispatchRange(t), 0)), {});
@@ -157,29 +218,29 @@ const std::vector<int>& DispatchList(int type, int number) {
 
 const std::vector<std::pair<int, int>>& CollisionPairs() { return g_collisionPairs; }
 
-namespace {
-int g_eventDepth = 0;
-}  // namespace
-
 GameCodeGuard::GameCodeGuard() { ++g_eventDepth; }
-GameCodeGuard::~GameCodeGuard() { --g_eventDepth; }
+GameCodeGuard::~GameCodeGuard() {
+  if (--g_eventDepth == 0 && !g_retired.empty()) g_retired.clear();
+}
 int GameCodeDepth() { return g_eventDepth; }
 
 void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number) {
   if (RequestPending() || !self) return;
-  RFoundEvent found = FindEvent(object, type, number);
-  if (!found.actions) return;
+  int foundObject = -1;
+  const RActionList* actions = FindEventList(object, type, number, foundObject);
+  if (!actions) return;
   // Events that perform themselves without end would overflow the stack;
   // the innermost one reports instead and the chain unwinds.
   if (g_eventDepth >= kMaxEventDepth) {
     GameError(kEventRecursionMessage);
     return;
   }
+  // The guard keeps the list alive while it runs, even if the event is
+  // replaced meanwhile.
   GameCodeGuard depth;
   EventContextGuard guard;
-  CurrentEvent = REventContext{type, number, found.object, 0};
-  // found.actions keeps the list alive while it runs.
-  RunEventActions(self, other, *found.actions);
+  CurrentEvent = REventContext{type, number, foundObject, 0};
+  RunEventActions(self, other, *actions);
 }
 
 void PerformEvent(CInstance* self, CInstance* other, int type, int number) {

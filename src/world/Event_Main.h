@@ -62,6 +62,9 @@ RFoundEvent FindEvent(int object, int type, int number);
 // ---- dispatch lists ----
 // Rebuilt at game start and whenever objects or their events change.
 void BuildDispatchLists();
+// Counts changes of events and rebuilds of the lists: what was found
+// through FindEvent stays true while this stays the same.
+int EventsGeneration();
 // Objects (ascending) with event (type, number) through inheritance; empty
 // outside the covered ranges.
 const std::vector<int>& DispatchList(int type, int number);

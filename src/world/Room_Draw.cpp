@@ -12,6 +12,7 @@
 #include "graphics/Sprite_Draw.h"
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
+#include "world/Object_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
 #include "world/Variable_World.h"
@@ -55,12 +56,28 @@ void DrawTile(const RTile& t, const RArea& r) {
                      t.alpha);
 }
 
+// Whether an object's instances have a Draw event (their own or
+// inherited), looked up once per object while the events stay as they are.
+bool DrawsItself(int object) {
+  static std::vector<signed char> known;  // -1: not looked up yet
+  static int generation = -1;
+  if (generation != EventsGeneration()) {
+    known.clear();
+    generation = EventsGeneration();
+  }
+  if (object < 0 || object > Objects.Count()) return FindEvent(object, kEventDraw, 0).actions != nullptr;
+  if (size_t(object) >= known.size()) known.resize(size_t(object) + 1, -1);
+  signed char& k = known[size_t(object)];
+  if (k < 0) k = FindEvent(object, kEventDraw, 0).actions != nullptr;
+  return k != 0;
+}
+
 // An instance with a Draw event draws itself; otherwise its sprite.
 void DrawInstance(int id) {
   CInstance* inst = FindInstance(id);
   if (!inst || inst->destroyed || !inst->visible) return;
   Depth(std::min(inst->depth, kMaxItemDepth));
-  if (FindEvent(inst->objectIndex, kEventDraw, 0).actions) {
+  if (DrawsItself(inst->objectIndex)) {
     PerformEvent(inst, inst, kEventDraw, 0);
     return;
   }

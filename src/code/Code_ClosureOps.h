@@ -1,0 +1,71 @@
+// The handlers the closure builder chooses from (code/Code_ClosureOps.cpp).
+// Each mirrors one road of the tree walker: same evaluation order, same
+// destinations, same errors at the same positions.
+#pragma once
+
+#include "code/Code_Closure.h"
+
+namespace xops {
+
+// ---- expressions ----
+int Constant(const XNode& n, XRun& run, RValue& out);
+const RValue* FetchConstant(const XNode& n, XRun& run, RValue& tmp);
+const RValue* FetchByEval(const XNode& n, XRun& run, RValue& tmp);
+
+int ReadLocal(const XNode& n, XRun& run, RValue& out);  // var name
+const RValue* FetchLocal(const XNode& n, XRun& run, RValue& tmp);
+int ReadArgument(const XNode& n, XRun& run, RValue& out);  // argumentN
+const RValue* FetchArgument(const XNode& n, XRun& run, RValue& tmp);
+int ReadBuiltinSelf(const XNode& n, XRun& run, RValue& out);  // x
+int ReadUserSelf(const XNode& n, XRun& run, RValue& out);     // name
+const RValue* FetchUserSelf(const XNode& n, XRun& run, RValue& tmp);
+int ReadOn(const XNode& n, XRun& run, RValue& out);  // self.name, other.name
+const RValue* FetchOn(const XNode& n, XRun& run, RValue& tmp);
+int ReadGeneral(const XNode& n, XRun& run, RValue& out);  // any other variable
+
+int Call(const XNode& n, XRun& run, RValue& out);
+int CallBuiltin(const XNode& n, XRun& run, RValue& out);
+int CallScript(const XNode& n, XRun& run, RValue& out);
+
+int Unary(const XNode& n, XRun& run, RValue& out);
+XHandler Binary(int op);
+// Binary over operands without side effects: tried as reals first.
+XHandler PureBinary(int op);
+
+// ---- as reals (XNumber) ----
+bool NumberConstant(const XNode& n, XRun& run, double& out);
+bool NumberLocal(const XNode& n, XRun& run, double& out);
+bool NumberArgument(const XNode& n, XRun& run, double& out);
+bool NumberBuiltinSelf(const XNode& n, XRun& run, double& out);
+bool NumberUserSelf(const XNode& n, XRun& run, double& out);
+bool NumberOn(const XNode& n, XRun& run, double& out);
+bool NumberUnary(const XNode& n, XRun& run, double& out);
+XNumber NumberBinary(int op);
+
+int NotAnExpression(const XNode& n, XRun& run, RValue& out);
+
+// ---- statements ----
+int Block(const XNode& n, XRun& run, RValue& result);
+int AssignLocal(const XNode& n, XRun& run, RValue& result);
+int AssignUserSelf(const XNode& n, XRun& run, RValue& result);
+int AssignBuiltinSelf(const XNode& n, XRun& run, RValue& result);
+int AssignOn(const XNode& n, XRun& run, RValue& result);
+int AssignGeneral(const XNode& n, XRun& run, RValue& result);
+int If(const XNode& n, XRun& run, RValue& result);
+int While(const XNode& n, XRun& run, RValue& result);
+int Do(const XNode& n, XRun& run, RValue& result);
+int For(const XNode& n, XRun& run, RValue& result);
+int Repeat(const XNode& n, XRun& run, RValue& result);
+int With(const XNode& n, XRun& run, RValue& result);
+int Switch(const XNode& n, XRun& run, RValue& result);
+int Return(const XNode& n, XRun& run, RValue& result);
+int Exit(const XNode& n, XRun& run, RValue& result);
+int Break(const XNode& n, XRun& run, RValue& result);
+int Continue(const XNode& n, XRun& run, RValue& result);
+int Nothing(const XNode& n, XRun& run, RValue& result);  // var
+int GlobalVar(const XNode& n, XRun& run, RValue& result);
+int CaseOutside(const XNode& n, XRun& run, RValue& result);
+int DefaultOutside(const XNode& n, XRun& run, RValue& result);
+int NotAStatement(const XNode& n, XRun& run, RValue& result);
+
+}  // namespace xops
