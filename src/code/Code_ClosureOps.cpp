@@ -436,7 +436,7 @@ bool NumberBinaryOp(const XNode& n, XRun& run, double& out) {
 
 template <int Op>
 int PureBinaryOp(const XNode& n, XRun& run, RValue& out) {
-  double v;
+  double v = 0;
   if (NumberBinaryOp<Op>(n, run, v)) {
     out.SetReal(v);
     return kCompleted;

@@ -20,9 +20,10 @@ class RString {
   RString(RString&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
   // Inline: every value copied or dropped passes through these.
   RString& operator=(const RString& o) noexcept {
+    Rep* shared = o.rep_;  // taken first: o may be this very string
     o.Retain();
     Release();
-    rep_ = o.rep_;
+    rep_ = shared;
     return *this;
   }
   RString& operator=(RString&& o) noexcept {

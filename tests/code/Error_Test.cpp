@@ -116,7 +116,9 @@ TEST_F(ReportTest, SettingCombinations) {
     answerIgnore = c.playerIgnores;
     ReportError("boom", c.fatal);
     EXPECT_EQ(!shown.empty(), c.windowShown);
-    if (!shown.empty()) EXPECT_EQ(shown[0].mayIgnore, c.ignoreOffered);
+    if (!shown.empty()) {
+      EXPECT_EQ(shown[0].mayIgnore, c.ignoreOffered);
+    }
     EXPECT_EQ(aborts, c.endsGame ? 1 : 0);
     EXPECT_EQ(Errors.aborting, c.endsGame);
     EXPECT_TRUE(Errors.occurred);

@@ -102,4 +102,17 @@ TEST(RValueRecord, StringsShareAndKeepTheStaleReal) {
   EXPECT_TRUE(RValue().str.empty());
 }
 
+// A value assigned to itself keeps its text (a = a in game code).
+TEST(RValueRecord, AssignedToItselfKeepsItsText) {
+  RValue v;
+  v.SetString("kept");
+  const RValue& same = v;
+  v = same;
+  EXPECT_EQ(v.str, "kept");
+  RString s("also kept");
+  const RString& alias = s;
+  s = alias;
+  EXPECT_EQ(s, "also kept");
+}
+
 }  // namespace

@@ -307,7 +307,9 @@ TEST_F(SpriteTest, HeldPicturesSurviveTexturesMadeAgainAndANewDevice) {
   const int b = Backgrounds.Add(std::move(background), "held_back");
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    if (round == 2) ASSERT_TRUE(Graphics::CreateDevice(256, 256, false));
+    if (round == 2) {
+      ASSERT_TRUE(Graphics::CreateDevice(256, 256, false));
+    }
     CreateAllBackgroundTextures();
     CreateAllSpriteTextures();
     ASSERT_TRUE(HeldByTexture(Sprites.Get(s)->frames[0]));

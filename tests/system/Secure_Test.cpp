@@ -54,8 +54,9 @@ TEST_F(SystemTest, SecureModeRefusesEveryWriterAndLauncher) {
     RValue r = CallFn(c.fn, {a[0], a[1], a[2]});
     EXPECT_EQ(LastErrorMessage(), c.message) << c.fn;
     if (std::string(c.fn).find("open") != std::string::npos && std::string(c.fn) != "file_open_write" &&
-        std::string(c.fn) != "file_open_append")
+        std::string(c.fn) != "file_open_append") {
       EXPECT_EQ(r.real, -1) << c.fn;
+    }
   }
   EXPECT_EQ(Tree(), before);
   EXPECT_FALSE(RegistryKeyExists(kRegCurrentUser, "\\Software\\X"));
