@@ -195,19 +195,6 @@ int Resolve(const XNode& n, XRun& run, int& designator, int& flat) {
   return kCompleted;
 }
 
-int CompoundOperator(int assign) {
-  switch (assign) {
-    case kTokAddAssign: return kOpPlus;
-    case kTokSubAssign: return kOpMinus;
-    case kTokMulAssign: return kOpMultiply;
-    case kTokDivAssign: return kOpDivide;
-    case kTokOrAssign: return kOpBitOr;
-    case kTokAndAssign: return kOpBitAnd;
-    case kTokXorAssign: return kOpBitXor;
-  }
-  return 0;
-}
-
 // The instance a self or other designator names.
 inline CInstance* OnInstance(const XNode& n, XRun& run) {
   return n.designator == kSelfDesignator ? run.self : run.other;
@@ -846,18 +833,10 @@ int With(const XNode& n, XRun& run, RValue& result) {
   if (dv.IsString()) return Fail(run, n.position, "Object id expected");
   const int d = RoundToInt32(dv.real);
   const XNode& body = *n.kids[1];
-  if (d == kLocalDesignator) return Fail(run, n.position, "Cannot use local in with statement.");
-  if (d == kGlobalDesignator) return Fail(run, n.position, "Cannot use global in with statement.");
-  if (d == kNooneDesignator) return kCompleted;
   CInstance* single = nullptr;
-  if (d == kOtherDesignator)
-    single = run.other;
-  else if (d == kSelfDesignator || d == kUnqualifiedDesignator)
-    single = run.self;
-  else if (d >= kFirstUserVariable) {
-    single = FindDesignatedInstance(d, run.self, run.other);
-    if (!single) return kCompleted;
-  }
+  bool none = false;
+  if (const char* error = WithTarget(d, run.self, run.other, single, none)) return Fail(run, n.position, error);
+  if (none) return kCompleted;
   if (single) {
     int c = WithBody(body, run, single, result);
     return c == kContinued ? kCompleted : c;

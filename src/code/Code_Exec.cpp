@@ -96,19 +96,10 @@ int ExecWith(RRun& run, const RNode& node, RValue& result) {
   if (dv.IsString()) return RunError(run, node.position, "Object id expected");
   const int d = RoundToInt32(dv.real);
   const int body = code.Child(node, 1);
-  if (d == kLocalDesignator) return RunError(run, node.position, "Cannot use local in with statement.");
-  if (d == kGlobalDesignator) return RunError(run, node.position, "Cannot use global in with statement.");
-  if (d == kNooneDesignator) return kCompleted;
-
   CInstance* single = nullptr;
-  if (d == kOtherDesignator)
-    single = run.other;
-  else if (d == kSelfDesignator || d == kUnqualifiedDesignator)
-    single = run.self;
-  else if (d >= kFirstUserVariable) {
-    single = FindDesignatedInstance(d, run.self, run.other);
-    if (!single) return kCompleted;
-  }
+  bool none = false;
+  if (const char* error = WithTarget(d, run.self, run.other, single, none)) return RunError(run, node.position, error);
+  if (none) return kCompleted;
   if (single) {
     int c = ExecWithBody(run, body, single, result);
     return c == kContinued ? kCompleted : c;
@@ -404,4 +395,22 @@ bool CallFunction(int index, CInstance* self, CInstance* other, int argc, RValue
   if (index >= kScriptIndexBase) return CallScript(index - kScriptIndexBase, self, other, argc, args, result);
   CallBuiltin(index, self, other, argc, args, result);
   return true;
+}
+
+const char* WithTarget(int d, CInstance* self, CInstance* other, CInstance*& single, bool& none) {
+  single = nullptr;
+  none = false;
+  if (d == kLocalDesignator) return "Cannot use local in with statement.";
+  if (d == kGlobalDesignator) return "Cannot use global in with statement.";
+  if (d == kNooneDesignator) {
+    none = true;
+  } else if (d == kOtherDesignator) {
+    single = other;
+  } else if (d == kSelfDesignator || d == kUnqualifiedDesignator) {
+    single = self;
+  } else if (d >= kFirstUserVariable) {
+    single = FindDesignatedInstance(d, self, other);
+    none = single == nullptr;
+  }
+  return nullptr;
 }

@@ -64,5 +64,9 @@ struct RRun {
 
 int EvalNode(RRun& run, int node, RValue& out);
 int ExecNode(RRun& run, int node, RValue& result);
+// What a with statement's designator names: the error text for local and
+// global; else null, with `single` the one instance named, or null for all
+// instances or an object's (`none` set when it names no instance at all).
+const char* WithTarget(int d, CInstance* self, CInstance* other, CInstance*& single, bool& none);
 // Records an error of the run's unit at a position; returns kFailed.
 int RunError(RRun& run, int position, const char* message);

@@ -148,3 +148,16 @@ const char* ApplyBinaryGeneral(int op, const RValue& l, const RValue& r, RValue&
   }
   return "Internal error: unknown binary operator.";
 }
+
+int CompoundOperator(int assign) {
+  switch (assign) {
+    case kTokAddAssign: return kOpPlus;
+    case kTokSubAssign: return kOpMinus;
+    case kTokMulAssign: return kOpMultiply;
+    case kTokDivAssign: return kOpDivide;
+    case kTokOrAssign: return kOpBitOr;
+    case kTokAndAssign: return kOpBitAnd;
+    case kTokXorAssign: return kOpBitXor;
+  }
+  return 0;
+}

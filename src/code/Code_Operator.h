@@ -54,6 +54,8 @@ inline bool ApplyRealBinary(int op, double l, double r, double& out) {
   return false;
 }
 
+// The operator of a compound assignment token (+= is kOpPlus); 0 for others.
+int CompoundOperator(int assign);
 // Applies a one-operand operator; returns null or the error text.
 const char* ApplyUnary(int op, const RValue& a, RValue& out);
 // Applies a two-operand operator (101 is equality) to any operands; returns

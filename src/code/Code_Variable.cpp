@@ -126,19 +126,6 @@ bool StoreTarget(RRun& run, int id, const RTarget& t, const RValue& value) {
   return false;
 }
 
-int CompoundOperator(int assign) {
-  switch (assign) {
-    case kTokAddAssign: return kOpPlus;
-    case kTokSubAssign: return kOpMinus;
-    case kTokMulAssign: return kOpMultiply;
-    case kTokDivAssign: return kOpDivide;
-    case kTokOrAssign: return kOpBitOr;
-    case kTokAndAssign: return kOpBitAnd;
-    case kTokXorAssign: return kOpBitXor;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int ReadVariable(RRun& run, const RNode& node, RValue& out) {

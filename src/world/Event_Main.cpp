@@ -139,24 +139,31 @@ bool CompileObjectActions() {
   return true;
 }
 
-RFoundEvent FindEvent(int object, int type, int number) {
-  RFoundEvent found;
-  if (!ValidType(type)) return found;
-  auto lookIn = [&](int n) {
-    return [&, n](int o) {
-      if (RActionListPtr list = ObjectEvent(o, type, n)) {
-        found.actions = std::move(list);
-        found.object = o;
-        return true;
-      }
-      return false;
-    };
-  };
-  if (ForAncestry(object, lookIn(number))) return found;
+namespace {
+
+// Asks `has(o, n)` of the object and its ancestors for the event number,
+// then, for a collision, of each pair of its and the other object's
+// ancestors; stops at the first yes.
+template <class Has>
+void SeekEvent(int object, int type, int number, Has has) {
+  auto lookIn = [&](int n) { return [&, n](int o) { return has(o, n); }; };
+  if (ForAncestry(object, lookIn(number))) return;
   if (type == kEventCollision && Objects.Exists(number)) {
     const int first = Objects.Get(number)->parent;
     ForAncestry(first, [&](int a) { return ForAncestry(object, lookIn(a)); });
   }
+}
+
+}  // namespace
+
+RFoundEvent FindEvent(int object, int type, int number) {
+  RFoundEvent found;
+  if (!ValidType(type)) return found;
+  SeekEvent(object, type, number, [&](int o, int n) {
+    found.actions = ObjectEvent(o, type, n);
+    found.object = found.actions ? o : found.object;
+    return found.actions != nullptr;
+  });
   return found;
 }
 
@@ -167,21 +174,11 @@ namespace {
 const RActionList* FindEventList(int object, int type, int number, int& foundObject) {
   if (!ValidType(type)) return nullptr;
   const RActionList* found = nullptr;
-  auto lookIn = [&](int n) {
-    return [&, n](int o) {
-      if (const RActionList* list = OwnEvent(o, type, n)) {
-        found = list;
-        foundObject = o;
-        return true;
-      }
-      return false;
-    };
-  };
-  if (ForAncestry(object, lookIn(number))) return found;
-  if (type == kEventCollision && Objects.Exists(number)) {
-    const int first = Objects.Get(number)->parent;
-    ForAncestry(first, [&](int a) { return ForAncestry(object, lookIn(a)); });
-  }
+  SeekEvent(object, type, number, [&](int o, int n) {
+    found = OwnEvent(o, type, n);
+    if (found) foundObject = o;
+    return found != nullptr;
+  });
   return found;
 }
 
