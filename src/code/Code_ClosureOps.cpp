@@ -1,6 +1,7 @@
 #include "code/Code_ClosureOps.h"
 
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -809,8 +810,9 @@ int WithBody(const XNode& body, XRun& run, CInstance* inst, RValue& result) {
 }
 
 // Snapshots of instance lists for with, reused so that a with over many
-// instances allocates only while the lists grow.
-std::vector<std::vector<CInstance*>> g_withLists;
+// instances allocates only while the lists grow. A deque, so a nested with
+// adding a level never moves the lists the outer ones are walking.
+std::deque<std::vector<CInstance*>> g_withLists;
 size_t g_withDepth = 0;
 
 struct WithList {
