@@ -208,7 +208,7 @@ inline RVariable* FindUser(CVariableList& list, const XNode& n) { return list.Fi
 // Stores value (which may live in the same list) as variable n.id, element 0.
 void StoreUser(CVariableList& list, const XNode& n, const RValue& value) {
   if (RVariable* v = FindUser(list, n)) {
-    if (&v->value != &value) v->value = value;  // `a = a`
+    v->value = value;
     return;
   }
   RValue copy = value;  // adding a variable may move the list's storage
@@ -647,7 +647,7 @@ int AssignLocal(const XNode& n, XRun& run, RValue&) {
     if (s.id == 0) s.id = var.id;
     if (p == &tmp)
       s.value = std::move(tmp);
-    else if (p != &s.value)  // `l = l`
+    else
       s.value = *p;
     return kCompleted;
   }

@@ -311,7 +311,8 @@ void CMplaySession::EndSession() {
     }
     int64_t end = NowMs() + config_.leaveWaitMs;
     while (!peerIds_.empty() && NowMs() < end) {
-      if (server_) ServiceHost(server_, 0);
+      // Players may be connected to either socket (after a migration both).
+      if (server_ && client_) ServiceHost(server_, 0);
       WaitSlice(client_ ? client_ : server_, end);
     }
   } else if (state_ == MplaySessionState::Joined && hostPeer_) {
