@@ -88,3 +88,24 @@ class XSlotStack {
   int current_ = -1;
   std::vector<std::unique_ptr<RVariable[]>> large_;  // frames above kChunk slots
 };
+
+// The argument values of calls the closures make: 16 per frame on one
+// stack whose values outside a call's own stay real 0, so a call sets and
+// clears only the arguments it passes (all 16 after code wrote an argument
+// variable) and makes no allocation once the stack has grown.
+class XArgStack {
+ public:
+  static constexpr int kWidth = 16;
+  RValue* Push();
+  // Clears the first used values (all when all) and gives the frame back.
+  void Pop(RValue* frame, int used, bool all);
+
+ private:
+  static constexpr size_t kFramesPerChunk = 256;
+  struct Frame {
+    RValue values[kWidth];
+  };
+  std::vector<std::unique_ptr<Frame[]>> chunks_;
+  size_t top_ = 0;
+};
+

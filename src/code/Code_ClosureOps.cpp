@@ -32,6 +32,22 @@ struct XRun {
 namespace {
 
 XSlotStack g_slots;
+XArgStack g_args;
+
+// One call's argument frame from the stack. Whether code wrote an argument
+// variable is tracked per frame: the caller's flag comes back afterwards.
+struct ArgFrame {
+  ArgFrame() : values(g_args.Push()), written(ArgumentsWritten) { ArgumentsWritten = false; }
+  ~ArgFrame() {
+    g_args.Pop(values, used, ArgumentsWritten);
+    ArgumentsWritten = written || ArgumentsWritten;
+  }
+  ArgFrame(const ArgFrame&) = delete;
+  ArgFrame& operator=(const ArgFrame&) = delete;
+  RValue* values;
+  int used = 0;  // values set so far
+  bool written;
+};
 
 [[gnu::cold]] int Fail(XRun& run, int position, const char* message) {
   run.code->Error(position, message);
@@ -307,10 +323,19 @@ namespace {
 
 }  // namespace
 
+// Evaluates a call's arguments into its frame; false on failure.
+inline bool EvalArguments(const XNode& n, XRun& run, ArgFrame& frame) {
+  for (int k = 0; k < n.count; ++k) {
+    frame.used = k + 1;
+    if (Eval(*n.kids[k], run, frame.values[k]) != kCompleted) return false;
+  }
+  return true;
+}
+
 int Call(const XNode& n, XRun& run, RValue& out) {
-  RValue args[kMaxFunctionArgs];
-  for (int k = 0; k < n.count; ++k)
-    if (Eval(*n.kids[k], run, args[k]) != kCompleted) return kFailed;
+  ArgFrame frame;
+  if (!EvalArguments(n, run, frame)) return kFailed;
+  RValue* args = frame.values;
   out = RValue();
   CallDepth depth(run, n.depth);
   if (!CallFunction(n.op, run.self, run.other, n.count, args, out)) return CallFailed(n, run);
@@ -318,9 +343,9 @@ int Call(const XNode& n, XRun& run, RValue& out) {
 }
 
 int CallBuiltin(const XNode& n, XRun& run, RValue& out) {
-  RValue args[kMaxFunctionArgs];
-  for (int k = 0; k < n.count; ++k)
-    if (Eval(*n.kids[k], run, args[k]) != kCompleted) return kFailed;
+  ArgFrame frame;
+  if (!EvalArguments(n, run, frame)) return kFailed;
+  RValue* args = frame.values;
   out = RValue();
   CallDepth depth(run, n.depth);
   if (BuiltinHandler handler = n.builtin->handler)
@@ -333,10 +358,12 @@ int CallBuiltin(const XNode& n, XRun& run, RValue& out) {
 // CallScript of the tree walker with the arguments evaluated straight into
 // the script's argument frame.
 int CallScript(const XNode& n, XRun& run, RValue& out) {
-  ArgumentFrame frame;
-  RValue* args = frame.Values();
-  for (int k = 0; k < n.count; ++k)
-    if (Eval(*n.kids[k], run, args[k]) != kCompleted) return kFailed;
+  ArgFrame frame;
+  if (!EvalArguments(n, run, frame)) return kFailed;
+  struct Installed {
+    RValue* previous = Arguments;
+    ~Installed() { Arguments = previous; }
+  } installed;
   out = RValue();
   CallDepth depth(run, n.depth);
   const int s = n.op - kScriptIndexBase;
@@ -345,7 +372,7 @@ int CallScript(const XNode& n, XRun& run, RValue& out) {
     if (Errors.codePending) Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
     return CallFailed(n, run);
   }
-  frame.Install();
+  Arguments = frame.values;
   if (Platform::StopSignalled()) {
     StopRunningCode();
     return kCompleted;
@@ -917,6 +944,18 @@ int NotAStatement(const XNode& n, XRun& run, RValue&) { return Fail(run, n.posit
 }  // namespace xops
 
 // ---- running a unit ----------------------------------------------------------
+
+RValue* XArgStack::Push() {
+  const size_t chunk = top_ / kFramesPerChunk;
+  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<Frame[]>(kFramesPerChunk));
+  return chunks_[chunk][top_++ % kFramesPerChunk].values;
+}
+
+void XArgStack::Pop(RValue* frame, int used, bool all) {
+  const int n = all ? kWidth : used;
+  for (int i = 0; i < n; ++i) frame[i].AssignReal(0);
+  --top_;
+}
 
 RVariable* XSlotStack::Push(int count) {
   if (count == 0) return nullptr;

@@ -30,7 +30,7 @@ RString::RString(std::string_view s) {
 
 // ---- numbers ------------------------------------------------------------
 
-int64_t RoundToInt64(double r) {
+int64_t RoundToInt64Slow(double r) {
   if (std::isnan(r)) return 0;
   // 2^63 is exactly representable; anything at or beyond it saturates.
   constexpr double kLimit = 9223372036854775808.0;

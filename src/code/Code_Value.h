@@ -112,7 +112,16 @@ inline double BoolReal(bool b) { return b ? 1.0 : 0.0; }
 // Rounds to the nearest integer, halves to even, saturating: NaN gives 0,
 // values beyond the 64-bit range give the nearest end. The one conversion
 // from double to integer used everywhere.
-int64_t RoundToInt64(double r);
+int64_t RoundToInt64Slow(double r);
+inline int64_t RoundToInt64(double r) {
+  // Whole numbers below 2^53 (ids, indices, counts: nearly every call) need
+  // no rounding; NaN and the rest take the full road.
+  if (r > -9007199254740992.0 && r < 9007199254740992.0) {
+    const int64_t i = static_cast<int64_t>(r);
+    if (static_cast<double>(i) == r) return i;
+  }
+  return RoundToInt64Slow(r);
+}
 // The low 32 bits of RoundToInt64 (array indices, ids, counts, most arguments).
 inline int32_t RoundToInt32(double r) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(r))));

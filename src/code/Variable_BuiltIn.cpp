@@ -9,6 +9,7 @@ namespace {
 RValue g_baseArguments[16];
 }
 RValue* Arguments = g_baseArguments;
+bool ArgumentsWritten = false;
 
 void ResetArguments() {
   Arguments = g_baseArguments;
@@ -23,6 +24,7 @@ std::vector<RBuiltinVariable> g_table;
 void GetArgumentArray(CInstance*, int flat, RValue& out) { out = Arguments[flat >= 0 && flat < 16 ? flat : 0]; }
 bool SetArgumentArray(CInstance*, int flat, const RValue& v) {
   Arguments[flat >= 0 && flat < 16 ? flat : 0] = v;
+  ArgumentsWritten = true;
   return true;
 }
 
@@ -33,6 +35,7 @@ void GetArgument(CInstance*, int, RValue& out) {
 template <int N>
 bool SetArgument(CInstance*, int, const RValue& v) {
   Arguments[N] = v;
+  ArgumentsWritten = true;
   return true;
 }
 

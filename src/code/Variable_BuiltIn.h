@@ -24,6 +24,9 @@ struct RBuiltinVariable {
 // The 16 argument values of the running script or dynamic code: the
 // innermost ArgumentFrame's, or a base set outside any.
 extern RValue* Arguments;
+// Set whenever code writes an argument variable: a frame that cleared only
+// the arguments it passed must then clear all 16.
+extern bool ArgumentsWritten;
 // Back to the base set, all real 0 (outside any script call).
 void ResetArguments();
 
