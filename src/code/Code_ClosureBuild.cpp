@@ -9,6 +9,7 @@
 #include "code/Code_ClosureOps.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "code/Code_Operator.h"
 #include "code/Code_Phase1.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
@@ -100,6 +101,7 @@ class Builder {
       }
       for (int k = 1; k < t.count; ++k) kids.push_back(Expr(code_.Child(t, k), kidDepth));
     }
+    firstIndex_ = kids.size() > 1 ? kids[1] : nullptr;
     SetKids(x, kids);
     if (x->fixedDesignator && x->designator == kLocalDesignator) x->slot = SlotFor(x->id);
     return x;
@@ -123,8 +125,17 @@ class Builder {
     return v && v->get ? v : nullptr;
   }
 
+  // a[i] of a local.
+  static bool LocalIndexed(const XNode* x) {
+    return x->fixedDesignator && x->designator == kLocalDesignator && x->count == 2;
+  }
+
   XNode* ReadVariable(int n, int depth) {
     XNode* x = VariableParts(n, xops::ReadGeneral, depth, depth + 1);
+    if (LocalIndexed(x)) {
+      x->run = xops::ReadLocalIndexed;
+      if (firstIndex_->number) x->number = xops::NumberLocalIndexed;
+    }
     if (!Plain(x)) return x;
     const int id = x->id;
     const bool user = id >= kFirstUserVariable;
@@ -166,13 +177,17 @@ class Builder {
     XNode* var = VariableParts(code_.Child(t, 0), xops::ReadGeneral, depth, depth + 1);
     const XNode* value = Expr(code_.Child(t, 1), depth + 1);
     SetKids(x, {var, value});
+    if (LocalIndexed(var)) x->run = xops::AssignLocalIndexed;
     if (!Plain(var)) return x;
     const int id = var->id;
     const bool user = id >= kFirstUserVariable;
     switch (var->designator) {
-      case kLocalDesignator:
-        x->run = xops::AssignLocal;
+      case kLocalDesignator: {
+        const int op = t.index == kTokAssign ? kTokAssign : CompoundOperator(t.index);
+        XHandler shaped = xops::AssignLocalShaped(op, xops::LeafOf(*value), value->number != nullptr);
+        x->run = shaped ? shaped : xops::AssignLocal;
         break;
+      }
       case kUnqualifiedDesignator:
         if (user)
           x->run = xops::AssignUserSelf;
@@ -233,6 +248,11 @@ class Builder {
         if (left->number && right->number && RealOperator(t.index)) {
           x->run = xops::PureBinary(t.index);
           x->number = xops::NumberBinary(t.index);
+          const xops::XLeaf l = xops::LeafOf(*left), r = xops::LeafOf(*right);
+          if (XHandler pure = xops::PureBinaryShaped(t.index, l, r)) {
+            x->run = pure;
+            x->number = xops::NumberBinaryShaped(t.index, l, r);
+          }
         }
         return x;
       }
@@ -299,7 +319,8 @@ class Builder {
 
   const CCode& code_;
   XUnit& unit_;
-  std::vector<std::pair<XNode*, size_t>> fixups_;
+  std::vector<std::pair<XNode*, size_t>> fixups_;  // children lists are placed when all are built
+  const XNode* firstIndex_ = nullptr;  // of the variable VariableParts built last
 };
 
 }  // namespace

@@ -272,6 +272,46 @@ const RValue* FetchLocal(const XNode& n, XRun& run, RValue& tmp) {
   return FetchByEval(n, run, tmp);
 }
 
+// Element flat of a local's slot where it exists (the slot assigned).
+inline const RValue* SlotElement(const RVariable& s, int flat) {
+  if (flat == 0) return &s.value;
+  const size_t r = static_cast<size_t>(flat / kArrayDimension), c = static_cast<size_t>(flat % kArrayDimension);
+  return r < s.rows.size() && c < s.rows[r].size() ? &s.rows[r][c] : nullptr;
+}
+
+// The index of a[i] as a real, in range; false leaves it to the general road.
+inline bool PlainIndex(const XNode& n, XRun& run, int& flat) {
+  const XNode& index = *n.kids[1];
+  double r;
+  if (!index.number || !index.number(index, run, r)) return false;
+  flat = RoundToInt32(r);
+  return flat >= 0 && flat < kArrayDimension;
+}
+
+int ReadLocalIndexed(const XNode& n, XRun& run, RValue& out) {
+  int flat;
+  if (PlainIndex(n, run, flat)) {
+    const RVariable& s = run.slots[n.slot];
+    if (s.id != 0)
+      if (const RValue* v = SlotElement(s, flat)) {
+        out = *v;
+        return kCompleted;
+      }
+  }
+  return ReadGeneral(n, run, out);
+}
+
+bool NumberLocalIndexed(const XNode& n, XRun& run, double& out) {
+  int flat;
+  if (!PlainIndex(n, run, flat)) return false;
+  const RVariable& s = run.slots[n.slot];
+  if (s.id == 0) return false;
+  const RValue* v = SlotElement(s, flat);
+  if (!v || !v->IsReal()) return false;
+  out = v->real;
+  return true;
+}
+
 int ReadArgument(const XNode& n, XRun&, RValue& out) {
   out = Arguments[n.argument];
   return kCompleted;
@@ -496,6 +536,101 @@ struct NumberBinaryOf {
 XHandler PureBinary(int op) { return ByOperator<PureBinaryOf>(op); }
 XNumber NumberBinary(int op) { return ByOperator<NumberBinaryOf>(op); }
 
+namespace {
+
+// Operand readers for the shaped handlers: what NumberLocal, NumberConstant
+// and NumberArgument do, inline.
+struct AnyLeaf {
+  static bool Get(const XNode& n, XRun& run, double& out) { return n.number(n, run, out); }
+};
+struct LocalLeaf {
+  static bool Get(const XNode& n, XRun& run, double& out) {
+    const RVariable& s = run.slots[n.slot];
+    out = s.value.real;
+    return s.id != 0 && s.value.IsReal();
+  }
+};
+struct ConstantLeaf {  // real constants only
+  static bool Get(const XNode& n, XRun&, double& out) {
+    out = n.value.real;
+    return true;
+  }
+};
+struct ArgumentLeaf {
+  static bool Get(const XNode& n, XRun&, double& out) {
+    const RValue& v = Arguments[n.argument];
+    out = v.real;
+    return v.IsReal();
+  }
+};
+
+template <int Op, class L, class R>
+bool NumberShaped(const XNode& n, XRun& run, double& out) {
+  double a, b;
+  return L::Get(*n.kids[0], run, a) && R::Get(*n.kids[1], run, b) && RealResult<Op>(a, b, out);
+}
+
+template <int Op, class L, class R>
+int PureShaped(const XNode& n, XRun& run, RValue& out) {
+  double v = 0;
+  if (NumberShaped<Op, L, R>(n, run, v)) {
+    out.SetReal(v);
+    return kCompleted;
+  }
+  return BinaryOp<Op>(n, run, out);
+}
+
+template <int Op, class L>
+void PickRight(XLeaf right, XHandler& pure, XNumber& number) {
+  switch (right) {
+    case kLeafLocal: pure = PureShaped<Op, L, LocalLeaf>; number = NumberShaped<Op, L, LocalLeaf>; return;
+    case kLeafConstant: pure = PureShaped<Op, L, ConstantLeaf>; number = NumberShaped<Op, L, ConstantLeaf>; return;
+    default: pure = PureShaped<Op, L, AnyLeaf>; number = NumberShaped<Op, L, AnyLeaf>; return;
+  }
+}
+
+template <int Op>
+struct ShapedOf {
+  static void Pick(XLeaf left, XLeaf right, XHandler& pure, XNumber& number) {
+    switch (left) {
+      case kLeafLocal: return PickRight<Op, LocalLeaf>(right, pure, number);
+      case kLeafArgument: return PickRight<Op, ArgumentLeaf>(right, pure, number);
+      default: return PickRight<Op, AnyLeaf>(right, pure, number);
+    }
+  }
+  static constexpr void (*fn)(XLeaf, XLeaf, XHandler&, XNumber&) = Pick;
+};
+
+void PickShaped(int op, XLeaf left, XLeaf right, XHandler& pure, XNumber& number) {
+  pure = nullptr;
+  number = nullptr;
+  if (left == kLeafAny && right == kLeafAny) return;  // the general pair does as well
+  ByOperator<ShapedOf>(op)(left, right, pure, number);
+}
+
+}  // namespace
+
+XLeaf LeafOf(const XNode& n) {
+  if (n.number == NumberLocal) return kLeafLocal;
+  if (n.number == NumberArgument) return kLeafArgument;
+  if (n.number == NumberConstant && n.value.IsReal()) return kLeafConstant;
+  return kLeafAny;
+}
+
+XHandler PureBinaryShaped(int op, XLeaf left, XLeaf right) {
+  XHandler pure;
+  XNumber number;
+  PickShaped(op, left, right, pure, number);
+  return pure;
+}
+
+XNumber NumberBinaryShaped(int op, XLeaf left, XLeaf right) {
+  XHandler pure;
+  XNumber number;
+  PickShaped(op, left, right, pure, number);
+  return number;
+}
+
 bool NumberConstant(const XNode& n, XRun&, double& out) {
   out = n.value.real;
   return n.value.IsReal();
@@ -622,6 +757,23 @@ inline int AssignedValue(const XNode& n, XRun& run, RValue& tmp) { return Eval(*
   return Fail(run, var.position, "Cannot assign to the variable");
 }
 
+// The rest of a compound assignment to a local: the value combined with
+// what the slot holds (or what reading the local gives while unassigned).
+int CombineIntoLocal(const XNode& n, XRun& run, RValue& value) {
+  const XNode& var = *n.kids[0];
+  RVariable& s = run.slots[var.slot];
+  if (s.id != 0) {
+    if (Combine(n, run, s.value, value) != kCompleted) return kFailed;
+  } else {
+    RValue current;
+    if (!ReadTarget(run, var.id, kLocalDesignator, 0, current)) return UnknownVariable(run, var, 0);
+    if (Combine(n, run, current, value) != kCompleted) return kFailed;
+    s.id = var.id;
+  }
+  s.value = std::move(value);
+  return kCompleted;
+}
+
 }  // namespace
 
 namespace xops {
@@ -680,15 +832,89 @@ int AssignLocal(const XNode& n, XRun& run, RValue&) {
   }
   RValue value;
   if (AssignedValue(n, run, value) != kCompleted) return kFailed;
-  if (s.id != 0) {
-    if (Combine(n, run, s.value, value) != kCompleted) return kFailed;
-  } else {
-    RValue current;
-    if (!ReadTarget(run, var.id, kLocalDesignator, 0, current)) return UnknownVariable(run, var, 0);
-    if (Combine(n, run, current, value) != kCompleted) return kFailed;
-    s.id = var.id;
+  return CombineIntoLocal(n, run, value);
+}
+
+namespace {
+
+template <int Op>
+inline double RealOf(double l, double r) {
+  if constexpr (Op == kOpPlus) return l + r;
+  if constexpr (Op == kOpMinus) return l - r;
+  if constexpr (Op == kOpMultiply) return l * r;
+  return r;
+}
+
+// AssignLocal with the value read as a real in place: set, or combined
+// with a real already there; otherwise AssignLocal's full road, which reads
+// the (side-effect-free) value again.
+template <int Op, class V>
+int AssignLocalNumber(const XNode& n, XRun& run, RValue& result) {
+  const XNode& var = *n.kids[0];
+  RVariable& s = run.slots[var.slot];
+  double r;
+  if (V::Get(*n.kids[1], run, r)) {
+    if constexpr (Op == kTokAssign) {
+      if (s.id == 0) s.id = var.id;
+      s.value.AssignReal(r);
+      return kCompleted;
+    } else if (s.id != 0 && s.value.IsReal()) {
+      s.value.AssignReal(RealOf<Op>(s.value.real, r));
+      return kCompleted;
+    }
   }
-  s.value = std::move(value);
+  return AssignLocal(n, run, result);
+}
+
+// A compound assignment of a value with side effects (a call): evaluated
+// once, then combined inline when both are reals.
+template <int Op>
+int AssignLocalCombine(const XNode& n, XRun& run, RValue&) {
+  RValue value;
+  if (AssignedValue(n, run, value) != kCompleted) return kFailed;
+  RVariable& s = run.slots[n.kids[0]->slot];
+  if (s.id != 0 && s.value.IsReal() && value.IsReal()) {
+    s.value.AssignReal(RealOf<Op>(s.value.real, value.real));
+    return kCompleted;
+  }
+  return CombineIntoLocal(n, run, value);
+}
+
+template <int Op>
+XHandler AssignLocalFor(XLeaf value, bool valueIsNumber) {
+  if (!valueIsNumber) return Op == kTokAssign ? nullptr : AssignLocalCombine<Op>;
+  switch (value) {
+    case kLeafLocal: return AssignLocalNumber<Op, LocalLeaf>;
+    case kLeafConstant: return AssignLocalNumber<Op, ConstantLeaf>;
+    case kLeafArgument: return AssignLocalNumber<Op, ArgumentLeaf>;
+    default: return AssignLocalNumber<Op, AnyLeaf>;
+  }
+}
+
+}  // namespace
+
+XHandler AssignLocalShaped(int op, XLeaf value, bool valueIsNumber) {
+  switch (op) {
+    case kTokAssign: return AssignLocalFor<kTokAssign>(value, valueIsNumber);
+    case kOpPlus: return AssignLocalFor<kOpPlus>(value, valueIsNumber);
+    case kOpMinus: return AssignLocalFor<kOpMinus>(value, valueIsNumber);
+    case kOpMultiply: return AssignLocalFor<kOpMultiply>(value, valueIsNumber);
+  }
+  return nullptr;
+}
+
+int AssignLocalIndexed(const XNode& n, XRun& run, RValue& result) {
+  const XNode& var = *n.kids[0];
+  int flat;
+  if (!PlainIndex(var, run, flat)) return AssignGeneral(n, run, result);
+  RValue value;
+  if (AssignedValue(n, run, value) != kCompleted) return kFailed;
+  if (n.op != kTokAssign) {
+    RValue current;
+    if (!ReadTarget(run, var.id, kLocalDesignator, flat, current, var.slot)) return UnknownVariable(run, var, flat);
+    if (Combine(n, run, current, value) != kCompleted) return kFailed;
+  }
+  SlotSet(run.slots[var.slot], var.id, flat, value);
   return kCompleted;
 }
 

@@ -32,6 +32,19 @@ XHandler Binary(int op);
 // Binary over operands without side effects: tried as reals first.
 XHandler PureBinary(int op);
 
+// The shapes of operands read as reals that handlers specialise for: any,
+// a local's slot, a real constant, an argument.
+enum XLeaf { kLeafAny, kLeafLocal, kLeafConstant, kLeafArgument };
+XLeaf LeafOf(const XNode& n);
+// PureBinary and NumberBinary for operands of known shapes; null when there
+// is no such specialisation.
+XHandler PureBinaryShaped(int op, XLeaf left, XLeaf right);
+XNumber NumberBinaryShaped(int op, XLeaf left, XLeaf right);
+
+// array[i] of a local with one index.
+int ReadLocalIndexed(const XNode& n, XRun& run, RValue& out);
+bool NumberLocalIndexed(const XNode& n, XRun& run, double& out);
+
 // ---- as reals (XNumber) ----
 bool NumberConstant(const XNode& n, XRun& run, double& out);
 bool NumberLocal(const XNode& n, XRun& run, double& out);
@@ -47,6 +60,10 @@ int NotAnExpression(const XNode& n, XRun& run, RValue& out);
 // ---- statements ----
 int Block(const XNode& n, XRun& run, RValue& result);
 int AssignLocal(const XNode& n, XRun& run, RValue& result);
+// AssignLocal for `=`, `+=`, `-=`, `*=` (compound: the binary operator)
+// with a value of the given shape; null when there is no specialisation.
+XHandler AssignLocalShaped(int op, XLeaf value, bool valueIsNumber);
+int AssignLocalIndexed(const XNode& n, XRun& run, RValue& result);  // a[i] = ...
 int AssignUserSelf(const XNode& n, XRun& run, RValue& result);
 int AssignBuiltinSelf(const XNode& n, XRun& run, RValue& result);
 int AssignOn(const XNode& n, XRun& run, RValue& result);
