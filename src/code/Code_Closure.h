@@ -96,15 +96,24 @@ class XSlotStack {
 class XArgStack {
  public:
   static constexpr int kWidth = 16;
-  RValue* Push();
+  RValue* Push() {
+    const size_t chunk = top_ / kFramesPerChunk;
+    if (chunk == chunks_.size()) Grow();
+    return chunks_[chunk][top_++ % kFramesPerChunk].values;
+  }
   // Clears the first used values (all when all) and gives the frame back.
-  void Pop(RValue* frame, int used, bool all);
+  void Pop(RValue* frame, int used, bool all) {
+    const int n = all ? kWidth : used;
+    for (int i = 0; i < n; ++i) frame[i].AssignReal(0);
+    --top_;
+  }
 
  private:
   static constexpr size_t kFramesPerChunk = 256;
   struct Frame {
     RValue values[kWidth];
   };
+  void Grow();
   std::vector<std::unique_ptr<Frame[]>> chunks_;
   size_t top_ = 0;
 };

@@ -367,7 +367,13 @@ namespace {
 inline bool EvalArguments(const XNode& n, XRun& run, ArgFrame& frame) {
   for (int k = 0; k < n.count; ++k) {
     frame.used = k + 1;
-    if (Eval(*n.kids[k], run, frame.values[k]) != kCompleted) return false;
+    const XNode& arg = *n.kids[k];
+    double r;
+    if (arg.number && arg.number(arg, run, r)) {
+      frame.values[k].SetReal(r);  // the frame's values are real 0 with no text
+      continue;
+    }
+    if (Eval(arg, run, frame.values[k]) != kCompleted) return false;
   }
   return true;
 }
@@ -585,6 +591,7 @@ void PickRight(XLeaf right, XHandler& pure, XNumber& number) {
   switch (right) {
     case kLeafLocal: pure = PureShaped<Op, L, LocalLeaf>; number = NumberShaped<Op, L, LocalLeaf>; return;
     case kLeafConstant: pure = PureShaped<Op, L, ConstantLeaf>; number = NumberShaped<Op, L, ConstantLeaf>; return;
+    case kLeafArgument: pure = PureShaped<Op, L, ArgumentLeaf>; number = NumberShaped<Op, L, ArgumentLeaf>; return;
     default: pure = PureShaped<Op, L, AnyLeaf>; number = NumberShaped<Op, L, AnyLeaf>; return;
   }
 }
@@ -1171,18 +1178,6 @@ int NotAStatement(const XNode& n, XRun& run, RValue&) { return Fail(run, n.posit
 
 // ---- running a unit ----------------------------------------------------------
 
-RValue* XArgStack::Push() {
-  const size_t chunk = top_ / kFramesPerChunk;
-  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<Frame[]>(kFramesPerChunk));
-  return chunks_[chunk][top_++ % kFramesPerChunk].values;
-}
-
-void XArgStack::Pop(RValue* frame, int used, bool all) {
-  const int n = all ? kWidth : used;
-  for (int i = 0; i < n; ++i) frame[i].AssignReal(0);
-  --top_;
-}
-
 RVariable* XSlotStack::Push(int count) {
   if (count == 0) return nullptr;
   if (count > kChunk) {
@@ -1218,6 +1213,8 @@ void XSlotStack::Pop(RVariable* frame, int count) {
   top -= count;
   if (top == 0 && current_ > 0) --current_;
 }
+
+void XArgStack::Grow() { chunks_.push_back(std::make_unique<Frame[]>(kFramesPerChunk)); }
 
 bool RunClosures(CInstance* self, CInstance* other, const CCode& code, const XUnit& unit, RValue& result) {
   XRun run;
