@@ -101,6 +101,7 @@ class Builder {
       }
       for (int k = 1; k < t.count; ++k) kids.push_back(Expr(code_.Child(t, k), kidDepth));
     }
+    designator_ = kids[0];
     firstIndex_ = kids.size() > 1 ? kids[1] : nullptr;
     SetKids(x, kids);
     if (x->fixedDesignator && x->designator == kLocalDesignator) x->slot = SlotFor(x->id);
@@ -135,6 +136,10 @@ class Builder {
     if (LocalIndexed(x)) {
       x->run = xops::ReadLocalIndexed;
       if (firstIndex_->number) x->number = xops::NumberLocalIndexed;
+    }
+    if (!x->fixedDesignator && x->count == 1 && x->id >= kFirstUserVariable) {
+      x->run = xops::ReadComputed;
+      if (designator_->number) x->number = xops::NumberComputed;
     }
     if (!Plain(x)) return x;
     const int id = x->id;
@@ -320,7 +325,8 @@ class Builder {
   const CCode& code_;
   XUnit& unit_;
   std::vector<std::pair<XNode*, size_t>> fixups_;  // children lists are placed when all are built
-  const XNode* firstIndex_ = nullptr;  // of the variable VariableParts built last
+  const XNode* designator_ = nullptr;  // of the variable VariableParts built last (null: fixed)
+  const XNode* firstIndex_ = nullptr;  // its first index
 };
 
 }  // namespace

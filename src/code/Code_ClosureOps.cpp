@@ -355,6 +355,37 @@ const RValue* FetchOn(const XNode& n, XRun& run, RValue& tmp) {
 
 namespace {
 
+// The instance a computed designator (inst.name) names when it is an
+// instance id read as a real; null leaves the read to the general road.
+inline CInstance* ComputedInstance(const XNode& n, XRun& run) {
+  const XNode& d = *n.kids[0];
+  double r;
+  if (!d.number || !d.number(d, run, r)) return nullptr;
+  const int id = RoundToInt32(r);
+  return id >= kFirstUserVariable ? FindDesignatedInstance(id, run.self, run.other) : nullptr;
+}
+
+}  // namespace
+
+int ReadComputed(const XNode& n, XRun& run, RValue& out) {
+  if (CInstance* inst = ComputedInstance(n, run))
+    if (const RVariable* v = FindUser(inst->variables, n)) {
+      out = v->value;
+      return kCompleted;
+    }
+  return ReadGeneral(n, run, out);
+}
+
+bool NumberComputed(const XNode& n, XRun& run, double& out) {
+  CInstance* inst = ComputedInstance(n, run);
+  const RVariable* v = inst ? FindUser(inst->variables, n) : nullptr;
+  if (!v || !v->value.IsReal()) return false;
+  out = v->value.real;
+  return true;
+}
+
+namespace {
+
 [[gnu::cold]] int CallFailed(const XNode& n, XRun& run) {
   // A failing script or extension function has left its own message.
   if (!Errors.codePending) Fail(run, n.position, "Trying to execute non-existing script.");
@@ -423,7 +454,13 @@ int CallScript(const XNode& n, XRun& run, RValue& out) {
     StopRunningCode();
     return kCompleted;
   }
-  if (ExecuteCode(run.self, run.other, *code, out)) return kCompleted;
+  // ExecuteCode's checks, all but the closures' own settled here already.
+  const XUnit* unit = code->closures();
+  const bool ok = unit && ActiveExecutor == CodeExecutor::Closures && code->kind() != kCodeConstant &&
+                          ExecutionDepth + unit->maxDepth <= kMaxExecutionDepth && !StackNearlyFull()
+                      ? (ClearCodeError(), RunClosures(run.self, run.other, *code, *unit, out))
+                      : ExecuteCode(run.self, run.other, *code, out);
+  if (ok) return kCompleted;
   out = RValue("ERROR");
   Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
   return CallFailed(n, run);
@@ -953,6 +990,12 @@ int AssignOn(const XNode& n, XRun& run, RValue&) {
   CInstance* inst = OnInstance(var, run);
   RValue value;
   if (AssignedValue(n, run, value) != kCompleted) return kFailed;
+  if (n.op != kTokAssign && !var.variable)
+    if (const RVariable* v = FindUser(inst->variables, var)) {
+      if (Combine(n, run, v->value, value) != kCompleted) return kFailed;
+      StoreUser(inst->variables, var, value);
+      return kCompleted;
+    }
   if (n.op != kTokAssign) {
     RValue current;
     if (!ReadTarget(run, var.id, var.designator, 0, current)) return UnknownVariable(run, var, 0);
@@ -1229,10 +1272,10 @@ bool RunClosures(CInstance* self, CInstance* other, const CCode& code, const XUn
     int count;
     int base;
     ~Frame() {
-      g_slots.Pop(slots, count);
+      if (count) g_slots.Pop(slots, count);
       ExecutionDepth = base;
     }
-  } frame{g_slots.Push(count), count, run.base};
+  } frame{count ? g_slots.Push(count) : nullptr, count, run.base};
   run.slots = frame.slots;
   const XNode& root = *unit.root;
   if (code.kind() == kCodeExpression) return root.run(root, run, result) == kCompleted;

@@ -22,6 +22,9 @@ const RValue* FetchUserSelf(const XNode& n, XRun& run, RValue& tmp);
 int ReadOn(const XNode& n, XRun& run, RValue& out);  // self.name, other.name
 const RValue* FetchOn(const XNode& n, XRun& run, RValue& tmp);
 int ReadGeneral(const XNode& n, XRun& run, RValue& out);  // any other variable
+// inst.name: a user variable of the instance a designator expression names.
+int ReadComputed(const XNode& n, XRun& run, RValue& out);
+bool NumberComputed(const XNode& n, XRun& run, double& out);
 
 int Call(const XNode& n, XRun& run, RValue& out);
 int CallBuiltin(const XNode& n, XRun& run, RValue& out);

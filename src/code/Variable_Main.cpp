@@ -51,12 +51,6 @@ void MarkGlobal(int id) {
   GlobalVariables.Ensure(id);
 }
 
-bool IsGlobal(int id) {
-  if (id < kFirstUserVariable) return false;
-  size_t k = static_cast<size_t>(id - kFirstUserVariable);
-  return k < GlobalVarMarks.size() && GlobalVarMarks[k];
-}
-
 std::vector<CInstance*> RoomInstances() {
   std::vector<CInstance*> list;
   if (CodeHooks.instances.roomInstances) CodeHooks.instances.roomInstances(list);

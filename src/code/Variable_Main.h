@@ -40,7 +40,12 @@ extern std::vector<bool> GlobalVarMarks;
 void ResetGlobals();
 // globalvar: marks a user id as global and makes sure the global exists.
 void MarkGlobal(int id);
-bool IsGlobal(int id);
+// Whether a user id was declared globalvar.
+inline bool IsGlobal(int id) {
+  if (id < kFirstUserVariable) return false;
+  const size_t k = static_cast<size_t>(id - kFirstUserVariable);
+  return k < GlobalVarMarks.size() && GlobalVarMarks[k];
+}
 
 // The globals' stored form: 700, the global table, the marks. Reading gives
 // up without changing anything on another version number.
