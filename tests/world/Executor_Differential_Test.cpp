@@ -83,7 +83,8 @@ class ProgramGenerator {
         "a", "b", "c", "a", "b", "l1", "l2", "global.g", "gv", "x", "y", "hspeed", "direction", "speed",
         "depth", "id", "object_index", "visible", "argument0", "argument1", "argument[1]", "other.a",
         "self.b", "other.x", "(100002).a", "obj_b.a", "all.c", "noone.a", "global.h", "local.l1",
-        "k1", "w1", "image_index", "other.l1"};
+        "k1", "w1", "image_index", "other.l1", "(arr[3] + 100001).a", "(l1 + 99999).b", "(c + 99999).c",
+        "(b).a", "(arr[3] + 100001).x"};
     const int k = Pick(6);
     if (k == 0) return std::string("arr[") + Index() + "]";
     if (k == 1 && Chance(2)) return std::string("arr[") + Index() + ", " + Index() + "]";
@@ -427,6 +428,16 @@ TEST_F(ExecutorDifferentialTest, ChosenProgramsGiveTheSameOutcome) {
       "a = 1 + 2 * 'q';",
       "a = -'q';",
       "a = 2147483648 div 1 + 7.5 mod 2 + -7 mod 3 + 99999999999 div 0.001;",
+      "var t, i; t[0] = 100001; t[1] = 100002; with (all) v = id * 2; a = 0;"
+      " for (i = 0; i < 2; i += 1) a += t[i].v mod 7 + t[i].v; show_debug_message(a);",
+      "var t; t[0] = 100002; with (all) v = 'w'; a = t[0].v + 'x'; b = t[0].v * 2;",
+      "var t; t[0] = 100009; a = t[0].v;",
+      "var t; t[0] = 100001; other.q = 1; other.q += t[0].id; other.q *= 2; show_debug_message(other.q); other.r += 1;",
+      "var s, i, k; s = 0; k[0] = 1; for (i = 0; i < 10; i += 1) { k[i + 1] = k[i] * 2 + i mod 3; s += k[i];"
+      " s -= string_length('ab'); s *= 1; } show_debug_message(s + k[10] + k[-1]);",
+      "var s; s += 1;",
+      "var s; s = 'a'; s += string_length('ab');",
+      "var s, i; s[0] = 'a'; i = 'q'; s[1] = s[i];",
   };
   for (const char* program : programs)
     for (bool zero : {false, true}) EXPECT_EQ(Compare(program, false, zero), "") << program;
