@@ -50,6 +50,7 @@ struct XNode {
   int32_t kind = 0;       // the tree node's kind
   bool leftByCopy = false;    // binary: the right operand may change the left one's storage
   bool fixedDesignator = false;
+  uint8_t leaf = 0;           // xops::XLeaf: its shape when read as a real
   const XNode* const* kids = nullptr;
   const RFunction* builtin = nullptr;         // a built-in's entry
   const RBuiltinVariable* variable = nullptr; // a built-in variable's entry

@@ -29,6 +29,7 @@ class Builder {
     else
       unit_.root = New(root, xops::NotAStatement, 1);
     for (auto& [node, first] : fixups_) node->kids = unit_.kids.data() + first;
+    for (XNode& x : unit_.nodes) x.leaf = static_cast<uint8_t>(xops::LeafOf(x));
   }
 
  private:

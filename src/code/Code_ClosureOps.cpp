@@ -399,12 +399,21 @@ inline bool EvalArguments(const XNode& n, XRun& run, ArgFrame& frame) {
   for (int k = 0; k < n.count; ++k) {
     frame.used = k + 1;
     const XNode& arg = *n.kids[k];
-    double r;
-    if (arg.number && arg.number(arg, run, r)) {
-      frame.values[k].SetReal(r);  // the frame's values are real 0 with no text
+    RValue& value = frame.values[k];  // real 0 with no text: a real is set as it is
+    if (arg.leaf == kLeafLocal) {
+      const RVariable& s = run.slots[arg.slot];
+      if (s.id != 0 && s.value.IsReal()) {
+        value.SetReal(s.value.real);
+        continue;
+      }
+    } else if (arg.leaf == kLeafConstant) {
+      value.SetReal(arg.value.real);
+      continue;
+    } else if (double r; arg.number && arg.number(arg, run, r)) {
+      value.SetReal(r);
       continue;
     }
-    if (Eval(arg, run, frame.values[k]) != kCompleted) return false;
+    if (Eval(arg, run, value) != kCompleted) return false;
   }
   return true;
 }
@@ -951,6 +960,15 @@ int AssignLocalIndexed(const XNode& n, XRun& run, RValue& result) {
   const XNode& var = *n.kids[0];
   int flat;
   if (!PlainIndex(var, run, flat)) return AssignGeneral(n, run, result);
+  // A real into an element that exists: in place.
+  const XNode& valueNode = *n.kids[1];
+  RVariable& s = run.slots[var.slot];
+  double r;
+  if (n.op == kTokAssign && s.id != 0 && valueNode.number && valueNode.number(valueNode, run, r))
+    if (RValue* element = const_cast<RValue*>(SlotElement(s, flat))) {
+      element->AssignReal(r);
+      return kCompleted;
+    }
   RValue value;
   if (AssignedValue(n, run, value) != kCompleted) return kFailed;
   if (n.op != kTokAssign) {
