@@ -279,6 +279,7 @@ class Builder {
       kids.push_back(isExpression ? Expr(child, depth + 1) : Stmt(child, depth + 1));
     }
     SetKids(x, kids);
+    lastKids_ = kids;
     return x;
   }
 
@@ -291,7 +292,11 @@ class Builder {
       case kNodeIf: return Composite(n, xops::If, depth, {true});
       case kNodeWhile: return Composite(n, xops::While, depth, {true});
       case kNodeDo: return Composite(n, xops::Do, depth, {false, true});
-      case kNodeFor: return Composite(n, xops::For, depth, {false, true});
+      case kNodeFor: {
+        XNode* x = Composite(n, xops::For, depth, {false, true});
+        if (XHandler counting = xops::CountingFor(*lastKids_[1], *lastKids_[2])) x->run = counting;
+        return x;
+      }
       case kNodeRepeat: return Composite(n, xops::Repeat, depth, {true});
       case kNodeWith: return Composite(n, xops::With, depth, {true});
       case kNodeSwitch: return Composite(n, xops::Switch, depth, {true});
@@ -328,6 +333,7 @@ class Builder {
   std::vector<std::pair<XNode*, size_t>> fixups_;  // children lists are placed when all are built
   const XNode* designator_ = nullptr;  // of the variable VariableParts built last (null: fixed)
   const XNode* firstIndex_ = nullptr;  // its first index
+  std::vector<const XNode*> lastKids_;  // of the node Composite built last
 };
 
 }  // namespace

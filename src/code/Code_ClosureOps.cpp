@@ -1096,6 +1096,64 @@ int For(const XNode& n, XRun& run, RValue& result) {
   }
 }
 
+namespace {
+
+// A for loop counting a local: `for (...; local < limit; local += constant)`
+// (any comparison but equality) with the test and the step done inline
+// while the local holds a real; otherwise they run as For runs them.
+template <int Cmp, class R>
+int CountingForOp(const XNode& n, XRun& run, RValue& result) {
+  const XNode& test = *n.kids[1];
+  const XNode& step = *n.kids[2];
+  const XNode& body = *n.kids[3];
+  const XNode& counter = *test.kids[0];
+  const XNode& limit = *test.kids[1];
+  RVariable& stepped = run.slots[step.kids[0]->slot];
+  const double increment = step.kids[1]->value.real;
+  RValue scratch;
+  int c = Eval(*n.kids[0], run, scratch);
+  if (c != kCompleted) return c;
+  for (;;) {
+    if (Platform::StopSignalled()) return StopRunningCode();
+    double a, b;
+    bool truth = false;
+    if (LocalLeaf::Get(counter, run, a) && R::Get(limit, run, b))
+      truth = CompareResult(Cmp, a - b);
+    else if (Condition(n, test, run, "Expression expected", truth) != kCompleted)
+      return kFailed;
+    if (!truth) return kCompleted;
+    c = Eval(body, run, result);
+    if (c == kBroken) return kCompleted;
+    if (c != kCompleted && c != kContinued) return c;
+    if (stepped.id != 0 && stepped.value.IsReal())
+      stepped.value.AssignReal(stepped.value.real + increment);
+    else if ((c = Eval(step, run, scratch)) != kCompleted)
+      return c;
+  }
+}
+
+template <int Cmp>
+XHandler CountingForWith(const XNode& test) {
+  if (test.number == NumberShaped<Cmp, LocalLeaf, ConstantLeaf>) return CountingForOp<Cmp, ConstantLeaf>;
+  if (test.number == NumberShaped<Cmp, LocalLeaf, LocalLeaf>) return CountingForOp<Cmp, LocalLeaf>;
+  if (test.number == NumberShaped<Cmp, LocalLeaf, ArgumentLeaf>) return CountingForOp<Cmp, ArgumentLeaf>;
+  return nullptr;
+}
+
+}  // namespace
+
+XHandler CountingFor(const XNode& test, const XNode& step) {
+  if (step.run != AssignLocalNumber<kOpPlus, ConstantLeaf>) return nullptr;
+  switch (test.op) {
+    case kOpLess: return CountingForWith<kOpLess>(test);
+    case kOpLessEqual: return CountingForWith<kOpLessEqual>(test);
+    case kOpGreater: return CountingForWith<kOpGreater>(test);
+    case kOpGreaterEqual: return CountingForWith<kOpGreaterEqual>(test);
+    case kOpNotEqual: return CountingForWith<kOpNotEqual>(test);
+  }
+  return nullptr;
+}
+
 int Repeat(const XNode& n, XRun& run, RValue& result) {
   RValue count;
   if (Eval(*n.kids[0], run, count) != kCompleted) return kFailed;

@@ -75,6 +75,9 @@ int If(const XNode& n, XRun& run, RValue& result);
 int While(const XNode& n, XRun& run, RValue& result);
 int Do(const XNode& n, XRun& run, RValue& result);
 int For(const XNode& n, XRun& run, RValue& result);
+// For with its test and step inline when they count a local; null when
+// test and step have other shapes.
+XHandler CountingFor(const XNode& test, const XNode& step);
 int Repeat(const XNode& n, XRun& run, RValue& result);
 int With(const XNode& n, XRun& run, RValue& result);
 int Switch(const XNode& n, XRun& run, RValue& result);
