@@ -57,18 +57,27 @@ void memory_detail::Check(int64_t bytes, const char* what) {
   MemoryExhausted(message.c_str());
 }
 
+namespace {
+
+uintptr_t StackBottom() {
+  uintptr_t bottom = 0;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* addr = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &addr, &size) == 0) bottom = reinterpret_cast<uintptr_t>(addr);
+    pthread_attr_destroy(&attr);
+  }
+  return bottom ? bottom : 1;  // 1: unknown, never near
+}
+
+}  // namespace
+
 bool StackNearlyFull() {
-  thread_local const uintptr_t low = [] {
-    uintptr_t bottom = 0;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* addr = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &addr, &size) == 0) bottom = reinterpret_cast<uintptr_t>(addr);
-      pthread_attr_destroy(&attr);
-    }
-    return bottom;
-  }();
+  // Constant-initialised, so reading it needs no guard on every call.
+  thread_local uintptr_t bottom = 0;
+  if (bottom == 0) bottom = StackBottom();
+  const uintptr_t low = bottom == 1 ? 0 : bottom;
   // The frame address, not a local's: a sanitizer may keep locals elsewhere.
   const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   return low != 0 && here < low + kStackReserve;
