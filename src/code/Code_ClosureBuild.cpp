@@ -187,22 +187,24 @@ class Builder {
     if (!Plain(var)) return x;
     const int id = var->id;
     const bool user = id >= kFirstUserVariable;
+    const int op = t.index == kTokAssign ? kTokAssign : CompoundOperator(t.index);
+    XHandler userShaped = user && value->number ? xops::AssignUserShaped(op, false) : nullptr;
     switch (var->designator) {
       case kLocalDesignator: {
-        const int op = t.index == kTokAssign ? kTokAssign : CompoundOperator(t.index);
         XHandler shaped = xops::AssignLocalShaped(op, xops::LeafOf(*value), value->number != nullptr);
         x->run = shaped ? shaped : xops::AssignLocal;
         break;
       }
       case kUnqualifiedDesignator:
         if (user)
-          x->run = xops::AssignUserSelf;
+          x->run = userShaped ? userShaped : xops::AssignUserSelf;
         else if ((var->variable = Readable(id)))
           x->run = xops::AssignBuiltinSelf;
         break;
       case kSelfDesignator:
       case kOtherDesignator:
         if (user || (var->variable = Readable(id))) x->run = xops::AssignOn;
+        if (userShaped) x->run = xops::AssignUserShaped(op, true);
         break;
     }
     return x;

@@ -956,6 +956,52 @@ XHandler AssignLocalShaped(int op, XLeaf value, bool valueIsNumber) {
   return nullptr;
 }
 
+namespace {
+
+// An instance's (or the globals') user variable assigned a value read as a
+// real: set, or combined with a real already there; otherwise the general
+// handler, which reads the (side-effect-free) value again.
+template <int Op>
+inline bool AssignUserNumber(CVariableList& list, const XNode& n, XRun& run) {
+  const XNode& valueNode = *n.kids[1];
+  double r;
+  if (!valueNode.number || !valueNode.number(valueNode, run, r)) return false;
+  RVariable* v = FindUser(list, *n.kids[0]);
+  if (!v) return false;
+  if constexpr (Op == kTokAssign) {
+    v->value.AssignReal(r);
+    return true;
+  } else {
+    if (!v->value.IsReal()) return false;
+    v->value.AssignReal(RealOf<Op>(v->value.real, r));
+    return true;
+  }
+}
+
+template <int Op>
+int AssignUserSelfNumber(const XNode& n, XRun& run, RValue& result) {
+  if (AssignUserNumber<Op>(UserTable(run, run.self, n.kids[0]->id), n, run)) return kCompleted;
+  return AssignUserSelf(n, run, result);
+}
+
+template <int Op>
+int AssignUserOnNumber(const XNode& n, XRun& run, RValue& result) {
+  if (AssignUserNumber<Op>(OnInstance(*n.kids[0], run)->variables, n, run)) return kCompleted;
+  return AssignOn(n, run, result);
+}
+
+}  // namespace
+
+XHandler AssignUserShaped(int op, bool on) {
+  switch (op) {
+    case kTokAssign: return on ? AssignUserOnNumber<kTokAssign> : AssignUserSelfNumber<kTokAssign>;
+    case kOpPlus: return on ? AssignUserOnNumber<kOpPlus> : AssignUserSelfNumber<kOpPlus>;
+    case kOpMinus: return on ? AssignUserOnNumber<kOpMinus> : AssignUserSelfNumber<kOpMinus>;
+    case kOpMultiply: return on ? AssignUserOnNumber<kOpMultiply> : AssignUserSelfNumber<kOpMultiply>;
+  }
+  return nullptr;
+}
+
 int AssignLocalIndexed(const XNode& n, XRun& run, RValue& result) {
   const XNode& var = *n.kids[0];
   int flat;

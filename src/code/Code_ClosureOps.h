@@ -67,6 +67,9 @@ int AssignLocal(const XNode& n, XRun& run, RValue& result);
 // with a value of the given shape; null when there is no specialisation.
 XHandler AssignLocalShaped(int op, XLeaf value, bool valueIsNumber);
 int AssignLocalIndexed(const XNode& n, XRun& run, RValue& result);  // a[i] = ...
+// AssignUserSelf (on false) or AssignOn of a user variable for `=`, `+=`,
+// `-=`, `*=` (compound: the binary operator) of a value read as a real.
+XHandler AssignUserShaped(int op, bool on);
 int AssignUserSelf(const XNode& n, XRun& run, RValue& result);
 int AssignBuiltinSelf(const XNode& n, XRun& run, RValue& result);
 int AssignOn(const XNode& n, XRun& run, RValue& result);
