@@ -34,20 +34,31 @@ namespace {
 XSlotStack g_slots;
 XArgStack g_args;
 
-// One call's argument frame from the stack. Whether code wrote an argument
-// variable is tracked per frame: the caller's flag comes back afterwards.
-struct ArgFrame {
-  ArgFrame() : values(g_args.Push()), written(ArgumentsWritten) { ArgumentsWritten = false; }
-  ~ArgFrame() {
-    g_args.Pop(values, used, ArgumentsWritten);
-    ArgumentsWritten = written || ArgumentsWritten;
+// One call's argument frame from the stack. A script's frame becomes the
+// current arguments, so whether code wrote an argument variable is tracked
+// per frame and the caller's flag comes back afterwards; a built-in's frame
+// is only read by the built-in and clears what the call set.
+template <bool kScript>
+struct ArgFrameOf {
+  ArgFrameOf() : values(g_args.Push()), written(ArgumentsWritten) {
+    if constexpr (kScript) ArgumentsWritten = false;
   }
-  ArgFrame(const ArgFrame&) = delete;
-  ArgFrame& operator=(const ArgFrame&) = delete;
+  ~ArgFrameOf() {
+    if constexpr (kScript) {
+      g_args.Pop(values, used, ArgumentsWritten);
+      ArgumentsWritten = written || ArgumentsWritten;
+    } else {
+      g_args.Pop(values, used, false);
+    }
+  }
+  ArgFrameOf(const ArgFrameOf&) = delete;
+  ArgFrameOf& operator=(const ArgFrameOf&) = delete;
   RValue* values;
   int used = 0;  // values set so far
   bool written;
 };
+using ScriptArgs = ArgFrameOf<true>;
+using BuiltinArgs = ArgFrameOf<false>;
 
 [[gnu::cold]] int Fail(XRun& run, int position, const char* message) {
   run.code->Error(position, message);
@@ -395,7 +406,8 @@ namespace {
 }  // namespace
 
 // Evaluates a call's arguments into its frame; false on failure.
-inline bool EvalArguments(const XNode& n, XRun& run, ArgFrame& frame) {
+template <class Frame>
+inline bool EvalArguments(const XNode& n, XRun& run, Frame& frame) {
   for (int k = 0; k < n.count; ++k) {
     frame.used = k + 1;
     const XNode& arg = *n.kids[k];
@@ -419,7 +431,7 @@ inline bool EvalArguments(const XNode& n, XRun& run, ArgFrame& frame) {
 }
 
 int Call(const XNode& n, XRun& run, RValue& out) {
-  ArgFrame frame;
+  BuiltinArgs frame;
   if (!EvalArguments(n, run, frame)) return kFailed;
   RValue* args = frame.values;
   out = RValue();
@@ -429,7 +441,7 @@ int Call(const XNode& n, XRun& run, RValue& out) {
 }
 
 int CallBuiltin(const XNode& n, XRun& run, RValue& out) {
-  ArgFrame frame;
+  BuiltinArgs frame;
   if (!EvalArguments(n, run, frame)) return kFailed;
   RValue* args = frame.values;
   out = RValue();
@@ -444,7 +456,7 @@ int CallBuiltin(const XNode& n, XRun& run, RValue& out) {
 // CallScript of the tree walker with the arguments evaluated straight into
 // the script's argument frame.
 int CallScript(const XNode& n, XRun& run, RValue& out) {
-  ArgFrame frame;
+  ScriptArgs frame;
   if (!EvalArguments(n, run, frame)) return kFailed;
   struct Installed {
     RValue* previous = Arguments;
