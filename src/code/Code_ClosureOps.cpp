@@ -294,7 +294,13 @@ inline const RValue* SlotElement(const RVariable& s, int flat) {
 inline bool PlainIndex(const XNode& n, XRun& run, int& flat) {
   const XNode& index = *n.kids[1];
   double r;
-  if (!index.number || !index.number(index, run, r)) return false;
+  if (index.leaf == kLeafLocal) {
+    const RVariable& s = run.slots[index.slot];
+    if (s.id == 0 || !s.value.IsReal()) return false;
+    r = s.value.real;
+  } else if (!index.number || !index.number(index, run, r)) {
+    return false;
+  }
   flat = RoundToInt32(r);
   return flat >= 0 && flat < kArrayDimension;
 }

@@ -396,6 +396,8 @@ TEST_F(ExecutorDifferentialTest, ChosenProgramsGiveTheSameOutcome) {
   ScriptAdd("scr1", "s = 'x' * 3; scr0(1); return 1 + 2;");
   ScriptAdd("rec", "if (argument0 <= 0) return 0; return rec(argument0 - 1) + 1;");
   ScriptAdd("bad", "return nothing_here;");
+  ScriptAdd("dirty", "argument5 = 'left'; argument[7] = 3; return argument0;");
+  ScriptAdd("peek", "return string(argument5) + string(argument7) + string(argument1);");
   const char* const programs[] = {
       "a = rec(400); b = rec(600); show_debug_message(a + b);",
       "a = rec(2000);",
@@ -438,6 +440,7 @@ TEST_F(ExecutorDifferentialTest, ChosenProgramsGiveTheSameOutcome) {
       "var s; s += 1;",
       "var s; s = 'a'; s += string_length('ab');",
       "var s, i; s[0] = 'a'; i = 'q'; s[1] = s[i];",
+      "a = dirty(1); b = peek(2); c = dirty(dirty(3)) + string_length(peek(4, 5)); show_debug_message(b + peek());",
   };
   for (const char* program : programs)
     for (bool zero : {false, true}) EXPECT_EQ(Compare(program, false, zero), "") << program;
