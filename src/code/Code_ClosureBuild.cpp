@@ -217,8 +217,10 @@ class Builder {
       // extension functions through the general call
     } else if (t.index >= kScriptIndexBase) {
       x->run = xops::CallScript;
+      x->fetch = xops::FetchCallScript;
     } else if ((x->builtin = BuiltinAt(t.index))) {
       x->run = xops::CallBuiltin;
+      x->fetch = xops::FetchCallBuiltin;
     }
     std::vector<const XNode*> args;
     for (int k = 0; k < t.count; ++k) args.push_back(Expr(code_.Child(t, k), depth + 1));

@@ -493,6 +493,13 @@ int CallScript(const XNode& n, XRun& run, RValue& out) {
   return CallFailed(n, run);
 }
 
+const RValue* FetchCallBuiltin(const XNode& n, XRun& run, RValue& tmp) {
+  return CallBuiltin(n, run, tmp) == kCompleted ? &tmp : nullptr;
+}
+const RValue* FetchCallScript(const XNode& n, XRun& run, RValue& tmp) {
+  return CallScript(n, run, tmp) == kCompleted ? &tmp : nullptr;
+}
+
 int Unary(const XNode& n, XRun& run, RValue& out) {
   const XNode& operand = *n.kids[0];
   RValue tmp;

@@ -29,6 +29,9 @@ bool NumberComputed(const XNode& n, XRun& run, double& out);
 int Call(const XNode& n, XRun& run, RValue& out);
 int CallBuiltin(const XNode& n, XRun& run, RValue& out);
 int CallScript(const XNode& n, XRun& run, RValue& out);
+// FetchByEval with the handler known: one indirect call less.
+const RValue* FetchCallBuiltin(const XNode& n, XRun& run, RValue& tmp);
+const RValue* FetchCallScript(const XNode& n, XRun& run, RValue& tmp);
 
 int Unary(const XNode& n, XRun& run, RValue& out);
 XHandler Binary(int op);
