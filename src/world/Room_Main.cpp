@@ -24,8 +24,12 @@ std::vector<std::unique_ptr<CInstance>> g_carry;
 std::vector<std::unique_ptr<CInstance>> g_removed;
 const std::vector<CInstance*> kNone;
 
+// The innermost walk under way; each names the one it began inside.
+CInstanceWalk* g_walks = nullptr;
+
 template <class T>
 void Park(std::vector<std::unique_ptr<T>>& from) {
+  DetachInstanceWalks();
   for (auto& p : from) g_removed.push_back(std::move(p));
   from.clear();
 }
@@ -76,6 +80,37 @@ void RunCreationCode(const std::string& text, CInstance* self, const std::string
 
 }  // namespace
 
+// ---- walks ----------------------------------------------------------------------
+
+CInstanceWalk::CInstanceWalk(const std::vector<CInstance*>& list) : pointers_(&list), count_(list.size()) {
+  Enter();
+}
+
+CInstanceWalk::CInstanceWalk(const std::vector<std::unique_ptr<CInstance>>& list)
+    : owners_(&list), count_(list.size()) {
+  Enter();
+}
+
+void CInstanceWalk::Enter() {
+  outer_ = g_walks;
+  g_walks = this;
+}
+
+CInstanceWalk::~CInstanceWalk() { g_walks = outer_; }
+
+void CInstanceWalk::Detach() {
+  if (pointers_ == &copy_) return;
+  std::vector<CInstance*> seen(count_);
+  for (size_t i = 0; i < count_; ++i) seen[i] = (*this)[i];
+  copy_ = std::move(seen);
+  pointers_ = &copy_;
+  owners_ = nullptr;
+}
+
+void DetachInstanceWalks() {
+  for (CInstanceWalk* w = g_walks; w; w = w->outer_) w->Detach();
+}
+
 // ---- CLiveRoom ----------------------------------------------------------------
 
 const std::vector<CInstance*>& CLiveRoom::ByObject(int o) const {
@@ -91,6 +126,7 @@ void CLiveRoom::EnterId(CInstance* inst) {
 }
 
 void CLiveRoom::RebuildLists() {
+  DetachInstanceWalks();
   const size_t n = size_t(std::max(Objects.Count(), 0));
   byObject_.assign(n, {});
   byAncestry_.assign(n, {});
@@ -134,6 +170,8 @@ CInstance* CLiveRoom::AddInstance(int object, double x, double y) {
 }
 
 void CLiveRoom::RemoveDestroyed() {
+  if (std::none_of(instances.begin(), instances.end(), [](const auto& p) { return p->destroyed; })) return;
+  DetachInstanceWalks();
   auto keep = std::stable_partition(instances.begin(), instances.end(),
                                     [](const auto& p) { return !p->destroyed; });
   if (keep == instances.end()) return;
@@ -143,6 +181,7 @@ void CLiveRoom::RemoveDestroyed() {
 }
 
 void CLiveRoom::UpdateDeactivated() {
+  DetachInstanceWalks();
   std::vector<std::unique_ptr<CInstance>> active, asleep;
   for (auto& p : instances) (p->deactivated ? asleep : active).push_back(std::move(p));
   std::vector<std::unique_ptr<CInstance>> stillAsleep;
@@ -155,8 +194,10 @@ void CLiveRoom::UpdateDeactivated() {
 
 void CLiveRoom::SortByDepth() {
   auto deeper = [](const auto& a, const auto& b) { return a->depth > b->depth; };
-  if (!std::is_sorted(instances.begin(), instances.end(), deeper))
+  if (!std::is_sorted(instances.begin(), instances.end(), deeper)) {
+    DetachInstanceWalks();
     std::stable_sort(instances.begin(), instances.end(), deeper);
+  }
   auto deeperTile = [](const RTile& a, const RTile& b) { return a.depth > b.depth; };
   if (!std::is_sorted(tiles.begin(), tiles.end(), deeperTile))
     std::stable_sort(tiles.begin(), tiles.end(), deeperTile);
@@ -240,9 +281,15 @@ void ReplaceLiveRooms(std::vector<std::unique_ptr<CLiveRoom>> rooms, int current
   Game.room = current;
 }
 
-std::vector<CInstance*> RoomObjectInstances(int object) {
+CInstanceWalk WalkObjectInstances(int object) {
   CLiveRoom* room = CurrentRoom();
-  return room ? room->ByObject(object) : std::vector<CInstance*>();
+  return CInstanceWalk(room ? room->ByObject(object) : kNone);
+}
+
+CInstanceWalk WalkRoomInstances() {
+  static const std::vector<std::unique_ptr<CInstance>> kNoInstances;
+  CLiveRoom* room = CurrentRoom();
+  return CInstanceWalk(room ? room->instances : kNoInstances);
 }
 
 std::vector<CInstance*> RoomAncestryInstances(int object) {
