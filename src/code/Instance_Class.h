@@ -68,6 +68,9 @@ struct CInstance {
   CInstance() = default;
   // A new instance of an object with the object's defaults at (x, y).
   CInstance(int32_t id, int32_t object, double x, double y);
+  // Becomes CInstance(id, object, x, y), keeping the memory its variable
+  // table had (instances made again from freed ones).
+  void Renew(int32_t id, int32_t object, double x, double y);
 
   // ---- setters (compare first, recompute what depends on the field) ----
   void SetPosition(double nx, double ny);

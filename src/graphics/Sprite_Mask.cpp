@@ -13,6 +13,15 @@ namespace {
 // Rounded halves to even and saturated to 32 bits: game-set positions and
 // scales can be anything.
 int32_t N(double v) {
+  // Within 32 bits (every box of a moving instance), adding and taking away
+  // 2^52 rounds to a whole number as RoundToInt64 does, halves to even,
+  // without a library call; the sign keeps the sum in the range where
+  // doubles are whole.
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (v > -2147483648.0 && v < 2147483648.0) {
+    const double r = v >= 0 ? (v + kWhole) - kWhole : (v - kWhole) + kWhole;
+    return static_cast<int32_t>(std::clamp(r, -2147483648.0, 2147483647.0));
+  }
   int64_t r = RoundToInt64(v);
   return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
 }

@@ -47,6 +47,13 @@ CInstance::CInstance(int32_t newId, int32_t object, double nx, double ny)
   ComputeBoundingBox();
 }
 
+void CInstance::Renew(int32_t newId, int32_t object, double nx, double ny) {
+  CVariableList table = std::move(variables);
+  table.Clear();
+  *this = CInstance(newId, object, nx, ny);
+  variables = std::move(table);
+}
+
 void CInstance::ComputeBoundingBox() {
   if (WorldHooks.boundingBox)
     WorldHooks.boundingBox(*this);

@@ -26,6 +26,19 @@ const std::vector<CInstance*> kNone;
 
 // The innermost walk under way; each names the one it began inside.
 CInstanceWalk* g_walks = nullptr;
+// Freed instances kept for new ones: a game that makes and destroys many
+// instances every step reuses their memory (and their variable tables'
+// room) instead of going to the allocator each time.
+std::vector<std::unique_ptr<CInstance>> g_spare;
+constexpr size_t kMaxSpareInstances = 4096;
+
+std::unique_ptr<CInstance> NewInstance(int32_t id, int object, double x, double y) {
+  if (g_spare.empty()) return std::make_unique<CInstance>(id, object, x, y);
+  std::unique_ptr<CInstance> inst = std::move(g_spare.back());
+  g_spare.pop_back();
+  inst->Renew(id, object, x, y);
+  return inst;
+}
 
 template <class T>
 void Park(std::vector<std::unique_ptr<T>>& from) {
@@ -127,6 +140,7 @@ void CLiveRoom::EnterId(CInstance* inst) {
 
 void CLiveRoom::RebuildLists() {
   DetachInstanceWalks();
+  listsInOrder_ = true;
   const size_t n = size_t(std::max(Objects.Count(), 0));
   byObject_.assign(n, {});
   byAncestry_.assign(n, {});
@@ -166,18 +180,31 @@ CInstance* CLiveRoom::Adopt(std::unique_ptr<CInstance> inst) {
 }
 
 CInstance* CLiveRoom::AddInstance(int object, double x, double y) {
-  return Adopt(std::make_unique<CInstance>(++Game.lastInstanceId, object, x, y));
+  return Adopt(NewInstance(++Game.lastInstanceId, object, x, y));
 }
 
 void CLiveRoom::RemoveDestroyed() {
-  if (std::none_of(instances.begin(), instances.end(), [](const auto& p) { return p->destroyed; })) return;
+  auto destroyed = [](const auto& p) { return p->destroyed; };
+  if (std::none_of(instances.begin(), instances.end(), destroyed)) return;
   DetachInstanceWalks();
-  auto keep = std::stable_partition(instances.begin(), instances.end(),
-                                    [](const auto& p) { return !p->destroyed; });
-  if (keep == instances.end()) return;
-  for (auto it = keep; it != instances.end(); ++it) g_removed.push_back(std::move(*it));
-  instances.erase(keep, instances.end());
-  RebuildLists();
+  size_t kept = 0;
+  for (auto& p : instances) {
+    if (p->destroyed) {
+      if (!sharedIds_) byId_.erase(p->id);
+      g_removed.push_back(std::move(p));
+    } else {
+      instances[kept++] = std::move(p);
+    }
+  }
+  instances.resize(kept);
+  // Lists still in the order of `instances` lose the same entries; after a
+  // sort (or with shared ids) they are made again in the new order.
+  if (!listsInOrder_ || sharedIds_ || byObject_.size() != size_t(Objects.Count())) {
+    RebuildLists();
+    return;
+  }
+  for (auto* lists : {&byObject_, &byAncestry_})
+    for (auto& list : *lists) std::erase_if(list, destroyed);
 }
 
 void CLiveRoom::UpdateDeactivated() {
@@ -196,6 +223,7 @@ void CLiveRoom::SortByDepth() {
   auto deeper = [](const auto& a, const auto& b) { return a->depth > b->depth; };
   if (!std::is_sorted(instances.begin(), instances.end(), deeper)) {
     DetachInstanceWalks();
+    listsInOrder_ = false;
     std::stable_sort(instances.begin(), instances.end(), deeper);
   }
   auto deeperTile = [](const RTile& a, const RTile& b) { return a.depth > b.depth; };
@@ -330,7 +358,13 @@ void FreeLiveRooms() {
 void FreeRemovedInstances() {
   // A step run from inside game code (the debug window's step during a
   // sleep) must not free what that code holds.
-  if (GameCodeDepth() == 0) g_removed.clear();
+  if (GameCodeDepth() != 0) return;
+  for (auto& p : g_removed) {
+    if (g_spare.size() >= kMaxSpareInstances) break;
+    p->variables.Clear();  // what they hold goes now; the table's room stays
+    g_spare.push_back(std::move(p));
+  }
+  g_removed.clear();
 }
 
 void LeaveRoom(bool gameEnd) {

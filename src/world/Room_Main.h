@@ -74,6 +74,9 @@ class CLiveRoom {
   // instances share one FindById falls back to walking the list in order.
   std::unordered_map<int32_t, CInstance*> byId_;
   bool sharedIds_ = false;
+  // The lists above follow the order of `instances` (no sort since they
+  // were made).
+  bool listsInOrder_ = true;
 };
 
 // ---- game-wide room state (Game.room, Game.lastInstanceId, Game.lastTileId) ----

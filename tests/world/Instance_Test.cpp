@@ -3,6 +3,7 @@
 #include "World_Fixture.h"
 
 #include <memory>
+#include <vector>
 
 #include "code/Variable_BuiltIn.h"
 #include "graphics/Sprite_Class.h"
@@ -162,6 +163,22 @@ TEST_F(Instances, VariableTableHasEveryEntryInOrder) {
   // Reads of every variable work without an instance or room (no crash),
   // and room_speed refuses 0; the rest are the read-only ones.
   EXPECT_EQ(readOnly, 32 + 12 + 1);
+}
+
+// Variables the executor reads in place must name the field their getter
+// gives: with every such field holding its own value, both reads agree.
+TEST_F(Instances, VariablesReadInPlaceAreTheFieldsTheirGettersRead) {
+  CInstance inst;
+  std::vector<const RBuiltinVariable*> inPlace;
+  for (int id = 0; id < BuiltinVariableCount(); ++id)
+    if (const RBuiltinVariable* v = BuiltinVariableAt(id); v->real) inPlace.push_back(v);
+  ASSERT_GE(inPlace.size(), 20u);
+  for (size_t k = 0; k < inPlace.size(); ++k) inst.*(inPlace[k]->real) = 1000.25 + double(k);
+  for (size_t k = 0; k < inPlace.size(); ++k) {
+    RValue read;
+    inPlace[k]->get(&inst, 0, read);
+    EXPECT_TRUE(read.IsReal() && read.real == 1000.25 + double(k)) << inPlace[k]->name;
+  }
 }
 
 TEST_F(Instances, VariablesWithSideEffects) {
