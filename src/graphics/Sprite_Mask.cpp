@@ -12,7 +12,7 @@ namespace {
 
 // Rounded halves to even and saturated to 32 bits: game-set positions and
 // scales can be anything.
-int32_t N(double v) {
+[[gnu::always_inline]] inline int32_t N(double v) {
   // Within 32 bits (every box of a moving instance), adding and taking away
   // 2^52 rounds to a whole number as RoundToInt64 does, halves to even,
   // without a library call; the sign keeps the sum in the range where
@@ -169,9 +169,28 @@ const TMask* MaskOfImage(const std::vector<TMask>& masks, bool separate, double 
 
 // ---- placing -------------------------------------------------------------------------
 
+namespace {
+
+bool Whole32(double v) { return v > -2147483648.0 && v < 2147483648.0 && double(int32_t(v)) == v; }
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
 RBox ComputeBoundingBox(const RBox& sb, double ox, double oy, double xs, double ys, double angle,
                         double x, double y) {
   RBox box;
+  if (angle == 0 && xs == 1 && ys == 1 && Whole32(x) && Whole32(y) && Whole32(ox) && Whole32(oy)) {
+    // Whole positions and origins at scale 1 (most moves): every sum of the
+    // general road below is an exact integer, so there is nothing to round.
+    const int64_t dx = int64_t(x) - int64_t(ox), dy = int64_t(y) - int64_t(oy);
+    box.left = Clamp32(sb.left + dx);
+    box.right = Clamp32(sb.right + dx);
+    if (box.right < box.left) std::swap(box.left, box.right);
+    box.top = Clamp32(sb.top + dy);
+    box.bottom = Clamp32(sb.bottom + dy);
+    if (box.bottom < box.top) std::swap(box.top, box.bottom);
+    return box;
+  }
   if (angle == 0) {
     box.left = N((sb.left - ox) * xs + x);
     box.right = N((sb.right - ox + 1) * xs + x - 1);

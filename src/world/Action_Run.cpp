@@ -122,6 +122,13 @@ class Interpreter {
     while (p < n_) p = Exec(p);
   }
 
+  // An action that Exec hands straight to RunOne for self: no block, else,
+  // exit or repeat, no question, no other target.
+  static bool PlainForSelf(const RRunAction& a) {
+    const bool control = a.kind >= kActionBlockBegin && a.kind <= kActionRepeat;
+    return !control && !a.isQuestion && (!a.usesTarget || a.appliesTo == kAppliesToSelf);
+  }
+
  private:
   int Exec(int p) {
     if (RequestPending() || p >= n_) return kStopMark;
@@ -209,6 +216,8 @@ class Interpreter {
     if (truth) *truth = IsTrue(result) != a.isNot;
   }
 
+  // ---- performing one action (also straight from RunEventActions) ----
+ public:
   static void EvaluateArguments(const RRunAction& a, CInstance* self, CInstance* other, RValue* args) {
     for (int i = 0; i < a.argCount; ++i) {
       if (a.argCodes[size_t(i)])
@@ -263,6 +272,7 @@ class Interpreter {
     }
   }
 
+ private:
   CInstance* self_;
   CInstance* other_;
   const RActionList& list_;
@@ -272,6 +282,16 @@ class Interpreter {
 }  // namespace
 
 void RunEventActions(CInstance* self, CInstance* other, const RActionList& actions) {
+  // Most events are one action done by self: what the walk would do for it,
+  // without the walk.
+  if (actions.size() == 1 && Interpreter::PlainForSelf(actions[0])) {
+    if (RequestPending()) return;
+    CurrentEvent.actionIndex = 0;
+    if (!self) return;
+    RValue result;
+    Interpreter::Perform(actions[0], self, other, result);
+    return;
+  }
   Interpreter(self, other, actions).Run();
 }
 

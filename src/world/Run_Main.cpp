@@ -72,8 +72,9 @@ void Alarms() {
 void Motion() {
   for (CInstance* inst : WalkRoomInstances()) {
     if (inst->deactivated) continue;
-    inst->ApplyFrictionAndGravity();
-    if (WorldHooks.stages.path && WorldHooks.stages.path(*inst))
+    if (inst->friction != 0 || inst->gravity != 0) inst->ApplyFrictionAndGravity();
+    // Only an instance on a path moves along one.
+    if (inst->pathIndex >= 0 && WorldHooks.stages.path && WorldHooks.stages.path(*inst))
       PerformEvent(inst, inst, kEventOther, kOtherEndOfPath);
     inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
   }
@@ -127,7 +128,10 @@ void OutsideAndBoundary() {
 void Animation() {
   for (CInstance* inst : WalkRoomInstances()) {
     if (inst->destroyed || inst->deactivated) continue;
-    if (inst->Animate()) PerformEvent(inst, inst, kEventOther, kOtherAnimationEnd);
+    // Looked up only when some object has the event (the dispatch list
+    // follows every change of events).
+    if (inst->Animate() && !DispatchList(kEventOther, kOtherAnimationEnd).empty())
+      PerformEvent(inst, inst, kEventOther, kOtherAnimationEnd);
   }
 }
 

@@ -125,6 +125,9 @@ TEST(Mask, BoundingBoxes) {
                 {1e300, INT32_MAX},
                 {-1e300, INT32_MIN},
                 {std::nan(""), 0}};
+  EXPECT_EQ(ComputeBoundingBox(sprite, 0, 0, 1, 1, 0, 2147483640, -2147483647),
+            (RBox{2147483640, -2147483647, INT32_MAX, -2147483638}));
+  EXPECT_EQ(ComputeBoundingBox(sprite, 0.5, 0, 1, 1, 0, 100, 50), (RBox{100, 50, 108, 59}));
   for (const auto& c : kEdges) {
     const RBox box = ComputeBoundingBox({0, 0, 0, 0}, 0, 0, 1, 1, 0, c.x, 0);
     EXPECT_EQ(box.left, c.edge) << c.x;

@@ -14,6 +14,7 @@
 #include "world/Run_Main.h"
 #include "world/Game_State.h"
 #include "world/Variable_World.h"
+#include "gamefile/Option_Main.h"
 
 namespace {
 
@@ -128,6 +129,31 @@ TEST_F(Instances, ChangeKeepsIdAndVariablesAndMovesToTheEnd) {
   ASSERT_TRUE(Run("with (100001) instance_change(99, true); global.n = instance_create(0, 0, 99);"));
   EXPECT_NE(Errors.lastText.find("Creating instance for non-existing object: 99"), std::string::npos);
   EXPECT_EQ(Real("global.n"), -4);
+}
+
+// Instances destroyed in one step lend their memory to the ones made later:
+// a new instance has none of the old one's variables or state, and the
+// lists the old one was in do not keep it.
+TEST_F(Instances, MadeAfterOthersWereFreedStartsFresh) {
+  const int a = AddObject("a");
+  AddObject("b", a);
+  AddRoom("r", {{a}});
+  Start();
+  ASSERT_TRUE(Run("global.i = instance_create(10, 20, b);"
+                  "with (global.i) { v = 'old'; hspeed = 3; alarm[2] = 9; image_xscale = 2;"
+                  "  timeline_index = 4; depth = -5; instance_destroy(); }"));
+  Steps(2);  // removed at the end of the first, freed at the start of the second
+  EXPECT_EQ(Real("instance_number(a)"), 1);
+  ASSERT_TRUE(Run("global.j = instance_create(30, 40, b);"));
+  EXPECT_EQ(Real("instance_number(a)"), 2);
+  EXPECT_EQ(Real("instance_number(b)"), 1);
+  EXPECT_EQ(Real("global.j.x + global.j.xprevious"), 60);
+  EXPECT_EQ(Real("global.j.hspeed + global.j.alarm[2] + global.j.image_xscale"), 0);
+  EXPECT_EQ(Real("global.j.timeline_index + global.j.depth"), -1);
+  EXPECT_EQ(Real("instance_exists(global.i)"), 0);
+  Settings.UninitializedZero = false;  // so a missing variable is missing
+  ASSERT_TRUE(Run("with (global.j) global.has = variable_local_exists('v');"));
+  EXPECT_EQ(Real("global.has"), 0);
 }
 
 // self, other and an instance id count 0 or 1 by existence; a change takes
