@@ -174,23 +174,10 @@ namespace {
 bool Whole32(double v) { return v > -2147483648.0 && v < 2147483648.0 && double(int32_t(v)) == v; }
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-}  // namespace
-
-RBox ComputeBoundingBox(const RBox& sb, double ox, double oy, double xs, double ys, double angle,
-                        double x, double y) {
+// Out of line, so the whole road in ComputeBoundingBox stays short.
+[[gnu::noinline]] RBox TransformedBox(const RBox& sb, double ox, double oy, double xs, double ys, double angle,
+                                      double x, double y) {
   RBox box;
-  if (angle == 0 && xs == 1 && ys == 1 && Whole32(x) && Whole32(y) && Whole32(ox) && Whole32(oy)) {
-    // Whole positions and origins at scale 1 (most moves): every sum of the
-    // general road below is an exact integer, so there is nothing to round.
-    const int64_t dx = int64_t(x) - int64_t(ox), dy = int64_t(y) - int64_t(oy);
-    box.left = Clamp32(sb.left + dx);
-    box.right = Clamp32(sb.right + dx);
-    if (box.right < box.left) std::swap(box.left, box.right);
-    box.top = Clamp32(sb.top + dy);
-    box.bottom = Clamp32(sb.bottom + dy);
-    if (box.bottom < box.top) std::swap(box.top, box.bottom);
-    return box;
-  }
   if (angle == 0) {
     box.left = N((sb.left - ox) * xs + x);
     box.right = N((sb.right - ox + 1) * xs + x - 1);
@@ -210,6 +197,25 @@ RBox ComputeBoundingBox(const RBox& sb, double ox, double oy, double xs, double 
   box.right = N(x + std::max(c * x0, c * x1) + std::max(s * y0, s * y1));
   box.top = N(y + std::min(c * y0, c * y1) - std::max(s * x0, s * x1));
   box.bottom = N(y + std::max(c * y0, c * y1) - std::min(s * x0, s * x1));
+  return box;
+}
+
+}  // namespace
+
+RBox ComputeBoundingBox(const RBox& sb, double ox, double oy, double xs, double ys, double angle,
+                        double x, double y) {
+  if (!(angle == 0 && xs == 1 && ys == 1 && Whole32(x) && Whole32(y) && Whole32(ox) && Whole32(oy)))
+    return TransformedBox(sb, ox, oy, xs, ys, angle, x, y);
+  // Whole positions and origins at scale 1 (most moves): every sum of the
+  // transformed road is an exact integer, so there is nothing to round.
+  const int64_t dx = int64_t(x) - int64_t(ox), dy = int64_t(y) - int64_t(oy);
+  RBox box;
+  box.left = Clamp32(sb.left + dx);
+  box.right = Clamp32(sb.right + dx);
+  if (box.right < box.left) std::swap(box.left, box.right);
+  box.top = Clamp32(sb.top + dy);
+  box.bottom = Clamp32(sb.bottom + dy);
+  if (box.bottom < box.top) std::swap(box.top, box.bottom);
   return box;
 }
 

@@ -277,11 +277,11 @@ GameCodeGuard::~GameCodeGuard() {
 }
 int GameCodeDepth() { return g_eventDepth; }
 
-void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number) {
-  if (RequestPending() || !self) return;
-  int foundObject = -1;
-  const RActionList* actions = FindEventList(object, type, number, foundObject);
-  if (!actions) return;
+namespace {
+
+// Performs an event's list found in foundObject.
+void PerformFound(CInstance* self, CInstance* other, const RActionList& actions, int type, int number,
+                  int foundObject) {
   // Events that perform themselves without end would overflow the stack;
   // the innermost one reports instead and the chain unwinds.
   if (g_eventDepth >= kMaxEventDepth) {
@@ -293,7 +293,16 @@ void PerformEventObject(CInstance* self, CInstance* other, int object, int type,
   GameCodeGuard depth;
   EventContextGuard guard;
   CurrentEvent = REventContext{type, number, foundObject, 0};
-  RunEventActions(self, other, *actions);
+  RunEventActions(self, other, actions);
+}
+
+}  // namespace
+
+void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number) {
+  if (RequestPending() || !self) return;
+  int foundObject = -1;
+  const RActionList* actions = FindEventList(object, type, number, foundObject);
+  if (actions) PerformFound(self, other, *actions, type, number, foundObject);
 }
 
 void PerformEvent(CInstance* self, CInstance* other, int type, int number) {
@@ -314,10 +323,20 @@ void PerformEventForList(int type, int number) {
   // are walked as they were when its turn came.
   const std::vector<int> objects = DispatchList(type, number);
   for (int o : objects) {
+    // PerformEvent for each, with the lookup made again only for another
+    // object or after events changed.
+    int object = -1, generation = -1, foundObject = -1;
+    const RActionList* actions = nullptr;
     for (CInstance* inst : WalkObjectInstances(o)) {
       if (RequestPending()) return;
       if (inst->destroyed || inst->deactivated) continue;
-      PerformEvent(inst, inst, type, number);
+      if (inst->objectIndex != object || generation != g_eventsGeneration) {
+        object = inst->objectIndex;
+        generation = g_eventsGeneration;
+        foundObject = -1;
+        actions = FindEventList(object, type, number, foundObject);
+      }
+      if (actions) PerformFound(inst, inst, *actions, type, number, foundObject);
     }
   }
 }
