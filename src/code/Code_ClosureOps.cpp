@@ -724,6 +724,10 @@ bool NumberArgument(const XNode& n, XRun&, double& out) {
   return v.IsReal();
 }
 bool NumberBuiltinSelf(const XNode& n, XRun& run, double& out) {
+  if (n.variable->real) {
+    out = run.self->*n.variable->real;
+    return true;
+  }
   RValue v;
   n.variable->get(run.self, 0, v);
   out = v.real;

@@ -372,6 +372,11 @@ bool EvaluateCode(CInstance* self, CInstance* other, CCode& code, RValue& result
 }
 
 bool CallScript(int s, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) {
+  ArgumentFrame frame(args, argc);
+  return CallScriptInFrame(s, self, other, frame, result);
+}
+
+bool CallScriptInFrame(int s, CInstance* self, CInstance* other, ArgumentFrame& frame, RValue& result) {
   CCode* code = ScriptCode(s);
   if (!code) {
     // A script that failed to compile has left its message; a missing one
@@ -379,7 +384,7 @@ bool CallScript(int s, CInstance* self, CInstance* other, int argc, RValue* args
     if (Errors.codePending) Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
     return false;
   }
-  ArgumentFrame frame(args, argc);
+  frame.Install();
   result = RValue();
   if (Platform::StopSignalled()) {
     StopRunningCode();

@@ -8,6 +8,7 @@
 #include "code/Variable_Class.h"
 
 struct CInstance;
+class ArgumentFrame;
 
 // Completion codes.
 constexpr int kCompleted = 0;
@@ -51,6 +52,9 @@ bool CallFunction(int index, CInstance* self, CInstance* other, int argc, RValue
 // Calls script s: fills argument0..15, runs it, restores them. On failure the
 // pending error reads "In script <name>:" + CR + the script's own message.
 bool CallScript(int s, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result);
+// CallScript with the arguments evaluated by the caller straight into a
+// frame (ArgumentFrame::Values()), which is installed for the run.
+bool CallScriptInFrame(int s, CInstance* self, CInstance* other, ArgumentFrame& frame, RValue& result);
 
 // ---- for the variable module --------------------------------------------
 

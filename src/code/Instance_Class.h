@@ -18,47 +18,49 @@ constexpr int kAlarmCount = 12;
 constexpr int32_t kNoBoundingBox = -100000;
 
 struct CInstance {
+  // What every step reads of every instance comes first, so the walks of a
+  // step touch few cache lines: the lists' flags, the motion, the box.
   int32_t id = 0;  // 100000 and up in a room; 0 for temporary instances
+  // The object is looked up by index at every use: an object deleted while
+  // its instances live simply has no events.
+  int32_t objectIndex = 0;
+  bool destroyed = false;  // marked for removal at the end of the step
+  bool deactivated = false;
+  bool visible = true;
+  bool solid = false;
+  bool persistent = false;
   int32_t spriteIndex = -1;
+  int32_t maskIndex = -1;
+  int32_t pathIndex = -1;
+  int32_t timelineIndex = -1;
+  double x = 0.0, y = 0.0;
+  double hspeed = 0, vspeed = 0;
+  double xPrevious = 0, yPrevious = 0;
+  double friction = 0;
+  double gravity = 0;
   double imageIndex = 0;
   double imageSpeed = 1;
   double imageXScale = 1;
   double imageYScale = 1;
   double imageAngle = 0;
-  double imageAlpha = 1;
-  int32_t imageBlend = 0xFFFFFF;
-  int32_t maskIndex = -1;
-  double depth = 0;
-  double x = 0.0, y = 0.0;
-  double xStart = 0, yStart = 0;
-  double xPrevious = 0, yPrevious = 0;
-  double direction = 0;
-  double speed = 0;
-  double friction = 0;
-  double gravityDirection = 270;
-  double gravity = 0;
-  double hspeed = 0, vspeed = 0;
   int32_t bboxLeft = kNoBoundingBox, bboxTop = kNoBoundingBox;
   int32_t bboxRight = kNoBoundingBox, bboxBottom = kNoBoundingBox;
-  bool visible = true;
-  bool solid = false;
-  bool persistent = false;
-  // The object is looked up by index at every use: an object deleted while
-  // its instances live simply has no events.
-  int32_t objectIndex = 0;
-  std::array<int32_t, kAlarmCount> alarms{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  CVariableList variables;  // the instance's own (user) variables
-  bool destroyed = false;   // marked for removal at the end of the step
-  bool deactivated = false;
-  int32_t pathIndex = -1;
   double pathPosition = 0;
   double pathPositionPrevious = 0;
+  CVariableList variables;  // the instance's own (user) variables
+  double direction = 0;
+  double speed = 0;
+  double gravityDirection = 270;
+  double imageAlpha = 1;
+  int32_t imageBlend = 0xFFFFFF;
+  double depth = 0;
+  double xStart = 0, yStart = 0;
+  std::array<int32_t, kAlarmCount> alarms{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   double pathSpeed = 0;
   double pathScale = 1;
   double pathOrientation = 0;
   int32_t pathEndAction = 0;
   double pathXStart = 0, pathYStart = 0;
-  int32_t timelineIndex = -1;
   double timelinePosition = 0;
   double timelineSpeed = 1;
   bool timelineRunning = false;
@@ -68,6 +70,9 @@ struct CInstance {
   CInstance() = default;
   // A new instance of an object with the object's defaults at (x, y).
   CInstance(int32_t id, int32_t object, double x, double y);
+  // Becomes CInstance(id, object, x, y), keeping the memory its variable
+  // table had (instances made again from freed ones).
+  void Renew(int32_t id, int32_t object, double x, double y);
 
   // ---- setters (compare first, recompute what depends on the field) ----
   void SetPosition(double nx, double ny);

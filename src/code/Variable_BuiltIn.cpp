@@ -46,12 +46,12 @@ void RegisterArguments(std::integer_sequence<int, N...>) {
 
 }  // namespace
 
-int RegisterBuiltinVariable(std::string_view name, BuiltinGetter get, BuiltinSetter set) {
+int RegisterBuiltinVariable(std::string_view name, BuiltinGetter get, BuiltinSetter set, double CInstance::*real) {
   if (static_cast<int>(g_table.size()) >= kMaxBuiltinVariables) {
     std::fprintf(stderr, "INTERNAL ERROR: Adding too many variables\n");
     return -1;
   }
-  g_table.push_back(RBuiltinVariable{std::string(name), get, set});
+  g_table.push_back(RBuiltinVariable{std::string(name), get, set, real});
   return static_cast<int>(g_table.size()) - 1;
 }
 

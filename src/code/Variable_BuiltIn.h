@@ -19,6 +19,9 @@ struct RBuiltinVariable {
   std::string name;
   BuiltinGetter get = nullptr;
   BuiltinSetter set = nullptr;  // null for read-only variables
+  // An instance's real field that the getter gives as it is: the executor
+  // may read it in place.
+  double CInstance::*real = nullptr;
 };
 
 // The 16 argument values of the running script or dynamic code: the
@@ -31,7 +34,8 @@ extern bool ArgumentsWritten;
 void ResetArguments();
 
 // Appends an entry; its id is its position. A 501st entry is refused.
-int RegisterBuiltinVariable(std::string_view name, BuiltinGetter get, BuiltinSetter set);
+int RegisterBuiltinVariable(std::string_view name, BuiltinGetter get, BuiltinSetter set,
+                            double CInstance::*real = nullptr);
 // Registers the variables the code language owns (argument, argument0..15)
 // once; later calls do nothing.
 void RegisterCodeVariables();

@@ -12,7 +12,16 @@ namespace {
 
 // Rounded halves to even and saturated to 32 bits: game-set positions and
 // scales can be anything.
-int32_t N(double v) {
+[[gnu::always_inline]] inline int32_t N(double v) {
+  // Within 32 bits (every box of a moving instance), adding and taking away
+  // 2^52 rounds to a whole number as RoundToInt64 does, halves to even,
+  // without a library call; the sign keeps the sum in the range where
+  // doubles are whole.
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (v > -2147483648.0 && v < 2147483648.0) {
+    const double r = v >= 0 ? (v + kWhole) - kWhole : (v - kWhole) + kWhole;
+    return static_cast<int32_t>(std::clamp(r, -2147483648.0, 2147483647.0));
+  }
   int64_t r = RoundToInt64(v);
   return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
 }
@@ -160,8 +169,14 @@ const TMask* MaskOfImage(const std::vector<TMask>& masks, bool separate, double 
 
 // ---- placing -------------------------------------------------------------------------
 
-RBox ComputeBoundingBox(const RBox& sb, double ox, double oy, double xs, double ys, double angle,
-                        double x, double y) {
+namespace {
+
+bool Whole32(double v) { return v > -2147483648.0 && v < 2147483648.0 && double(int32_t(v)) == v; }
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Out of line, so the whole road in ComputeBoundingBox stays short.
+[[gnu::noinline]] RBox TransformedBox(const RBox& sb, double ox, double oy, double xs, double ys, double angle,
+                                      double x, double y) {
   RBox box;
   if (angle == 0) {
     box.left = N((sb.left - ox) * xs + x);
@@ -182,6 +197,25 @@ RBox ComputeBoundingBox(const RBox& sb, double ox, double oy, double xs, double 
   box.right = N(x + std::max(c * x0, c * x1) + std::max(s * y0, s * y1));
   box.top = N(y + std::min(c * y0, c * y1) - std::max(s * x0, s * x1));
   box.bottom = N(y + std::max(c * y0, c * y1) - std::min(s * x0, s * x1));
+  return box;
+}
+
+}  // namespace
+
+RBox ComputeBoundingBox(const RBox& sb, double ox, double oy, double xs, double ys, double angle,
+                        double x, double y) {
+  if (!(angle == 0 && xs == 1 && ys == 1 && Whole32(x) && Whole32(y) && Whole32(ox) && Whole32(oy)))
+    return TransformedBox(sb, ox, oy, xs, ys, angle, x, y);
+  // Whole positions and origins at scale 1 (most moves): every sum of the
+  // transformed road is an exact integer, so there is nothing to round.
+  const int64_t dx = int64_t(x) - int64_t(ox), dy = int64_t(y) - int64_t(oy);
+  RBox box;
+  box.left = Clamp32(sb.left + dx);
+  box.right = Clamp32(sb.right + dx);
+  if (box.right < box.left) std::swap(box.left, box.right);
+  box.top = Clamp32(sb.top + dy);
+  box.bottom = Clamp32(sb.bottom + dy);
+  if (box.bottom < box.top) std::swap(box.top, box.bottom);
   return box;
 }
 

@@ -122,6 +122,13 @@ class Interpreter {
     while (p < n_) p = Exec(p);
   }
 
+  // An action that Exec hands straight to RunOne for self: no block, else,
+  // exit or repeat, no question, no other target.
+  static bool PlainForSelf(const RRunAction& a) {
+    const bool control = a.kind >= kActionBlockBegin && a.kind <= kActionRepeat;
+    return !control && !a.isQuestion && (!a.usesTarget || a.appliesTo == kAppliesToSelf);
+  }
+
  private:
   int Exec(int p) {
     if (RequestPending() || p >= n_) return kStopMark;
@@ -209,36 +216,63 @@ class Interpreter {
     if (truth) *truth = IsTrue(result) != a.isNot;
   }
 
-  static void Perform(const RRunAction& a, CInstance* self, CInstance* other, RValue& result) {
-    const bool relative = a.mayBeRelative ? a.relative : false;
-    RValue args[kMaxFunctionArgs];
+  // ---- performing one action (also straight from RunEventActions) ----
+ public:
+  static void EvaluateArguments(const RRunAction& a, CInstance* self, CInstance* other, RValue* args) {
     for (int i = 0; i < a.argCount; ++i) {
       if (a.argCodes[size_t(i)])
         RunAndReport(self, other, *a.argCodes[size_t(i)], args[i]);
       else
         args[i] = a.argValues[size_t(i)];
     }
+  }
+
+  static void ReportFailedCall() {
+    if (!Errors.codePending) return;
+    std::string text = Errors.codeText;
+    ClearCodeError();
+    GameError(text);
+  }
+
+  static bool CallsScript(const RRunAction& a) {
+    return a.executionType == kExecuteFunction && a.functionIndex >= kScriptIndexBase &&
+           a.functionIndex < kExtensionIndexBase;
+  }
+
+  // A script action: its arguments evaluated straight into the script's
+  // argument frame, as a call from code does.
+  static void PerformScript(const RRunAction& a, CInstance* self, CInstance* other, bool relative,
+                            RValue& result) {
+    ArgumentFrame frame;
+    EvaluateArguments(a, self, other, frame.Values());
+    ArgumentRelative = relative;
+    if (!CallScriptInFrame(a.functionIndex - kScriptIndexBase, self, other, frame, result)) ReportFailedCall();
+  }
+
+  static void Perform(const RRunAction& a, CInstance* self, CInstance* other, RValue& result) {
+    const bool relative = a.mayBeRelative ? a.relative : false;
+    if (CallsScript(a)) return PerformScript(a, self, other, relative, result);
+    RValue args[kMaxFunctionArgs];
+    EvaluateArguments(a, self, other, args);
     if (a.executionType == kExecuteFunction) {
       ArgumentRelative = relative;
       if (a.functionIndex < 0) return;  // unresolved at load: reported then
-      if (!CallFunction(a.functionIndex, self, other, a.argCount, args, result) && Errors.codePending) {
-        std::string text = Errors.codeText;
-        ClearCodeError();
-        GameError(text);
-      }
+      if (!CallFunction(a.functionIndex, self, other, a.argCount, args, result)) ReportFailedCall();
     } else if (a.executionType == kExecuteCode && a.code) {
       RValue saved[kMaxActionArgs];
       for (int i = 0; i < a.argCount; ++i) saved[i] = Arguments[i];
       const bool savedRelative = ArgumentRelative;
       for (int i = 0; i < a.argCount; ++i) Arguments[i] = args[i];
       ArgumentRelative = relative;
-      std::shared_ptr<CCode> code = a.code;  // survives the event being cleared
-      RunAndReport(self, other, *code, result);
+      // The list, and so the code, outlives an event cleared meanwhile
+      // (kept by the event table or the time line while it runs).
+      RunAndReport(self, other, *a.code, result);
       for (int i = 0; i < a.argCount; ++i) Arguments[i] = saved[i];
       ArgumentRelative = savedRelative;
     }
   }
 
+ private:
   CInstance* self_;
   CInstance* other_;
   const RActionList& list_;
@@ -248,6 +282,16 @@ class Interpreter {
 }  // namespace
 
 void RunEventActions(CInstance* self, CInstance* other, const RActionList& actions) {
+  // Most events are one action done by self: what the walk would do for it,
+  // without the walk.
+  if (actions.size() == 1 && Interpreter::PlainForSelf(actions[0])) {
+    if (RequestPending()) return;
+    CurrentEvent.actionIndex = 0;
+    if (!self) return;
+    RValue result;
+    Interpreter::Perform(actions[0], self, other, result);
+    return;
+  }
   Interpreter(self, other, actions).Run();
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 
 #include "code/Code_Error.h"
 #include "code/Trigger_Class.h"
@@ -171,7 +172,7 @@ namespace {
 
 // FindEvent without sharing the list: valid while the event is not
 // replaced, and while game code runs also after (see Retire).
-const RActionList* FindEventList(int object, int type, int number, int& foundObject) {
+const RActionList* SeekEventList(int object, int type, int number, int& foundObject) {
   if (!ValidType(type)) return nullptr;
   const RActionList* found = nullptr;
   SeekEvent(object, type, number, [&](int o, int n) {
@@ -180,6 +181,61 @@ const RActionList* FindEventList(int object, int type, int number, int& foundObj
     return found != nullptr;
   });
   return found;
+}
+
+// The events performed every step or often (create, destroy, alarms, steps,
+// the other events, draw) have a slot in a table per object: what the walk
+// up the parent chain found, kept while the events and the object tree stay
+// as they are (every change of either moves EventsGeneration). Other events
+// (keys, mouse, collisions, triggers) walk each time.
+struct RSlotRange {
+  int first;  // first slot of the type
+  int count;  // numbers 0..count-1 of the type have a slot
+};
+constexpr RSlotRange kSlotRanges[kEventTypeCount] = {
+    {0, 1},             // create
+    {1, 1},             // destroy
+    {2, kAlarmCount},   // alarms
+    {14, 3},            // begin, normal and end step
+    {0, 0},             // collision
+    {0, 0},             // keyboard
+    {0, 0},             // mouse
+    {17, 64},           // other
+    {81, 1},            // draw
+    {0, 0},             // key press
+    {0, 0},             // key release
+    {0, 0},             // trigger
+};
+constexpr int kLookupSlots = 82;
+static_assert(kSlotRanges[kEventDraw].first + kSlotRanges[kEventDraw].count == kLookupSlots);
+
+struct RLookup {
+  const RActionList* list = nullptr;
+  int32_t object = -1;  // where it was found
+  bool known = false;
+};
+using RLookupTable = std::array<RLookup, kLookupSlots>;
+std::vector<std::unique_ptr<RLookupTable>> g_lookups;  // per object, made at first use
+int g_lookupsGeneration = -1;
+
+const RActionList* FindEventList(int object, int type, int number, int& foundObject) {
+  if (!ValidType(type) || object < 0 || object >= Objects.Count()) return SeekEventList(object, type, number, foundObject);
+  const RSlotRange range = kSlotRanges[type];
+  if (number < 0 || number >= range.count) return SeekEventList(object, type, number, foundObject);
+  if (g_lookupsGeneration != g_eventsGeneration) {
+    g_lookups.clear();
+    g_lookupsGeneration = g_eventsGeneration;
+  }
+  if (size_t(object) >= g_lookups.size()) g_lookups.resize(size_t(object) + 1);
+  std::unique_ptr<RLookupTable>& table = g_lookups[size_t(object)];
+  if (!table) table = std::make_unique<RLookupTable>();
+  RLookup& slot = (*table)[size_t(range.first + number)];
+  if (!slot.known) {
+    slot.list = SeekEventList(object, type, number, slot.object);
+    slot.known = true;
+  }
+  if (slot.list) foundObject = slot.object;
+  return slot.list;
 }
 
 }  // namespace
@@ -221,11 +277,11 @@ GameCodeGuard::~GameCodeGuard() {
 }
 int GameCodeDepth() { return g_eventDepth; }
 
-void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number) {
-  if (RequestPending() || !self) return;
-  int foundObject = -1;
-  const RActionList* actions = FindEventList(object, type, number, foundObject);
-  if (!actions) return;
+namespace {
+
+// Performs an event's list found in foundObject.
+void PerformFound(CInstance* self, CInstance* other, const RActionList& actions, int type, int number,
+                  int foundObject) {
   // Events that perform themselves without end would overflow the stack;
   // the innermost one reports instead and the chain unwinds.
   if (g_eventDepth >= kMaxEventDepth) {
@@ -237,7 +293,16 @@ void PerformEventObject(CInstance* self, CInstance* other, int object, int type,
   GameCodeGuard depth;
   EventContextGuard guard;
   CurrentEvent = REventContext{type, number, foundObject, 0};
-  RunEventActions(self, other, *actions);
+  RunEventActions(self, other, actions);
+}
+
+}  // namespace
+
+void PerformEventObject(CInstance* self, CInstance* other, int object, int type, int number) {
+  if (RequestPending() || !self) return;
+  int foundObject = -1;
+  const RActionList* actions = FindEventList(object, type, number, foundObject);
+  if (actions) PerformFound(self, other, *actions, type, number, foundObject);
 }
 
 void PerformEvent(CInstance* self, CInstance* other, int type, int number) {
@@ -246,7 +311,7 @@ void PerformEvent(CInstance* self, CInstance* other, int type, int number) {
 }
 
 void PerformEventAll(int type, int number) {
-  for (CInstance* inst : RoomInstances()) {
+  for (CInstance* inst : WalkRoomInstances()) {
     if (RequestPending()) return;
     if (inst->destroyed || inst->deactivated) continue;
     PerformEvent(inst, inst, type, number);
@@ -254,13 +319,24 @@ void PerformEventAll(int type, int number) {
 }
 
 void PerformEventForList(int type, int number) {
-  // Copies: events may rebuild the lists or change the room's lists.
+  // A copy: events may rebuild the dispatch lists. Each object's instances
+  // are walked as they were when its turn came.
   const std::vector<int> objects = DispatchList(type, number);
   for (int o : objects) {
-    for (CInstance* inst : RoomObjectInstances(o)) {
+    // PerformEvent for each, with the lookup made again only for another
+    // object or after events changed.
+    int object = -1, generation = -1, foundObject = -1;
+    const RActionList* actions = nullptr;
+    for (CInstance* inst : WalkObjectInstances(o)) {
       if (RequestPending()) return;
       if (inst->destroyed || inst->deactivated) continue;
-      PerformEvent(inst, inst, type, number);
+      if (inst->objectIndex != object || generation != g_eventsGeneration) {
+        object = inst->objectIndex;
+        generation = g_eventsGeneration;
+        foundObject = -1;
+        actions = FindEventList(object, type, number, foundObject);
+      }
+      if (actions) PerformFound(inst, inst, *actions, type, number, foundObject);
     }
   }
 }

@@ -34,7 +34,7 @@ int32_t ClampToInt32(double v) {
 }  // namespace
 
 CInstance::CInstance(int32_t newId, int32_t object, double nx, double ny)
-    : id(newId), x(nx), y(ny), xStart(nx), yStart(ny), xPrevious(nx), yPrevious(ny) {
+    : id(newId), x(nx), y(ny), xPrevious(nx), yPrevious(ny), xStart(nx), yStart(ny) {
   objectIndex = object;
   if (const CObject* o = Objects.Get(object)) {
     spriteIndex = o->sprite;
@@ -45,6 +45,13 @@ CInstance::CInstance(int32_t newId, int32_t object, double nx, double ny)
     persistent = o->persistent;
   }
   ComputeBoundingBox();
+}
+
+void CInstance::Renew(int32_t newId, int32_t object, double nx, double ny) {
+  CVariableList table = std::move(variables);
+  table.Clear();
+  *this = CInstance(newId, object, nx, ny);
+  variables = std::move(table);
 }
 
 void CInstance::ComputeBoundingBox() {

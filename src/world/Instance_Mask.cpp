@@ -46,11 +46,14 @@ RPlacedMask PlaceInstance(const CInstance& inst) {
 }
 
 void InstanceBoundingBox(CInstance& inst) {
-  if (!InstanceHasShape(inst)) {
+  const CSprite* s = ShapeSprite(inst);
+  if (!s) {
     inst.bboxLeft = inst.bboxTop = inst.bboxRight = inst.bboxBottom = kNoBoundingBox;
     return;
   }
-  const RBox box = PlaceInstance(inst).box;
+  // PlaceInstance's box, without placing the mask (every move comes here).
+  const RBox box = ComputeBoundingBox(SpriteBBox(*s), s->xOrigin, s->yOrigin, inst.imageXScale,
+                                      inst.imageYScale, inst.imageAngle, inst.x, inst.y);
   inst.bboxLeft = box.left;
   inst.bboxTop = box.top;
   inst.bboxRight = box.right;

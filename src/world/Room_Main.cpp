@@ -24,8 +24,25 @@ std::vector<std::unique_ptr<CInstance>> g_carry;
 std::vector<std::unique_ptr<CInstance>> g_removed;
 const std::vector<CInstance*> kNone;
 
+// The innermost walk under way; each names the one it began inside.
+CInstanceWalk* g_walks = nullptr;
+// Freed instances kept for new ones: a game that makes and destroys many
+// instances every step reuses their memory (and their variable tables'
+// room) instead of going to the allocator each time.
+std::vector<std::unique_ptr<CInstance>> g_spare;
+constexpr size_t kMaxSpareInstances = 4096;
+
+std::unique_ptr<CInstance> NewInstance(int32_t id, int object, double x, double y) {
+  if (g_spare.empty()) return std::make_unique<CInstance>(id, object, x, y);
+  std::unique_ptr<CInstance> inst = std::move(g_spare.back());
+  g_spare.pop_back();
+  inst->Renew(id, object, x, y);
+  return inst;
+}
+
 template <class T>
 void Park(std::vector<std::unique_ptr<T>>& from) {
+  DetachInstanceWalks();
   for (auto& p : from) g_removed.push_back(std::move(p));
   from.clear();
 }
@@ -76,6 +93,37 @@ void RunCreationCode(const std::string& text, CInstance* self, const std::string
 
 }  // namespace
 
+// ---- walks ----------------------------------------------------------------------
+
+CInstanceWalk::CInstanceWalk(const std::vector<CInstance*>& list) : pointers_(&list), count_(list.size()) {
+  Enter();
+}
+
+CInstanceWalk::CInstanceWalk(const std::vector<std::unique_ptr<CInstance>>& list)
+    : owners_(&list), count_(list.size()) {
+  Enter();
+}
+
+void CInstanceWalk::Enter() {
+  outer_ = g_walks;
+  g_walks = this;
+}
+
+CInstanceWalk::~CInstanceWalk() { g_walks = outer_; }
+
+void CInstanceWalk::Detach() {
+  if (pointers_ == &copy_) return;
+  std::vector<CInstance*> seen(count_);
+  for (size_t i = 0; i < count_; ++i) seen[i] = (*this)[i];
+  copy_ = std::move(seen);
+  pointers_ = &copy_;
+  owners_ = nullptr;
+}
+
+void DetachInstanceWalks() {
+  for (CInstanceWalk* w = g_walks; w; w = w->outer_) w->Detach();
+}
+
 // ---- CLiveRoom ----------------------------------------------------------------
 
 const std::vector<CInstance*>& CLiveRoom::ByObject(int o) const {
@@ -91,6 +139,8 @@ void CLiveRoom::EnterId(CInstance* inst) {
 }
 
 void CLiveRoom::RebuildLists() {
+  DetachInstanceWalks();
+  listsInOrder_ = true;
   const size_t n = size_t(std::max(Objects.Count(), 0));
   byObject_.assign(n, {});
   byAncestry_.assign(n, {});
@@ -130,19 +180,35 @@ CInstance* CLiveRoom::Adopt(std::unique_ptr<CInstance> inst) {
 }
 
 CInstance* CLiveRoom::AddInstance(int object, double x, double y) {
-  return Adopt(std::make_unique<CInstance>(++Game.lastInstanceId, object, x, y));
+  return Adopt(NewInstance(++Game.lastInstanceId, object, x, y));
 }
 
 void CLiveRoom::RemoveDestroyed() {
-  auto keep = std::stable_partition(instances.begin(), instances.end(),
-                                    [](const auto& p) { return !p->destroyed; });
-  if (keep == instances.end()) return;
-  for (auto it = keep; it != instances.end(); ++it) g_removed.push_back(std::move(*it));
-  instances.erase(keep, instances.end());
-  RebuildLists();
+  auto destroyed = [](const auto& p) { return p->destroyed; };
+  if (std::none_of(instances.begin(), instances.end(), destroyed)) return;
+  DetachInstanceWalks();
+  size_t kept = 0;
+  for (auto& p : instances) {
+    if (p->destroyed) {
+      if (!sharedIds_) byId_.erase(p->id);
+      g_removed.push_back(std::move(p));
+    } else {
+      instances[kept++] = std::move(p);
+    }
+  }
+  instances.resize(kept);
+  // Lists still in the order of `instances` lose the same entries; after a
+  // sort (or with shared ids) they are made again in the new order.
+  if (!listsInOrder_ || sharedIds_ || byObject_.size() != size_t(Objects.Count())) {
+    RebuildLists();
+    return;
+  }
+  for (auto* lists : {&byObject_, &byAncestry_})
+    for (auto& list : *lists) std::erase_if(list, destroyed);
 }
 
 void CLiveRoom::UpdateDeactivated() {
+  DetachInstanceWalks();
   std::vector<std::unique_ptr<CInstance>> active, asleep;
   for (auto& p : instances) (p->deactivated ? asleep : active).push_back(std::move(p));
   std::vector<std::unique_ptr<CInstance>> stillAsleep;
@@ -155,8 +221,11 @@ void CLiveRoom::UpdateDeactivated() {
 
 void CLiveRoom::SortByDepth() {
   auto deeper = [](const auto& a, const auto& b) { return a->depth > b->depth; };
-  if (!std::is_sorted(instances.begin(), instances.end(), deeper))
+  if (!std::is_sorted(instances.begin(), instances.end(), deeper)) {
+    DetachInstanceWalks();
+    listsInOrder_ = false;
     std::stable_sort(instances.begin(), instances.end(), deeper);
+  }
   auto deeperTile = [](const RTile& a, const RTile& b) { return a.depth > b.depth; };
   if (!std::is_sorted(tiles.begin(), tiles.end(), deeperTile))
     std::stable_sort(tiles.begin(), tiles.end(), deeperTile);
@@ -240,9 +309,15 @@ void ReplaceLiveRooms(std::vector<std::unique_ptr<CLiveRoom>> rooms, int current
   Game.room = current;
 }
 
-std::vector<CInstance*> RoomObjectInstances(int object) {
+CInstanceWalk WalkObjectInstances(int object) {
   CLiveRoom* room = CurrentRoom();
-  return room ? room->ByObject(object) : std::vector<CInstance*>();
+  return CInstanceWalk(room ? room->ByObject(object) : kNone);
+}
+
+CInstanceWalk WalkRoomInstances() {
+  static const std::vector<std::unique_ptr<CInstance>> kNoInstances;
+  CLiveRoom* room = CurrentRoom();
+  return CInstanceWalk(room ? room->instances : kNoInstances);
 }
 
 std::vector<CInstance*> RoomAncestryInstances(int object) {
@@ -283,7 +358,13 @@ void FreeLiveRooms() {
 void FreeRemovedInstances() {
   // A step run from inside game code (the debug window's step during a
   // sleep) must not free what that code holds.
-  if (GameCodeDepth() == 0) g_removed.clear();
+  if (GameCodeDepth() != 0) return;
+  for (auto& p : g_removed) {
+    if (g_spare.size() >= kMaxSpareInstances) break;
+    p->variables.Clear();  // what they hold goes now; the table's room stays
+    g_spare.push_back(std::move(p));
+  }
+  g_removed.clear();
 }
 
 void LeaveRoom(bool gameEnd) {

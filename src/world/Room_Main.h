@@ -14,8 +14,19 @@
 #include "code/Instance_Class.h"
 #include "world/Room_Class.h"
 
+// Gives every walk of instance lists under way (CInstanceWalk, below) its
+// own copy; called before any room list changes other than by an append,
+// and before a room goes.
+void DetachInstanceWalks();
+
 class CLiveRoom {
  public:
+  CLiveRoom() = default;
+  // Walks of its lists under way keep what they see.
+  ~CLiveRoom() { DetachInstanceWalks(); }
+  CLiveRoom(const CLiveRoom&) = delete;
+  CLiveRoom& operator=(const CLiveRoom&) = delete;
+
   int index = -1;  // room resource it was copied from
   std::string caption;
   int32_t speed = 30;
@@ -63,6 +74,9 @@ class CLiveRoom {
   // instances share one FindById falls back to walking the list in order.
   std::unordered_map<int32_t, CInstance*> byId_;
   bool sharedIds_ = false;
+  // The lists above follow the order of `instances` (no sort since they
+  // were made).
+  bool listsInOrder_ = true;
 };
 
 // ---- game-wide room state (Game.room, Game.lastInstanceId, Game.lastTileId) ----
@@ -75,8 +89,60 @@ int LiveRoomCount();
 // parked until no game code can hold them. No events are performed.
 void ReplaceLiveRooms(std::vector<std::unique_ptr<CLiveRoom>> rooms, int current);
 
+// A walk over one of a room's instance lists that sees the list as it was
+// when the walk began: instances added meanwhile are not visited, and
+// instances taken out or moved meanwhile are still visited in their old
+// place (callers skip the destroyed and deactivated ones). The walk reads
+// the live list in place; the room's lists only ever change other than by
+// appending after DetachInstanceWalks, which first gives every walk under
+// way a copy of the part it sees. So nothing is copied while nothing moves.
+class CInstanceWalk {
+ public:
+  explicit CInstanceWalk(const std::vector<CInstance*>& list);
+  explicit CInstanceWalk(const std::vector<std::unique_ptr<CInstance>>& list);
+  ~CInstanceWalk();
+  CInstanceWalk(const CInstanceWalk&) = delete;
+  CInstanceWalk& operator=(const CInstanceWalk&) = delete;
+
+  size_t size() const { return count_; }
+  CInstance* operator[](size_t i) const {
+    if (pointers_) return (*pointers_)[i];
+    return (*owners_)[i].get();
+  }
+  // The copy of the part this walk sees; the live lists are left alone.
+  void Detach();
+
+  class Iterator {
+   public:
+    Iterator(const CInstanceWalk& walk, size_t i) : walk_(walk), i_(i) {}
+    CInstance* operator*() const { return walk_[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const Iterator& o) const { return i_ != o.i_; }
+
+   private:
+    const CInstanceWalk& walk_;
+    size_t i_;
+  };
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, count_); }
+
+ private:
+  void Enter();
+  friend void DetachInstanceWalks();
+  const std::vector<CInstance*>* pointers_ = nullptr;
+  const std::vector<std::unique_ptr<CInstance>>* owners_ = nullptr;
+  size_t count_ = 0;
+  std::vector<CInstance*> copy_;
+  CInstanceWalk* outer_ = nullptr;  // the walk under way when this one began
+};
+
+// Walks of the current room's lists (empty without a room).
+CInstanceWalk WalkObjectInstances(int object);
+CInstanceWalk WalkRoomInstances();
 // Snapshots of the current room's lists (empty without a room).
-std::vector<CInstance*> RoomObjectInstances(int object);
 std::vector<CInstance*> RoomAncestryInstances(int object);
 std::vector<CInstance*> RoomAllInstances();
 // The live (not destroyed) instance with this id in the current room.

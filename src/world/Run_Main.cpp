@@ -58,7 +58,7 @@ void Alarms() {
   for (int i = 0; i < kAlarmCount; ++i) {
     const std::vector<int> objects = DispatchList(kEventAlarm, i);
     for (int o : objects) {
-      for (CInstance* inst : RoomObjectInstances(o)) {
+      for (CInstance* inst : WalkObjectInstances(o)) {
         if (RequestPending()) return;
         if (inst->destroyed || inst->deactivated) continue;
         int32_t& alarm = inst->alarms[size_t(i)];
@@ -70,10 +70,11 @@ void Alarms() {
 }
 
 void Motion() {
-  for (CInstance* inst : RoomAllInstances()) {
+  for (CInstance* inst : WalkRoomInstances()) {
     if (inst->deactivated) continue;
-    inst->ApplyFrictionAndGravity();
-    if (WorldHooks.stages.path && WorldHooks.stages.path(*inst))
+    if (inst->friction != 0 || inst->gravity != 0) inst->ApplyFrictionAndGravity();
+    // Only an instance on a path moves along one.
+    if (inst->pathIndex >= 0 && WorldHooks.stages.path && WorldHooks.stages.path(*inst))
       PerformEvent(inst, inst, kEventOther, kOtherEndOfPath);
     inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
   }
@@ -89,7 +90,7 @@ void EdgeEvents(int outsideNumber, int boundaryNumber, double left, double top, 
   for (int number : {outsideNumber, boundaryNumber}) {
     const std::vector<int> objects = DispatchList(kEventOther, number);
     for (int o : objects) {
-      for (CInstance* inst : RoomObjectInstances(o)) {
+      for (CInstance* inst : WalkObjectInstances(o)) {
         if (RequestPending()) return;
         if (inst->destroyed || inst->deactivated) continue;
         bool fires;
@@ -125,9 +126,12 @@ void OutsideAndBoundary() {
 }
 
 void Animation() {
-  for (CInstance* inst : RoomAllInstances()) {
+  for (CInstance* inst : WalkRoomInstances()) {
     if (inst->destroyed || inst->deactivated) continue;
-    if (inst->Animate()) PerformEvent(inst, inst, kEventOther, kOtherAnimationEnd);
+    // Looked up only when some object has the event (the dispatch list
+    // follows every change of events).
+    if (inst->Animate() && !DispatchList(kEventOther, kOtherAnimationEnd).empty())
+      PerformEvent(inst, inst, kEventOther, kOtherAnimationEnd);
   }
 }
 
@@ -204,7 +208,7 @@ void DoStep() {
     if (WorldHooks.stages.windowActive && !WorldHooks.stages.windowActive() && WorldHooks.stages.clearInput)
       WorldHooks.stages.clearInput();
     // 4: previous positions.
-    for (CInstance* inst : RoomAllInstances()) {
+    for (CInstance* inst : WalkRoomInstances()) {
       inst->xPrevious = inst->x;
       inst->yPrevious = inst->y;
       inst->pathPositionPrevious = std::clamp(inst->pathPosition, 0.0, 1.0);

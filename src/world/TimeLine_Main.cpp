@@ -159,7 +159,7 @@ void PerformMoment(CInstance* self, CInstance* other, int line, int moment) {
 }
 
 void AdvanceTimeLines() {
-  for (CInstance* inst : RoomAllInstances()) {
+  for (CInstance* inst : WalkRoomInstances()) {
     if (inst->destroyed || inst->deactivated || inst->timelineIndex < 0) continue;
     Advance(inst);
   }

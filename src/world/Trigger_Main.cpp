@@ -47,7 +47,7 @@ void CheckTriggers(int moment) {
     // made during the pass are not tested in it.
     const std::vector<int> objects = DispatchList(kEventTrigger, int(t));
     for (int o : objects) {
-      for (CInstance* inst : RoomObjectInstances(o)) {
+      for (CInstance* inst : WalkObjectInstances(o)) {
         if (RequestPending()) return;
         if (inst->destroyed || inst->deactivated) continue;
         RValue holds(0.0);

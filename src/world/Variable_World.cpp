@@ -50,6 +50,7 @@ struct REntry {
   const char* name;
   Getter get;
   Setter set;
+  double CInstance::*real = nullptr;  // the field the getter gives as it is
 };
 
 // ---- global variables ----
@@ -218,7 +219,7 @@ const REntry kGlobals[] = {
 #define IGET(expr) [](CInstance* i, int flat, RValue& out) { (void)flat; out.SetReal(i ? double(expr) : 0.0); }
 #define ISET(stmt) \
   [](CInstance* i, int flat, const RValue& v) -> bool { (void)flat; if (i) { stmt; } return true; }
-#define IREAL(field) IGET(i->field), ISET(i->field = v.real)
+#define IREAL(field) IGET(i->field), ISET(i->field = v.real), &CInstance::field
 #define IBOOL(field) IGET(i->field), ISET(i->field = ToBoolField(v.real))
 
 const CSprite* SpriteOf(const CInstance* i) { return Sprites.Get(i->spriteIndex); }
@@ -234,16 +235,16 @@ size_t AlarmSlot(int flat) { return flat >= 0 && flat < kAlarmCount ? size_t(fla
 double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 const REntry kInstance[] = {
-    {"x", IGET(i->x), ISET(i->SetPosition(v.real, i->y))},
-    {"y", IGET(i->y), ISET(i->SetPosition(i->x, v.real))},
+    {"x", IGET(i->x), ISET(i->SetPosition(v.real, i->y)), &CInstance::x},
+    {"y", IGET(i->y), ISET(i->SetPosition(i->x, v.real)), &CInstance::y},
     {"xprevious", IREAL(xPrevious)},
     {"yprevious", IREAL(yPrevious)},
     {"xstart", IREAL(xStart)},
     {"ystart", IREAL(yStart)},
-    {"hspeed", IGET(i->hspeed), ISET(i->SetHspeed(v.real))},
-    {"vspeed", IGET(i->vspeed), ISET(i->SetVspeed(v.real))},
-    {"direction", IGET(i->direction), ISET(i->SetDirection(v.real))},
-    {"speed", IGET(i->speed), ISET(i->SetSpeed(v.real))},
+    {"hspeed", IGET(i->hspeed), ISET(i->SetHspeed(v.real)), &CInstance::hspeed},
+    {"vspeed", IGET(i->vspeed), ISET(i->SetVspeed(v.real)), &CInstance::vspeed},
+    {"direction", IGET(i->direction), ISET(i->SetDirection(v.real)), &CInstance::direction},
+    {"speed", IGET(i->speed), ISET(i->SetSpeed(v.real)), &CInstance::speed},
     {"friction", IREAL(friction)},
     {"gravity", IREAL(gravity)},
     {"gravity_direction", IREAL(gravityDirection)},
@@ -255,15 +256,15 @@ const REntry kInstance[] = {
     {"sprite_index", IGET(i->spriteIndex), ISET(i->SetSprite(Int(v)))},
     {"image_index", IREAL(imageIndex)},
     {"image_single", IGET(i->ImageSingle()), ISET(i->SetImageSingle(v.real))},
-    {"image_xscale", IGET(i->imageXScale), ISET(i->SetXScale(v.real))},
-    {"image_yscale", IGET(i->imageYScale), ISET(i->SetYScale(v.real))},
-    {"image_angle", IGET(i->imageAngle), ISET(i->SetAngle(v.real))},
+    {"image_xscale", IGET(i->imageXScale), ISET(i->SetXScale(v.real)), &CInstance::imageXScale},
+    {"image_yscale", IGET(i->imageYScale), ISET(i->SetYScale(v.real)), &CInstance::imageYScale},
+    {"image_angle", IGET(i->imageAngle), ISET(i->SetAngle(v.real)), &CInstance::imageAngle},
     {"image_alpha", IREAL(imageAlpha)},
     {"image_blend", IGET(i->imageBlend), ISET(i->imageBlend = Int(v))},
     {"image_speed", IREAL(imageSpeed)},
     {"mask_index", IGET(i->maskIndex), ISET(i->SetMask(Int(v)))},
-    {"path_position", IGET(i->pathPosition), ISET(i->pathPosition = Clamp01(v.real))},
-    {"path_positionprevious", IGET(i->pathPositionPrevious), ISET(i->pathPositionPrevious = Clamp01(v.real))},
+    {"path_position", IGET(i->pathPosition), ISET(i->pathPosition = Clamp01(v.real)), &CInstance::pathPosition},
+    {"path_positionprevious", IGET(i->pathPositionPrevious), ISET(i->pathPositionPrevious = Clamp01(v.real)), &CInstance::pathPositionPrevious},
     {"path_speed", IREAL(pathSpeed)},
     {"path_scale", IREAL(pathScale)},
     {"path_orientation", IREAL(pathOrientation)},
@@ -297,5 +298,5 @@ void RegisterWorldVariables() {
   RegisterCodeVariables();
   if (FindBuiltinVariable("room") >= 0) return;
   for (const REntry& e : kGlobals) RegisterBuiltinVariable(e.name, e.get, e.set);
-  for (const REntry& e : kInstance) RegisterBuiltinVariable(e.name, e.get, e.set);
+  for (const REntry& e : kInstance) RegisterBuiltinVariable(e.name, e.get, e.set, e.real);
 }

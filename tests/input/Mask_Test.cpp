@@ -107,8 +107,31 @@ TEST(Mask, BoundingBoxes) {
   EXPECT_EQ(ComputeBoundingBox(sprite, 5, 5, -1, 1, 0, 100, 50), (RBox{94, 45, 105, 54}));
   // A quarter turn stands a wide box on its end, upwards from the origin.
   EXPECT_EQ(ComputeBoundingBox({0, 0, 9, 3}, 0, 0, 1, 1, 90, 20, 20), (RBox{20, 11, 23, 20}));
-  // Halves round to even.
-  EXPECT_EQ(ComputeBoundingBox({0, 0, 0, 0}, 0, 0, 1, 1, 0, 2.5, 3.5), (RBox{2, 4, 2, 4}));
+  // Halves round to even, on both sides of 0; beyond 32 bits the edges
+  // saturate, and a position that is not a number gives 0.
+  const struct {
+    double x;
+    int32_t edge;
+  } kEdges[] = {{2.5, 2},
+                {3.5, 4},
+                {-2.5, -2},
+                {-3.5, -4},
+                {-0.4, 0},
+                {1e9 + 0.5, 1000000000},
+                {2147483646.5, 2147483646},
+                {2147483647.5, INT32_MAX},
+                {-2147483647.5, INT32_MIN},
+                {-2147483648.5, INT32_MIN},
+                {1e300, INT32_MAX},
+                {-1e300, INT32_MIN},
+                {std::nan(""), 0}};
+  EXPECT_EQ(ComputeBoundingBox(sprite, 0, 0, 1, 1, 0, 2147483640, -2147483647),
+            (RBox{2147483640, -2147483647, INT32_MAX, -2147483638}));
+  EXPECT_EQ(ComputeBoundingBox(sprite, 0.5, 0, 1, 1, 0, 100, 50), (RBox{100, 50, 108, 59}));
+  for (const auto& c : kEdges) {
+    const RBox box = ComputeBoundingBox({0, 0, 0, 0}, 0, 0, 1, 1, 0, c.x, 0);
+    EXPECT_EQ(box.left, c.edge) << c.x;
+  }
 }
 
 RPlacedMask Place(const TMask& m, double x, double y, double xs = 1, double ys = 1, double angle = 0,

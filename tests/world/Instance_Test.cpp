@@ -3,6 +3,7 @@
 #include "World_Fixture.h"
 
 #include <memory>
+#include <vector>
 
 #include "code/Variable_BuiltIn.h"
 #include "graphics/Sprite_Class.h"
@@ -13,6 +14,7 @@
 #include "world/Run_Main.h"
 #include "world/Game_State.h"
 #include "world/Variable_World.h"
+#include "gamefile/Option_Main.h"
 
 namespace {
 
@@ -129,6 +131,31 @@ TEST_F(Instances, ChangeKeepsIdAndVariablesAndMovesToTheEnd) {
   EXPECT_EQ(Real("global.n"), -4);
 }
 
+// Instances destroyed in one step lend their memory to the ones made later:
+// a new instance has none of the old one's variables or state, and the
+// lists the old one was in do not keep it.
+TEST_F(Instances, MadeAfterOthersWereFreedStartsFresh) {
+  const int a = AddObject("a");
+  AddObject("b", a);
+  AddRoom("r", {{a}});
+  Start();
+  ASSERT_TRUE(Run("global.i = instance_create(10, 20, b);"
+                  "with (global.i) { v = 'old'; hspeed = 3; alarm[2] = 9; image_xscale = 2;"
+                  "  timeline_index = 4; depth = -5; instance_destroy(); }"));
+  Steps(2);  // removed at the end of the first, freed at the start of the second
+  EXPECT_EQ(Real("instance_number(a)"), 1);
+  ASSERT_TRUE(Run("global.j = instance_create(30, 40, b);"));
+  EXPECT_EQ(Real("instance_number(a)"), 2);
+  EXPECT_EQ(Real("instance_number(b)"), 1);
+  EXPECT_EQ(Real("global.j.x + global.j.xprevious"), 60);
+  EXPECT_EQ(Real("global.j.hspeed + global.j.alarm[2] + global.j.image_xscale"), 0);
+  EXPECT_EQ(Real("global.j.timeline_index + global.j.depth"), -1);
+  EXPECT_EQ(Real("instance_exists(global.i)"), 0);
+  Settings.UninitializedZero = false;  // so a missing variable is missing
+  ASSERT_TRUE(Run("with (global.j) global.has = variable_local_exists('v');"));
+  EXPECT_EQ(Real("global.has"), 0);
+}
+
 // self, other and an instance id count 0 or 1 by existence; a change takes
 // an id of its own, so the next instance made gets the one after it.
 TEST_F(Instances, NumberOfOneInstanceAndIdsAfterAChange) {
@@ -162,6 +189,22 @@ TEST_F(Instances, VariableTableHasEveryEntryInOrder) {
   // Reads of every variable work without an instance or room (no crash),
   // and room_speed refuses 0; the rest are the read-only ones.
   EXPECT_EQ(readOnly, 32 + 12 + 1);
+}
+
+// Variables the executor reads in place must name the field their getter
+// gives: with every such field holding its own value, both reads agree.
+TEST_F(Instances, VariablesReadInPlaceAreTheFieldsTheirGettersRead) {
+  CInstance inst;
+  std::vector<const RBuiltinVariable*> inPlace;
+  for (int id = 0; id < BuiltinVariableCount(); ++id)
+    if (const RBuiltinVariable* v = BuiltinVariableAt(id); v->real) inPlace.push_back(v);
+  ASSERT_GE(inPlace.size(), 20u);
+  for (size_t k = 0; k < inPlace.size(); ++k) inst.*(inPlace[k]->real) = 1000.25 + double(k);
+  for (size_t k = 0; k < inPlace.size(); ++k) {
+    RValue read;
+    inPlace[k]->get(&inst, 0, read);
+    EXPECT_TRUE(read.IsReal() && read.real == 1000.25 + double(k)) << inPlace[k]->name;
+  }
 }
 
 TEST_F(Instances, VariablesWithSideEffects) {

@@ -128,6 +128,23 @@ TEST_F(Stepping, RoomChangeDuringWithAndNestedEventsStopsEventsNotTheLoop) {
   EXPECT_EQ(Game.room, r2);
 }
 
+// An object's instances get their events in the order of its list: the
+// order they were made in, until instances leave the room after a sort by
+// depth, which remakes the list in depth order.
+TEST_F(Stepping, AnObjectsOrderFollowsTheDepthSortOnceInstancesLeave) {
+  const int o = AddObject("o");
+  On(o, kEventStep, kStepNormal, "global.log += string(id - 100000); if (id == global.kill) instance_destroy();");
+  AddRoom("r", {{o, 0, 0, "depth = 0;"}, {o, 0, 0, "depth = 10;"}, {o, 0, 0, "depth = 5;"}, {o, 0, 0, "depth = 1;"}});
+  AutomaticDraw = true;
+  Start();
+  ASSERT_TRUE(Run("global.kill = 0;"));
+  Steps(2);  // sorted after the first, but nothing left: the list stays as made
+  EXPECT_EQ(Text("global.log"), "12341234");
+  ASSERT_TRUE(Run("global.log = ''; global.kill = 100003;"));
+  Steps(2);
+  EXPECT_EQ(Text("global.log"), "1234241");
+}
+
 TEST_F(Stepping, RestartResetsScoreAndLivesKeepsHealthEndPerformsGameEnd) {
   const int o = AddObject("o");
   On(o, kEventOther, kOtherGameEnd, "global.ended = 1; health = 1;");
