@@ -89,11 +89,13 @@ void WarmUpDrawing() {
 }  // namespace
 
 bool MakeGameDevice() {
-  if (Graphics::DeviceReady()) return true;
   if (!Platform::HasGameWindow()) return false;
   // The back buffer is desktop-sized; the region is drawn in its top-left
   // corner and stretched by presentation.
   int bw = std::max(DesktopWidth(), 640), bh = std::max(DesktopHeight(), 480);
+  if (Graphics::DeviceReady() && Graphics::BackBufferWidth() == bw && Graphics::BackBufferHeight() == bh &&
+      !Graphics::HasDepthBuffer())
+    return true;
   if (!Graphics::CreateDevice(bw, bh, false)) return false;
   Graphics::SetUsedSize(std::min(640, bw), std::min(480, bh));
   WarmUpDrawing();

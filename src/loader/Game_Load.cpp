@@ -14,6 +14,8 @@
 
 
 
+bool TexturesWhileLoading = false;
+
 namespace {
 
 std::string TitleOf(const std::string& path) {

@@ -88,13 +88,12 @@ bool ReadPlainResources(CStream& p, ResourceTable<T>& table) {
   return ReadResourcesParallel(p, table, g_sectionStep);
 }
 
-// Pictures go to their textures as they are read when the device is there
-// already (the runner makes it early): a record then holds its pixels only
-// between its block and its texture, never all of them at once.
+// Pictures go to their textures as they are read (TexturesWhileLoading): a
+// record then holds its pixels only between its block and its texture.
 template <class T>
 bool ReadPictureResources(CStream& p, ResourceTable<T>& table, void (*makeTextures)(T&)) {
   return ReadResourcesParallel<T>(p, table, g_sectionStep, [makeTextures](T& item) {
-    if (Graphics::DeviceReady()) makeTextures(item);
+    if (TexturesWhileLoading && Graphics::DeviceReady()) makeTextures(item);
   });
 }
 

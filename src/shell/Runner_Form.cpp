@@ -219,7 +219,7 @@ int RunnerMain(int argc, char** argv) {
   // The device is made while the start timer runs (it needs nothing of the
   // game), so pictures become textures as the game loads. Without one here
   // the preparation tries again and fails as it always has.
-  MakeGameDevice();
+  TexturesWhileLoading = MakeGameDevice();
   Platform::RunMessageLoop();
   RunnerCleanup();
   return RunnerExitStatus;
