@@ -28,7 +28,7 @@ namespace LoadParallel {
 constexpr int64_t kMinBytes = int64_t(1) << 20;
 // The helper parses at most this many blocks past the one the loading
 // thread waits for: parsed records hold their pixels until they are taken.
-constexpr size_t kLead = 2;
+constexpr size_t kLead = 1;
 
 template <class T>
 struct RSlot {
@@ -46,7 +46,7 @@ struct RSlot {
 template <class T>
 class CReader {
  public:
-  explicit CReader(std::vector<RSlot<T>>& slots) : slots_(slots) {}
+  CReader(std::vector<RSlot<T>>& slots, const CStream& payload) : slots_(slots), payload_(payload) {}
 
   // Takes blocks until none is left, never more than kLead ahead.
   void Work() {
@@ -98,9 +98,11 @@ class CReader {
   }
 
  private:
-  static void Parse(RSlot<T>& slot) {
+  void Parse(RSlot<T>& slot) {
     try {
       CStream block(InflateSpan(slot.bytes, slot.length));
+      // The stored bytes are not read again.
+      payload_.ReleaseInside(slot.bytes, slot.length);
       slot.exists = block.ReadBoolean();
       if (!slot.exists) return;
       slot.name = block.ReadString();
@@ -112,6 +114,7 @@ class CReader {
   }
 
   std::vector<RSlot<T>>& slots_;
+  const CStream& payload_;
   std::atomic<size_t> next_{0};
   size_t waiting_ = 0;  // the slot the loading thread waits for; under the lock
   std::mutex mutex_;
@@ -147,7 +150,7 @@ bool ReadResourcesParallel(CStream& p, ResourceTable<T>& table, const LoadStepFn
       cut = std::current_exception();
     }
   }
-  CReader<T> reader(slots);
+  CReader<T> reader(slots, p);
   std::thread helper;
   if (bytes >= kMinBytes && slots.size() > 1) helper = std::thread([&reader] { reader.Work(); });
   struct Join {
