@@ -17,11 +17,10 @@ void JsonFieldWriter::Pixels(const char* key, int32_t w, int32_t h, int bytes, c
   (*cur_)[key] = rel;
 }
 
-void JsonFieldWriter::Bits(const char* key, int32_t w, int32_t h, const std::vector<uint8_t>& bits,
-                           const FileName& f) {
+void JsonFieldWriter::Bits(const char* key, int32_t w, int32_t h, const CMaskBits& bits, const FileName& f) {
   if (w <= 0 || h <= 0) return;
   RImage img{w, h, 1, {}};
-  for (uint8_t b : bits) img.pixels.push_back(b ? 255 : 0);
+  for (size_t i = 0; i < bits.size(); ++i) img.pixels.push_back(bits[i] ? 255 : 0);
   std::string rel = w_.Name(FolderOf(f, name_), FileStem(f), f.ext);
   WritePng(w_.Path(rel), img);
   (*cur_)[key] = rel;
@@ -64,12 +63,11 @@ void JsonFieldReader::Pixels(const char* key, int32_t& w, int32_t& h, int bytes,
   pixels = std::move(img.pixels);
 }
 
-void JsonFieldReader::Bits(const char* key, int32_t& w, int32_t& h, std::vector<uint8_t>& bits,
-                           const FileName&) {
+void JsonFieldReader::Bits(const char* key, int32_t& w, int32_t& h, CMaskBits& bits, const FileName&) {
   if (w > 0 && h > 0) {
     RImage img = ReadPng(r_.FilePath(*cur_, key, at_), 1);
     if (img.width != w || img.height != h) r_.Fail(Join(key), "picture size differs from width and height");
-    for (uint8_t p : img.pixels) bits.push_back(p >= 128 ? 1 : 0);
+    bits.Fill(img.pixels.size(), [&](size_t i) { return img.pixels[i] >= 128; });
   } else if (int64_t(w) * h != 0) {
     r_.Fail(at_, "negative mask size");
   }

@@ -186,7 +186,7 @@ class JsonFieldReader {
   // A picture file: its size is the picture's.
   void Pixels(const char* key, int32_t& w, int32_t& h, int bytes, std::vector<uint8_t>& pixels, bool,
               const FileName&);
-  void Bits(const char* key, int32_t& w, int32_t& h, std::vector<uint8_t>& bits, const FileName&);
+  void Bits(const char* key, int32_t& w, int32_t& h, CMaskBits& bits, const FileName&);
   // A PNG file name, or {width, height} for a picture without pixels.
   template <class R>
   void Bitmap(const char* key, R& b, const FileName&) {
@@ -408,7 +408,7 @@ class JsonFieldWriter {
   }
   void Pixels(const char* key, int32_t w, int32_t h, int bytes, const std::vector<uint8_t>& pixels, bool,
               const FileName& f);
-  void Bits(const char* key, int32_t w, int32_t h, const std::vector<uint8_t>& bits, const FileName& f);
+  void Bits(const char* key, int32_t w, int32_t h, const CMaskBits& bits, const FileName& f);
   template <class R>
   void Bitmap(const char* key, const R& b, const FileName& f) {
     Put(key, BitmapJson(b.width, b.height, b.pixels, f));

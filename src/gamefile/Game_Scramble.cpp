@@ -7,23 +7,37 @@
 
 namespace {
 
-// Both passes in one downward sweep over the bytes. The swap pass at j
-// touches only j and j - 255 .. j, and the difference pass at i needs the
-// stored byte before it: so the difference pass runs 255 bytes ahead of the
-// swaps, on bytes no swap has reached yet, and the result is that of the
-// difference pass over everything followed by the swap pass.
+// The stored body went through a difference pass and then a swap pass; both
+// are undone in one downward sweep. The swap at j touches only j and
+// j - 255 .. j, and the difference at i needs the stored byte before it: so
+// the differences are undone at least 255 bytes ahead of the swaps, on bytes
+// no swap has reached yet. Both run chunk by chunk, so the bytes a chunk's
+// swaps touch are still in the cache from its differences.
+constexpr int64_t kUnscrambleChunk = int64_t(1) << 16;
+
+// Bytes [from, to) downward, each from the stored byte before it (from >= 1).
+void UndoDifferences(uint8_t* m, int64_t from, int64_t to, const std::array<uint8_t, 256>& inverse) {
+  for (int64_t i = to - 1; i >= from; --i) m[i] = uint8_t(inverse[m[i]] - m[i - 1] - uint8_t(i));
+}
+
+// The swaps at [from, to), downward.
+void UndoSwaps(uint8_t* m, int64_t from, int64_t to, const std::array<uint8_t, 256>& table) {
+  for (int64_t j = to - 1; j >= from; --j) std::swap(m[j], m[std::max<int64_t>(0, j - table[size_t(j & 255)])]);
+}
+
 void Unscramble(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table) {
   std::array<uint8_t, 256> inverse{};
   for (int i = 0; i < 256; ++i) inverse[table[size_t(i)]] = uint8_t(i);
-  int64_t done = len;  // the difference pass has reached bytes done..len-1
-  for (int64_t j = len - 1; j >= 0; --j) {
-    const int64_t ahead = std::max<int64_t>(1, j - 255);
-    for (; done > ahead; --done) {
-      const int64_t i = done - 1;
-      m[i] = uint8_t((inverse[m[i]] - m[i - 1] - i) & 0xFF);
+  int64_t undone = len;  // the differences are undone for bytes undone..len-1
+  for (int64_t hi = len; hi > 0;) {
+    const int64_t lo = std::max<int64_t>(0, hi - kUnscrambleChunk);
+    const int64_t ahead = std::max<int64_t>(1, lo - 255);
+    if (undone > ahead) {
+      UndoDifferences(m, ahead, undone, inverse);
+      undone = ahead;
     }
-    const int64_t k = std::max<int64_t>(0, j - table[size_t(j & 255)]);
-    std::swap(m[j], m[k]);
+    UndoSwaps(m, lo, hi, table);
+    hi = lo;
   }
 }
 

@@ -20,20 +20,21 @@ void StreamFieldReader::Pixels(const char*, int32_t& w, int32_t& h, int bytes,
   }
   const uint8_t* p = s_.ReadSpan(len);
   pixels.assign(p, p + len);
+  // The copy is all that is read of these bytes.
+  s_.ReleaseRead();
 }
 
-void StreamFieldReader::Bits(const char*, int32_t& w, int32_t& h, std::vector<uint8_t>& bits,
-                             const FileName&) {
+void StreamFieldReader::Bits(const char*, int32_t& w, int32_t& h, CMaskBits& bits, const FileName&) {
   if (!ok) return;
   int64_t count = int64_t(w) * h;
   if (count * 4 > s_.Remaining()) throw StreamError("mask larger than its block");
-  bits.resize(size_t(count));
   // A stored boolean is true when its 32-bit value is above 0.
   const uint8_t* p = s_.ReadSpan(count * 4);
-  for (int64_t i = 0; i < count; ++i, p += 4) {
-    const int32_t v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-    bits[size_t(i)] = v > 0 ? 1 : 0;
-  }
+  bits.Fill(size_t(count), [p](size_t i) {
+    const uint8_t* v = p + i * 4;
+    return int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24) > 0;
+  });
+  s_.ReleaseRead();
 }
 
 bool RBitmapRecord::LoadFromStream(CStream& s) {

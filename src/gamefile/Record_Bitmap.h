@@ -28,12 +28,14 @@ struct RBitmapRecord {
   bool operator==(const RBitmapRecord&) const = default;
 };
 
-// Collision mask: one flag per pixel, bounding box inclusive.
+// Collision mask: one flag per pixel, bounding box inclusive. Stored as one
+// boolean per pixel; held as bits, or as the box alone when exactly the box
+// is set (CMaskBits).
 struct TMask {
   int32_t width = 0;
   int32_t height = 0;
   int32_t left = 0, right = 0, bottom = 0, top = 0;
-  std::vector<uint8_t> bits;  // width * height, 0 or 1, row by row from the top
+  CMaskBits bits;  // width * height flags, row by row from the top
 
   // `image` names the picture of the bits in the project form.
   template <class V>
@@ -45,7 +47,15 @@ struct TMask {
     v.Int("bottom", bottom, 0);
     v.Int("top", top, 0);
     v.Bits("image", width, height, bits, image);
+    v.Finish(*this);
   }
+  // The flag at (x, y); false outside the mask. The one read of collisions.
+  bool At(int64_t x, int64_t y) const { return bits.At(x, y, width); }
+  // Any set flag in columns x1..x2 of rows y1..y2 (clipped to the mask).
+  bool AnyIn(int64_t x1, int64_t y1, int64_t x2, int64_t y2) const { return bits.AnyIn(x1, y1, x2, y2, width); }
+  // The box alone when exactly the box is set.
+  void Compact() { bits.Compact(width, left, top, right, bottom); }
+  void AfterRead() { Compact(); }
   bool LoadFromStream(CStream& s);
   void SaveToStream(CStream& s) const;
   bool operator==(const TMask&) const = default;

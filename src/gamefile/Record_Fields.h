@@ -74,6 +74,7 @@
 #include <string>
 #include <vector>
 
+#include "gamefile/Mask_Bits.h"
 #include "gamefile/Resource_Table.h"
 #include "gamefile/Support_Stream.h"
 
@@ -230,7 +231,7 @@ class StreamFieldReader {
   void Pixels(const char* key, int32_t& w, int32_t& h, int bytes, std::vector<uint8_t>& pixels,
               bool always, const FileName&);
   // One stored boolean per pixel (collision masks).
-  void Bits(const char* key, int32_t& w, int32_t& h, std::vector<uint8_t>& bits, const FileName&);
+  void Bits(const char* key, int32_t& w, int32_t& h, CMaskBits& bits, const FileName&);
   template <class R>
   void Bitmap(const char*, R& bitmap, const FileName&) {
     bitmap.Fields(*this);
@@ -367,8 +368,8 @@ class StreamFieldWriter {
               const FileName&) {
     if (always || int64_t(w) * h > 0) s_.WriteBlock(pixels);
   }
-  void Bits(const char*, int32_t, int32_t, const std::vector<uint8_t>& bits, const FileName&) {
-    for (uint8_t b : bits) s_.WriteBoolean(b != 0);
+  void Bits(const char*, int32_t, int32_t, const CMaskBits& bits, const FileName&) {
+    for (size_t i = 0; i < bits.size(); ++i) s_.WriteBoolean(bits[i]);
   }
   template <class R>
   void Bitmap(const char*, R& bitmap, const FileName&) {

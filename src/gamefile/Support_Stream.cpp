@@ -136,6 +136,16 @@ void CStream::ReleaseBefore(int64_t position) {
   released_ = int64_t(end - start);
 }
 
+void CStream::ReleaseInside(const uint8_t* at, int64_t count) const {
+  if (!span_.data || !span_.release || !at || count <= 0) return;
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(span_.data);
+  const uintptr_t from = std::max(reinterpret_cast<uintptr_t>(at), start);
+  const uintptr_t to = std::min(reinterpret_cast<uintptr_t>(at) + uintptr_t(count), start + uintptr_t(span_.size));
+  const uintptr_t first = (from + kPage - 1) & ~(kPage - 1), last = to & ~(kPage - 1);
+  if (last > first) span_.release(reinterpret_cast<uint8_t*>(first), int64_t(last - first));
+}
+
 void CStream::ReadRaw(void* out, int64_t count) {
   Need(count);
   if (count) std::memcpy(out, Data() + pos_, size_t(count));
@@ -315,6 +325,12 @@ libdeflate_decompressor* Decompressor() {
 
 std::shared_ptr<void> Owned(void* memory) { return std::shared_ptr<void>(memory, [](void* p) { std::free(p); }); }
 
+// Whole pages inside an inflated block that its reader has copied out (a
+// picture's pixels) go back at once: the block and the copies made from it
+// then never take twice the memory. The pages stay mapped (they would read
+// as zeros) until the block is freed.
+void ReleasePages(uint8_t* from, int64_t count) { madvise(from, size_t(count), MADV_DONTNEED); }
+
 }  // namespace
 
 RByteSpan InflateSpan(const uint8_t* bytes, int64_t count) {
@@ -338,13 +354,13 @@ RByteSpan InflateSpan(const uint8_t* bytes, int64_t count) {
     }
     // Large blocks are their own mappings: shrinking them moves nothing.
     if (void* fitted = std::realloc(out, std::max<size_t>(produced, 1))) out = static_cast<uint8_t*>(fitted);
-    return RByteSpan{out, int64_t(produced), Owned(out), {}};
+    return RByteSpan{out, int64_t(produced), Owned(out), ReleasePages};
   }
   std::free(out);
   if (r != LIBDEFLATE_INSUFFICIENT_SPACE) throw StreamError("damaged compressed block");
   std::vector<uint8_t> streamed = InflateStreaming(bytes, count);
   auto keep = std::make_shared<std::vector<uint8_t>>(std::move(streamed));
-  return RByteSpan{keep->data(), int64_t(keep->size()), keep, {}};
+  return RByteSpan{keep->data(), int64_t(keep->size()), keep, ReleasePages};
 }
 
 std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count) {

@@ -80,6 +80,10 @@ class CStream {
   // with a release; otherwise nothing).
   void ReleaseBefore(int64_t position);
   void ReleaseRead() { ReleaseBefore(pos_); }
+  // Gives back the whole pages inside bytes [at, at + count) of the span,
+  // which are never read again (a block already inflated). Safe on any
+  // thread while the stream lives.
+  void ReleaseInside(const uint8_t* at, int64_t count) const;
 
   // ---- reading (each advances the position) ----
   void ReadRaw(void* out, int64_t count);

@@ -73,6 +73,35 @@ void DisplayReset() {
 
 const RDisplayMode& DisplayRequested() { return g_requested; }
 
+namespace {
+
+// A software renderer compiles its drawing code at the first drawing: one
+// transparent pixel drawn at once moves that work out of the first step,
+// into the time the runner waits anyway.
+void WarmUpDrawing() {
+  const uint32_t clear = 0;
+  const int t = TextureCreateFromPixels(1, 1, reinterpret_cast<const uint8_t*>(&clear));
+  TextureDrawPlain(t, 0, 0);
+  Graphics::Flush();
+  TextureFree(t);
+}
+
+}  // namespace
+
+bool MakeGameDevice() {
+  if (!Platform::HasGameWindow()) return false;
+  // The back buffer is desktop-sized; the region is drawn in its top-left
+  // corner and stretched by presentation.
+  int bw = std::max(DesktopWidth(), 640), bh = std::max(DesktopHeight(), 480);
+  if (Graphics::DeviceReady() && Graphics::BackBufferWidth() == bw && Graphics::BackBufferHeight() == bh &&
+      !Graphics::HasDepthBuffer())
+    return true;
+  if (!Graphics::CreateDevice(bw, bh, false)) return false;
+  Graphics::SetUsedSize(std::min(640, bw), std::min(480, bh));
+  WarmUpDrawing();
+  return true;
+}
+
 bool PrepareGraphics() {
   const GameSettings& s = Settings;
   if (s.SetResolution) {
@@ -101,11 +130,8 @@ bool PrepareGraphics() {
   win.cursorVisible = s.ShowCursor;
   if (!s.ShowCursor) Platform::SetGameCursor(-1);
 
-  // The back buffer is desktop-sized; the region is drawn in its top-left
-  // corner and stretched by presentation.
-  int bw = std::max(DesktopWidth(), 640), bh = std::max(DesktopHeight(), 480);
-  if (!Graphics::CreateDevice(bw, bh, false)) return false;
-  Graphics::SetUsedSize(std::min(640, bw), std::min(480, bh));
+  if (!MakeGameDevice()) return false;
+  Graphics::SetUsedSize(std::min(640, Graphics::BackBufferWidth()), std::min(480, Graphics::BackBufferHeight()));
   Synchronization = s.VSync;
   Platform::SetSwapInterval(s.VSync ? 1 : 0);
 

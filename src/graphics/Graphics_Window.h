@@ -103,6 +103,10 @@ void ScreenSave(const std::string& name, int64_t x, int64_t y, int64_t width, in
 void KeyToggleFullScreen();
 std::string KeySaveScreenshot();
 
+// The device on the game window, made once: the runner makes it while its
+// start timer runs, so that pictures become textures as they are read.
+// False without a game window or when no device can be made.
+bool MakeGameDevice();
 // The start-up of the graphics (a step of the preparation): display
 // settings, the window, the device, interpolation and every texture, the
 // first scene. False when the game must not run.

@@ -151,10 +151,10 @@ void SpriteCreateTextures(CSprite& s) {
 }
 
 void CreateAllSpriteTextures() {
-  // Textures of this device are read back first; those of an earlier one
-  // were given back by TakeBackHeldPictures.
+  // Sprites given their textures while the game loaded keep them; those of
+  // an earlier device were given back by TakeBackHeldPictures.
   for (int i = 0; i < Sprites.Count(); ++i)
-    if (CSprite* s = Sprites.Get(i)) SpriteCreateTextures(*s);
+    if (CSprite* s = Sprites.Get(i); s && s->textures.size() != s->frames.size()) SpriteCreateTextures(*s);
 }
 
 void SpriteClear(CSprite& s) {
@@ -358,7 +358,7 @@ void BackgroundCreateTexture(CBackground& b) {
 
 void CreateAllBackgroundTextures() {
   for (int i = 0; i < Backgrounds.Count(); ++i)
-    if (CBackground* b = Backgrounds.Get(i)) BackgroundCreateTexture(*b);
+    if (CBackground* b = Backgrounds.Get(i); b && b->texture < 0) BackgroundCreateTexture(*b);
 }
 
 void TakeBackHeldPictures() {

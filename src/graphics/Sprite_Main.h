@@ -48,6 +48,7 @@ int SpriteFrameTexture(const CSprite& s, int64_t frame);
 
 void SpriteFreeTextures(CSprite& s);
 void SpriteCreateTextures(CSprite& s);
+// Textures for every sprite that has none of this device's yet.
 void CreateAllSpriteTextures();
 void SpriteClear(CSprite& s);
 
@@ -89,6 +90,7 @@ bool SpriteWriteSpriteFile(const CSprite& s, const RMaskParams& params, const st
 
 void BackgroundFreeTexture(CBackground& b);
 void BackgroundCreateTexture(CBackground& b);
+// A texture for every background that has none yet.
 void CreateAllBackgroundTextures();
 // Before the device goes, every picture only its texture holds comes back
 // into its record, and the records forget their texture ids, so the next

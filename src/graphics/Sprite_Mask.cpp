@@ -37,12 +37,15 @@ void DrawShape(TMask& m, int kind, const uint8_t* bgra, int tolerance) {
   const double rx = cx - l + 0.5, ry = cy - t + 0.5;
   if ((kind == kMaskEllipse || kind == kMaskDiamond) && !(rx > 0 && ry > 0)) return;
   for (int y = t; y <= b; ++y) {
-    uint8_t* row = m.bits.data() + static_cast<size_t>(y) * m.width;
+    const size_t row = static_cast<size_t>(y) * m.width;
+    if (kind == kMaskRectangle) {
+      if (l <= r) m.bits.SetRun(row + l, size_t(r - l + 1));
+      continue;
+    }
     for (int x = l; x <= r; ++x) {
       bool on = false;
       switch (kind) {
         case kMaskPrecise: on = bgra && AlphaAt(bgra, m.width, x, y) > tolerance; break;
-        case kMaskRectangle: on = true; break;
         case kMaskEllipse: {
           double u = (x - cx) / rx, v = (y - cy) / ry;
           on = u * u + v * v < 1;
@@ -51,7 +54,7 @@ void DrawShape(TMask& m, int kind, const uint8_t* bgra, int tolerance) {
         case kMaskDiamond: on = std::fabs(x - cx) / rx + std::fabs(y - cy) / ry < 1; break;
         default: break;
       }
-      if (on) row[x] = 1;
+      if (on) m.bits.Set(row + x);
     }
   }
 }
@@ -65,7 +68,7 @@ TMask MakeMask(int width, int height, const uint8_t* bgra, const RMaskSettings& 
   if (width <= 0 || height <= 0 || !bgra) return m;
   m.width = width;
   m.height = height;
-  m.bits.assign(static_cast<size_t>(width) * height, 0);
+  m.bits.resize(static_cast<size_t>(width) * height);
   switch (s.boxMode) {
     case kMaskBoxFull:
       m.left = 0, m.top = 0, m.right = width - 1, m.bottom = height - 1;
@@ -89,6 +92,7 @@ TMask MakeMask(int width, int height, const uint8_t* bgra, const RMaskSettings& 
       break;
   }
   DrawShape(m, s.kind, bgra, s.tolerance);
+  m.Compact();
   return m;
 }
 
@@ -117,7 +121,8 @@ void MergeMask(TMask& target, const RBitmapRecord& image, const RMaskSettings& s
     const int w = std::min(target.width, own.width), h = std::min(target.height, own.height);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        target.bits[static_cast<size_t>(y) * target.width + x] |= own.bits[static_cast<size_t>(y) * own.width + x];
+        if (own.At(x, y)) target.bits.Set(static_cast<size_t>(y) * target.width + x);
+    target.Compact();
     return;
   }
   // The shape over the united box, clipped to the target's size.
@@ -128,6 +133,7 @@ void MergeMask(TMask& target, const RBitmapRecord& image, const RMaskSettings& s
   clipped.top = std::max(clipped.top, 0);
   DrawShape(clipped, s.kind, nullptr, s.tolerance);
   target.bits = std::move(clipped.bits);
+  target.Compact();
 }
 
 std::vector<TMask> MakeSpriteMasks(const std::vector<RBitmapRecord>& frames, bool separate,
@@ -252,7 +258,7 @@ struct Mapper {
     }
     // Comparisons on doubles: NaN and huge values fail them.
     if (!(mx >= 0 && mx < mask->width && my >= 0 && my < mask->height)) return false;
-    return mask->bits[static_cast<size_t>(my) * mask->width + static_cast<size_t>(mx)] != 0;
+    return mask->At(static_cast<int64_t>(mx), static_cast<int64_t>(my));
   }
 
   // Unrotated with both scales at least 1 in size: consecutive room pixels
@@ -267,12 +273,9 @@ struct Mapper {
     if (na > nb) std::swap(na, nb);
     ma = std::max(ma, 0.0), na = std::max(na, 0.0);
     mb = std::min(mb, mask->width - 1.0), nb = std::min(nb, mask->height - 1.0);
-    for (int64_t my = static_cast<int64_t>(na); my <= static_cast<int64_t>(nb) && na <= nb; ++my) {
-      const uint8_t* row = mask->bits.data() + my * mask->width;
-      for (int64_t mx = static_cast<int64_t>(ma); mx <= static_cast<int64_t>(mb) && ma <= mb; ++mx)
-        if (row[mx]) return true;
-    }
-    return false;
+    if (ma > mb || na > nb) return false;
+    return mask->AnyIn(static_cast<int64_t>(ma), static_cast<int64_t>(na), static_cast<int64_t>(mb),
+                       static_cast<int64_t>(nb));
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <thread>
 
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include "loader/Runner_Load.h"
 
 
+
+bool TexturesWhileLoading = false;
 
 namespace {
 
@@ -37,6 +40,54 @@ bool Fail(const char* message) {
   return false;
 }
 
+// The runner's own game file, mapped and its body unscrambled by a thread
+// of its own while the runner starts (StartGameDataEarly).
+struct REarlyBody {
+  std::thread thread;
+  RByteSpan file;
+  int64_t bodyAt = -1;  // the position of the body's prelude in the file
+  RByteSpan payload;
+  bool inUse = false;  // the load reads this mapping
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+  ~REarlyBody() { Join(); }
+};
+REarlyBody g_early;
+
+// The work of the early thread: what LoadFromStream reads before the body,
+// skipped without being taken in, then the body. Nothing is kept unless all
+// of it succeeds; LoadFromStream then reads the file as it always does.
+void UnscrambleEarly() {
+  try {
+    RByteSpan mapped = MapFile("/proc/self/exe");
+    if (!mapped.data) return;
+    CStream file{RByteSpan(mapped)};
+    if (!FindHeader(file) || file.ReadInteger() != 800) return;
+    file.ReadBoolean();  // debug mode
+    if (file.ReadInteger() != 800) return;
+    file.Skip(file.ReadInteger());  // the settings block
+    file.ReadString();              // the graphics helper library
+    file.Skip(file.ReadInteger());
+    const int64_t bodyAt = file.Position();
+    RByteSpan payload = UnscrambleBodyInPlace(file);
+    g_early.payload = std::move(payload);
+    g_early.bodyAt = bodyAt;
+    g_early.file = std::move(mapped);
+  } catch (...) {
+  }
+}
+
+// The early body, when the load reads the early mapping and has come to
+// the body there.
+bool TakeEarlyBody(const CStream& file, RByteSpan& payload) {
+  if (!g_early.inUse || g_early.bodyAt != file.Position()) return false;
+  payload = std::move(g_early.payload);
+  g_early.payload = {};
+  g_early.inUse = false;
+  return true;
+}
+
 bool LoadFromStream(CStream& file) {
   if (!FindHeader(file)) return Fail("Error: Not a valid game file.");
   if (file.ReadInteger() != 800) return Fail("Error: Wrong version number.");
@@ -57,17 +108,23 @@ bool LoadFromStream(CStream& file) {
   // A mapped file is unscrambled where it lies (its pages are this
   // process's own copy), and the payload gives back what it has read as it
   // goes; bytes owned by the stream are copied out first.
-  CStream payload = file.IsSpan() ? CStream(UnscrambleBodyInPlace(file)) : CStream(UnscrambleBody(file));
+  RByteSpan early;
+  CStream payload = TakeEarlyBody(file, early)   ? CStream(std::move(early))
+                    : file.IsSpan() ? CStream(UnscrambleBodyInPlace(file))
+                                    : CStream(UnscrambleBody(file));
   file.Clear();
   if (!ReadPayload(payload)) return Fail("Error: Error in resource data.");
   return true;
 }
 
-bool LoadFrom(const std::string& path, const std::string& titlePath) {
+bool LoadFrom(const std::string& path, const std::string& titlePath, bool early = false) {
   CloseLoadWindow();
   ClearGameData();
   ApplicationTitle = TitleOf(titlePath);
-  RByteSpan mapped = MapFile(path);
+  g_early.Join();
+  g_early.inUse = early && g_early.file.data;
+  RByteSpan mapped = g_early.inUse ? std::move(g_early.file) : MapFile(path);
+  g_early.file = {};
   CStream file;
   if (mapped.data)
     file = CStream(std::move(mapped));
@@ -109,5 +166,10 @@ bool LoadGameData() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   std::string title = n > 0 ? std::string(buf, size_t(n)) : "runner";
-  return Guarded([&] { return LoadFrom("/proc/self/exe", title); });
+  return Guarded([&] { return LoadFrom("/proc/self/exe", title, true); });
+}
+
+void StartGameDataEarly() {
+  if (g_early.thread.joinable() || g_early.file.data) return;
+  g_early.thread = std::thread(UnscrambleEarly);
 }

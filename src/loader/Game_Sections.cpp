@@ -23,9 +23,11 @@
 #include "gamefile/Support_Stream.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
+#include "graphics/Graphics_Renderer.h"
 #include "graphics/Particle_Effect.h"
 #include "graphics/Particle_Main.h"
 #include "graphics/Sprite_Class.h"
+#include "graphics/Sprite_Main.h"
 #include "gamefile/Option_Main.h"
 #include "loader/Runner_Load.h"
 #include "sound/Sound_Class.h"
@@ -84,6 +86,15 @@ LoadStepFn g_sectionStep;
 template <class T>
 bool ReadPlainResources(CStream& p, ResourceTable<T>& table) {
   return ReadResourcesParallel(p, table, g_sectionStep);
+}
+
+// Pictures go to their textures as they are read (TexturesWhileLoading): a
+// record then holds its pixels only between its block and its texture.
+template <class T>
+bool ReadPictureResources(CStream& p, ResourceTable<T>& table, void (*makeTextures)(T&)) {
+  return ReadResourcesParallel<T>(p, table, g_sectionStep, [makeTextures](T& item) {
+    if (TexturesWhileLoading && Graphics::DeviceReady()) makeTextures(item);
+  });
 }
 
 template <class T>
@@ -206,8 +217,9 @@ const RSection kSections[] = {
     {5, "Loading triggers", ReadTriggers},
     {6, "Loading constants", ReadConstants},
     {7, "Loading sounds", [](CStream& p) { return ReadPlainResources(p, Sounds); }},
-    {10, "Loading sprites", [](CStream& p) { return ReadPlainResources(p, Sprites); }},
-    {23, "Loading backgrounds", [](CStream& p) { return ReadPlainResources(p, Backgrounds); }},
+    {10, "Loading sprites", [](CStream& p) { return ReadPictureResources(p, Sprites, SpriteCreateTextures); }},
+    {23, "Loading backgrounds",
+     [](CStream& p) { return ReadPictureResources(p, Backgrounds, BackgroundCreateTexture); }},
     {30, "Loading paths", [](CStream& p) { return ReadResources(p, Paths); }},
     {32, "Loading scripts", [](CStream& p) { return ReadResources(p, Scripts); }},
     {34, "Loading fonts", [](CStream& p) { return ReadPlainResources(p, Fonts); }},

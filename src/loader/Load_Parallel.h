@@ -26,6 +26,9 @@ namespace LoadParallel {
 // Below this many compressed bytes in a section a second thread costs more
 // than it saves.
 constexpr int64_t kMinBytes = int64_t(1) << 20;
+// The helper parses at most this many blocks past the one the loading
+// thread waits for: parsed records hold their pixels until they are taken.
+constexpr size_t kLead = 1;
 
 template <class T>
 struct RSlot {
@@ -43,11 +46,18 @@ struct RSlot {
 template <class T>
 class CReader {
  public:
-  explicit CReader(std::vector<RSlot<T>>& slots) : slots_(slots) {}
+  CReader(std::vector<RSlot<T>>& slots, const CStream& payload) : slots_(slots), payload_(payload) {}
 
-  // Takes blocks until none is left.
+  // Takes blocks until none is left, never more than kLead ahead.
   void Work() {
-    for (size_t i; (i = next_++) < slots_.size();) {
+    for (;;) {
+      size_t i;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ahead_.wait(lock, [&] { return next_ >= slots_.size() || next_ <= waiting_ + kLead; });
+        i = next_++;
+      }
+      if (i >= slots_.size()) return;
       Parse(slots_[i]);
       std::lock_guard<std::mutex> lock(mutex_);
       slots_[i].ready = true;
@@ -57,6 +67,11 @@ class CReader {
 
   // The slot once parsed; this thread parses others meanwhile.
   RSlot<T>& Wait(size_t i) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      waiting_ = i;
+      ahead_.notify_all();
+    }
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -76,12 +91,18 @@ class CReader {
   }
 
   // No block is taken any more (the helper ends after its current one).
-  void Stop() { next_ = slots_.size(); }
+  void Stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    next_ = slots_.size();
+    ahead_.notify_all();
+  }
 
  private:
-  static void Parse(RSlot<T>& slot) {
+  void Parse(RSlot<T>& slot) {
     try {
       CStream block(InflateSpan(slot.bytes, slot.length));
+      // The stored bytes are not read again.
+      payload_.ReleaseInside(slot.bytes, slot.length);
       slot.exists = block.ReadBoolean();
       if (!slot.exists) return;
       slot.name = block.ReadString();
@@ -93,18 +114,22 @@ class CReader {
   }
 
   std::vector<RSlot<T>>& slots_;
+  const CStream& payload_;
   std::atomic<size_t> next_{0};
+  size_t waiting_ = 0;  // the slot the loading thread waits for; under the lock
   std::mutex mutex_;
-  std::condition_variable done_;
+  std::condition_variable done_, ahead_;
 };
 
 }  // namespace LoadParallel
 
 // A resource section (version 800, a count, compressed blocks) into `table`.
 // False on a wrong version or a record that fails; StreamError as the reading
-// of the blocks raises it.
+// of the blocks raises it. `added`, when set, is given each record on the
+// loading thread as it goes into the table.
 template <class T>
-bool ReadResourcesParallel(CStream& p, ResourceTable<T>& table, const LoadStepFn& step) {
+bool ReadResourcesParallel(CStream& p, ResourceTable<T>& table, const LoadStepFn& step,
+                           const std::function<void(T&)>& added = nullptr) {
   using namespace LoadParallel;
   if (p.ReadInteger() != 800) return false;
   const int32_t n = p.ReadCount(4);
@@ -125,7 +150,7 @@ bool ReadResourcesParallel(CStream& p, ResourceTable<T>& table, const LoadStepFn
       cut = std::current_exception();
     }
   }
-  CReader<T> reader(slots);
+  CReader<T> reader(slots, p);
   std::thread helper;
   if (bytes >= kMinBytes && slots.size() > 1) helper = std::thread([&reader] { reader.Work(); });
   struct Join {
@@ -143,7 +168,9 @@ bool ReadResourcesParallel(CStream& p, ResourceTable<T>& table, const LoadStepFn
       table.Add(nullptr, "");
     } else {
       if (!slot.ok) return false;
+      T& item = *slot.item;
       table.Add(std::move(slot.item), std::move(slot.name));
+      if (added) added(item);
     }
     // Nothing reads this block's stored bytes again.
     p.ReleaseBefore(slot.end);

@@ -96,6 +96,8 @@ void DrawLoadingWindow(const LoadingView& view) {
     dl->AddText(ImVec2((view.width - size.x) / 2, y), IM_COL32(0, 0, 0, 255), text.c_str());
   }
   g_window->EndFrame(0.83f, 0.82f, 0.78f);
+  // Textures are made between two pictures of the bar.
+  MakeGameContextCurrent();
 }
 
 void CloseLoadingWindow() {

@@ -191,6 +191,8 @@ int RunnerMain(int argc, char** argv) {
   // system at once instead of staying in a thread's arena (glibc would
   // otherwise raise the threshold after the first large free).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // The game's body is unscrambled meanwhile, on a thread of its own.
+  StartGameDataEarly();
   ProgramArguments.assign(argv, argv + argc);
   // Past a file-size limit a write fails and the game hears of it; the
   // signal's default would end the game with its files half-written.
@@ -214,6 +216,10 @@ int RunnerMain(int argc, char** argv) {
   Platform::CreateGameWindow("", 1, 1);
   g_startTimer = Platform::AddTimer(100, true, StartTimerTimer);
   g_endTimer = Platform::AddTimer(100, false, EndTimerTimer);
+  // The device is made while the start timer runs (it needs nothing of the
+  // game), so pictures become textures as the game loads. Without one here
+  // the preparation tries again and fails as it always has.
+  TexturesWhileLoading = MakeGameDevice();
   Platform::RunMessageLoop();
   RunnerCleanup();
   return RunnerExitStatus;

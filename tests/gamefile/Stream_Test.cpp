@@ -170,7 +170,7 @@ TEST(Stream, HexForm) {
 }
 
 TEST(Scramble, RoundTripsAgainstTheScrambler) {
-  for (size_t len : {0u, 1u, 2u, 255u, 256u, 257u, 511u, 5000u, 70000u}) {
+  for (size_t len : {0u, 1u, 2u, 255u, 256u, 257u, 511u, 5000u, 70000u, 196613u}) {
     for (uint32_t seed : {1u, 99u, 123456u}) {
       std::vector<uint8_t> payload(len);
       for (size_t i = 0; i < len; ++i) payload[i] = uint8_t(i * 13 + seed);

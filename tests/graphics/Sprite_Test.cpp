@@ -16,6 +16,8 @@
 #include "graphics/Function_Sprite.h"
 #include "graphics/Gif_Maker.h"
 #include "graphics/Sprite_Main.h"
+#include "loader/Game_Load.h"
+#include "support/Game_Fixture.h"
 #include "support/BuiltinCall.h"
 
 namespace {
@@ -318,6 +320,71 @@ TEST_F(SpriteTest, HeldPicturesSurviveTexturesMadeAgainAndANewDevice) {
   }
   Sprites.Delete(s);
   Backgrounds.Delete(b);
+}
+
+// With the device made before loading and TexturesWhileLoading (as the
+// runner has them), pictures become textures as they are read: once loaded, no record holds pixels,
+// each gives back its stored picture, and the preparation makes no texture
+// again.
+TEST_F(SpriteTest, PicturesBecomeTexturesWhileTheGameLoads) {
+  FillSampleGame();
+  uint32_t seed = 99;
+  for (int i = 0; i < 3; ++i) {
+    auto sprite = std::make_unique<CSprite>();
+    for (int f = 0; f < 2; ++f) {
+      RBitmapRecord frame;
+      frame.width = 40 + i;
+      frame.height = 24;
+      frame.pixels.resize(size_t(frame.width) * frame.height * 4);
+      for (uint8_t& b : frame.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+      sprite->frames.push_back(frame);
+    }
+    sprite->masks = sprite->MasksFromFrames(1);
+    Sprites.Add(std::move(sprite), "noise" + std::to_string(i));
+  }
+  std::vector<std::vector<RBitmapRecord>> frames;
+  for (int i = 0; i < Sprites.Count(); ++i) frames.push_back(Sprites.Get(i) ? Sprites.Get(i)->frames : std::vector<RBitmapRecord>{});
+  std::vector<RBitmapRecord> images;
+  for (int i = 0; i < Backgrounds.Count(); ++i) images.push_back(Backgrounds.Get(i) ? Backgrounds.Get(i)->image : RBitmapRecord{});
+  TexturesWhileLoading = true;
+  const bool loaded = LoadGameData(WriteGameFile(Temp("loaded_game"), GameDataBytes()));
+  TexturesWhileLoading = false;
+  ASSERT_TRUE(loaded);
+
+  std::vector<int> made;
+  for (int i = 0; i < Sprites.Count(); ++i) {
+    const CSprite* sprite = Sprites.Get(i);
+    if (!sprite) continue;
+    ASSERT_EQ(sprite->textures.size(), sprite->frames.size()) << i;
+    for (size_t f = 0; f < sprite->frames.size(); ++f) {
+      if (frames[size_t(i)][f].pixels.empty()) continue;
+      EXPECT_TRUE(HeldByTexture(sprite->frames[f])) << i << " " << f;
+      EXPECT_EQ(SpriteFrameImage(*sprite, f), frames[size_t(i)][f]) << i << " " << f;
+    }
+    made.insert(made.end(), sprite->textures.begin(), sprite->textures.end());
+  }
+  for (int i = 0; i < Backgrounds.Count(); ++i) {
+    const CBackground* b = Backgrounds.Get(i);
+    if (!b || images[size_t(i)].pixels.empty()) continue;
+    EXPECT_TRUE(HeldByTexture(b->image)) << i;
+    EXPECT_EQ(BackgroundImage(*b), images[size_t(i)]) << i;
+    made.push_back(b->texture);
+  }
+  EXPECT_GE(made.size(), 6u);
+  CreateAllSpriteTextures();
+  CreateAllBackgroundTextures();
+  std::vector<int> after;
+  for (int i = 0; i < Sprites.Count(); ++i)
+    if (const CSprite* sprite = Sprites.Get(i)) after.insert(after.end(), sprite->textures.begin(), sprite->textures.end());
+  for (int i = 0; i < Backgrounds.Count(); ++i)
+    if (const CBackground* b = Backgrounds.Get(i); b && !images[size_t(i)].pixels.empty()) after.push_back(b->texture);
+  EXPECT_EQ(after, made);
+
+  for (int i = 0; i < Sprites.Count(); ++i)
+    if (CSprite* sprite = Sprites.Get(i)) SpriteFreeTextures(*sprite);
+  for (int i = 0; i < Backgrounds.Count(); ++i)
+    if (CBackground* b = Backgrounds.Get(i)) BackgroundFreeTexture(*b);
+  ClearGameData();
 }
 
 TEST_F(SpriteTest, GradientKinds) {

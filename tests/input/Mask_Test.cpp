@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "gamefile/Support_Stream.h"
 #include "graphics/Sprite_Mask.h"
 
 namespace {
@@ -302,6 +304,74 @@ namespace {
 
 // Rotated masks scaled beyond any screen end in bounded work: the walk over
 // their overlap samples a grid once it is too large to visit pixel by pixel.
+// A mask keeps one bit per pixel, or only its box when exactly the box is
+// set; either way it reads, compares and is stored as the flags it holds.
+TEST(Mask, BitsOrOnlyTheBox) {
+  const RBitmapRecord sparse = Picture({"......", ".#..#.", "......", ".#..#."});
+  const RBitmapRecord solid = Picture({"####", "####"});
+  struct Case {
+    RBitmapRecord picture;
+    RMaskSettings settings;
+    bool box;
+  } cases[] = {
+      {sparse, Kind(kMaskRectangle), true},
+      {sparse, Kind(kMaskRectangle, kMaskBoxManual, 0, {2, 0, 9, 2}), true},
+      {solid, Kind(kMaskPrecise), true},
+      {sparse, Kind(kMaskPrecise), false},
+      {sparse, Kind(kMaskEllipse, kMaskBoxFull), false},
+      {Picture({"...", "..."}), Kind(kMaskPrecise), true},  // nothing set, an inside-out box
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    TMask m = MakeMask(c.picture, c.settings);
+    EXPECT_EQ(m.bits.IsBox(), c.box);
+    if (c.box) EXPECT_EQ(m.bits.HeapBytes(), 0u);
+    // The same flags as the mask made pixel by pixel and kept as bits.
+    TMask plain = m;
+    plain.bits.Set(0, plain.bits[0]);  // a write keeps bits from then on
+    EXPECT_FALSE(plain.bits.IsBox());
+    EXPECT_EQ(Bits(plain), Bits(m));
+    EXPECT_EQ(plain, m);
+    for (int y = -1; y <= m.height; ++y)
+      for (int x = -1; x <= m.width; ++x) {
+        EXPECT_EQ(m.At(x, y), plain.At(x, y)) << x << "," << y;
+        EXPECT_EQ(m.AnyIn(x, y, x + 1, y + 1), plain.AnyIn(x, y, x + 1, y + 1)) << x << "," << y;
+      }
+    // Stored as one flag per pixel and read back in the same form.
+    CStream s;
+    m.SaveToStream(s);
+    s.Seek(0);
+    TMask back;
+    ASSERT_TRUE(back.LoadFromStream(s));
+    EXPECT_EQ(back, m);
+    EXPECT_EQ(back.bits.IsBox(), c.box);
+  }
+  // A precise 256 x 256 disc takes a bit a pixel.
+  std::vector<std::string> disc(256, std::string(256, '.'));
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      if ((x - 128) * (x - 128) + (y - 128) * (y - 128) < 120 * 120) disc[size_t(y)][size_t(x)] = '#';
+  EXPECT_LE(MakeMask(Picture(disc), Kind(kMaskPrecise)).bits.HeapBytes(), 256u * 256u / 8u);
+}
+
+// A mask with fewer flags than its size says (made by hand) has no flags
+// past them.
+TEST(Mask, FlagsPastTheEndAreClear) {
+  TMask m;
+  m.width = m.height = 4;
+  m.right = m.bottom = 3;
+  EXPECT_FALSE(m.At(1, 1));
+  EXPECT_FALSE(m.AnyIn(0, 0, 3, 3));
+  m.bits.resize(6);
+  m.bits[5] = true;
+  EXPECT_TRUE(m.At(1, 1));
+  EXPECT_FALSE(m.At(1, 2));
+  m.bits.resize(3);
+  m.bits.resize(8);
+  EXPECT_FALSE(m.At(1, 1));  // cleared when cut off
+}
+
 TEST(Mask, HugeRotatedMasksEndAndStillMeet) {
   const TMask solid = MakeMask(Picture({"##", "##"}), Kind(kMaskPrecise));
   const TMask ring = MakeMask(Picture({"###", "#.#", "###"}), Kind(kMaskPrecise));
