@@ -326,7 +326,9 @@ TEST(Mask, BitsOrOnlyTheBox) {
     SCOPED_TRACE(i);
     TMask m = MakeMask(c.picture, c.settings);
     EXPECT_EQ(m.bits.IsBox(), c.box);
-    if (c.box) EXPECT_EQ(m.bits.HeapBytes(), 0u);
+    if (c.box) {
+      EXPECT_EQ(m.bits.HeapBytes(), 0u);
+    }
     // The same flags as the mask made pixel by pixel and kept as bits.
     TMask plain = m;
     plain.bits.Set(0, plain.bits[0]);  // a write keeps bits from then on
