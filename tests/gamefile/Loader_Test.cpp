@@ -276,12 +276,7 @@ void AddNoisySprites(int count) {
       continue;
     }
     auto s = std::make_unique<CSprite>();
-    RBitmapRecord f;
-    f.width = 96 + i;
-    f.height = 80;
-    f.pixels.resize(size_t(f.width) * f.height * 4);
-    for (uint8_t& b : f.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
-    s->frames.push_back(f);
+    s->frames.push_back(NoisePicture(96 + i, 80, seed));
     s->masks = s->MasksFromFrames(1);
     s->xOrigin = i;
     Sprites.Add(std::move(s), "spr_noise" + std::to_string(i));

@@ -331,14 +331,7 @@ TEST_F(SpriteTest, PicturesBecomeTexturesWhileTheGameLoads) {
   uint32_t seed = 99;
   for (int i = 0; i < 3; ++i) {
     auto sprite = std::make_unique<CSprite>();
-    for (int f = 0; f < 2; ++f) {
-      RBitmapRecord frame;
-      frame.width = 40 + i;
-      frame.height = 24;
-      frame.pixels.resize(size_t(frame.width) * frame.height * 4);
-      for (uint8_t& b : frame.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
-      sprite->frames.push_back(frame);
-    }
+    for (int f = 0; f < 2; ++f) sprite->frames.push_back(NoisePicture(40 + i, 24, seed));
     sprite->masks = sprite->MasksFromFrames(1);
     Sprites.Add(std::move(sprite), "noise" + std::to_string(i));
   }

@@ -254,3 +254,12 @@ std::string ScratchDir(const std::string& name) {
   std::filesystem::create_directories(dir);
   return dir.string();
 }
+
+RBitmapRecord NoisePicture(int width, int height, uint32_t& seed) {
+  RBitmapRecord picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(size_t(width) * size_t(height) * 4);
+  for (uint8_t& b : picture.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+  return picture;
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gamefile/Record_Bitmap.h"
+
 // Fills the loaded tables with a small game holding every resource kind.
 void FillSampleGame();
 // The game data of the current tables (magic onwards).
@@ -17,3 +19,5 @@ std::string WriteGameFile(const std::string& path, const std::vector<uint8_t>& d
 std::string ScratchDir(const std::string& name);
 // A tiny BMP file (2x1, 24 bits) for the setting pictures.
 std::vector<uint8_t> TinyBmp();
+// A picture of hard-to-compress noise; seed moves on.
+RBitmapRecord NoisePicture(int width, int height, uint32_t& seed);
