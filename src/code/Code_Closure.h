@@ -89,33 +89,3 @@ class XSlotStack {
   int current_ = -1;
   std::vector<std::unique_ptr<RVariable[]>> large_;  // frames above kChunk slots
 };
-
-// The argument values of calls the closures make: 16 per frame on one
-// stack whose values outside a call's own stay real 0, so a call sets and
-// clears only the arguments it passes (all 16 after code wrote an argument
-// variable) and makes no allocation once the stack has grown.
-class XArgStack {
- public:
-  static constexpr int kWidth = 16;
-  RValue* Push() {
-    const size_t chunk = top_ / kFramesPerChunk;
-    if (chunk == chunks_.size()) Grow();
-    return chunks_[chunk][top_++ % kFramesPerChunk].values;
-  }
-  // Clears the first used values (all when all) and gives the frame back.
-  void Pop(RValue* frame, int used, bool all) {
-    const int n = all ? kWidth : used;
-    for (int i = 0; i < n; ++i) frame[i].AssignReal(0);
-    --top_;
-  }
-
- private:
-  static constexpr size_t kFramesPerChunk = 256;
-  struct Frame {
-    RValue values[kWidth];
-  };
-  void Grow();
-  std::vector<std::unique_ptr<Frame[]>> chunks_;
-  size_t top_ = 0;
-};
-

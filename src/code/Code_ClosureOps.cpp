@@ -32,7 +32,6 @@ struct XRun {
 namespace {
 
 XSlotStack g_slots;
-XArgStack g_args;
 
 // One call's argument frame from the stack. A script's frame becomes the
 // current arguments, so whether code wrote an argument variable is tracked
@@ -40,15 +39,15 @@ XArgStack g_args;
 // is only read by the built-in and clears what the call set.
 template <bool kScript>
 struct ArgFrameOf {
-  ArgFrameOf() : values(g_args.Push()), written(ArgumentsWritten) {
+  ArgFrameOf() : values(ArgumentValues.Push()), written(ArgumentsWritten) {
     if constexpr (kScript) ArgumentsWritten = false;
   }
   ~ArgFrameOf() {
     if constexpr (kScript) {
-      g_args.Pop(values, used, ArgumentsWritten);
+      ArgumentValues.Pop(values, used, ArgumentsWritten);
       ArgumentsWritten = written || ArgumentsWritten;
     } else {
-      g_args.Pop(values, used, false);
+      ArgumentValues.Pop(values, used, false);
     }
   }
   ArgFrameOf(const ArgFrameOf&) = delete;
@@ -1408,7 +1407,6 @@ void XSlotStack::Pop(RVariable* frame, int count) {
   if (top == 0 && current_ > 0) --current_;
 }
 
-void XArgStack::Grow() { chunks_.push_back(std::make_unique<Frame[]>(kFramesPerChunk)); }
 
 bool RunClosures(CInstance* self, CInstance* other, const CCode& code, const XUnit& unit, RValue& result) {
   XRun run;

@@ -10,6 +10,9 @@ RValue g_baseArguments[16];
 }
 RValue* Arguments = g_baseArguments;
 bool ArgumentsWritten = false;
+ArgumentStack ArgumentValues;
+
+void ArgumentStack::Grow() { chunks_.push_back(std::make_unique<Frame[]>(kFramesPerChunk)); }
 
 void ResetArguments() {
   Arguments = g_baseArguments;

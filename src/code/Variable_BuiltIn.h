@@ -3,7 +3,9 @@
 // the rest of the table, in its fixed order, right after them.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "code/Code_Value.h"
@@ -54,27 +56,68 @@ const RBuiltinVariable* BuiltinVariableAt(int id);
 // N when id is the variable argumentN (0..15), else -1.
 int ArgumentVariableNumber(int id);
 
-// A script call's own 16 argument values: the first count from args (at
-// most 16), the rest real 0. While it lives `Arguments` points at them; the
-// caller's come back when it goes out of scope, also when the code in
-// between fails. Same effect as saving and restoring the 16 values, without
-// copying them.
+// The argument values of script and built-in calls: 16 per frame on one
+// stack whose values outside a call's own stay real 0, so a call sets and
+// clears only the arguments it passes (all 16 after code wrote an argument
+// variable) and makes no allocation once the stack has grown.
+class ArgumentStack {
+ public:
+  static constexpr int kWidth = 16;
+  RValue* Push() {
+    const size_t chunk = top_ / kFramesPerChunk;
+    if (chunk == chunks_.size()) Grow();
+    return chunks_[chunk][top_++ % kFramesPerChunk].values;
+  }
+  // Clears the first used values (all when all) and gives the frame back.
+  void Pop(RValue* frame, int used, bool all) {
+    const int n = all ? kWidth : used;
+    for (int i = 0; i < n; ++i) frame[i].AssignReal(0);
+    --top_;
+  }
+
+ private:
+  static constexpr size_t kFramesPerChunk = 256;
+  struct Frame {
+    RValue values[kWidth];
+  };
+  void Grow();
+  std::vector<std::unique_ptr<Frame[]>> chunks_;
+  size_t top_ = 0;
+};
+extern ArgumentStack ArgumentValues;
+
+// A script call's own 16 argument values from ArgumentValues: the first
+// count from args (at most 16), the rest real 0. While it lives `Arguments`
+// points at them; the caller's come back when it goes out of scope, also
+// when the code in between fails. Whether code wrote an argument variable
+// is tracked per frame, the caller's flag coming back afterwards.
 class ArgumentFrame {
  public:
-  ArgumentFrame(const RValue* args, int count) : previous_(Arguments) {
-    for (int i = 0; i < count && i < 16; ++i) values_[i] = args[i];
-    Arguments = values_;
+  ArgumentFrame(const RValue* args, int count) : ArgumentFrame() {
+    used_ = count < 16 ? count : 16;
+    for (int i = 0; i < used_; ++i) values_[i] = args[i];
+    Install();
   }
   // A frame the caller fills through Values() (the arguments evaluated in
-  // place) and then installs; the caller's arguments stay current until then.
-  ArgumentFrame() : previous_(Arguments) {}
+  // place; SetUsed says how many) and then installs; the caller's arguments
+  // stay current until then.
+  ArgumentFrame() : values_(ArgumentValues.Push()), previous_(Arguments), written_(ArgumentsWritten) {
+    ArgumentsWritten = false;
+  }
   RValue* Values() { return values_; }
+  void SetUsed(int count) { used_ = count; }
   void Install() { Arguments = values_; }
-  ~ArgumentFrame() { Arguments = previous_; }
+  ~ArgumentFrame() {
+    Arguments = previous_;
+    ArgumentValues.Pop(values_, used_, ArgumentsWritten);
+    ArgumentsWritten = written_ || ArgumentsWritten;
+  }
   ArgumentFrame(const ArgumentFrame&) = delete;
   ArgumentFrame& operator=(const ArgumentFrame&) = delete;
 
  private:
-  RValue values_[16];
+  RValue* values_;
   RValue* previous_;
+  int used_ = 16;  // values that may be set
+  bool written_;
 };

@@ -245,6 +245,7 @@ class Interpreter {
                             RValue& result) {
     ArgumentFrame frame;
     EvaluateArguments(a, self, other, frame.Values());
+    frame.SetUsed(a.argCount);
     ArgumentRelative = relative;
     if (!CallScriptInFrame(a.functionIndex - kScriptIndexBase, self, other, frame, result)) ReportFailedCall();
   }
