@@ -258,11 +258,7 @@ class Builder {
         if (left->number && right->number && RealOperator(t.index)) {
           x->run = xops::PureBinary(t.index);
           x->number = xops::NumberBinary(t.index);
-          const xops::XLeaf l = xops::LeafOf(*left), r = xops::LeafOf(*right);
-          if (XHandler pure = xops::PureBinaryShaped(t.index, l, r)) {
-            x->run = pure;
-            x->number = xops::NumberBinaryShaped(t.index, l, r);
-          }
+          xops::BinaryShaped(t.index, xops::LeafOf(*left), xops::LeafOf(*right), x->run, x->number);
         }
         return x;
       }

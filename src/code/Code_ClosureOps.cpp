@@ -33,31 +33,43 @@ namespace {
 
 XSlotStack g_slots;
 
-// One call's argument frame from the stack. A script's frame becomes the
-// current arguments, so whether code wrote an argument variable is tracked
-// per frame and the caller's flag comes back afterwards; a built-in's frame
-// is only read by the built-in and clears what the call set.
-template <bool kScript>
-struct ArgFrameOf {
-  ArgFrameOf() : values(ArgumentValues.Push()), written(ArgumentsWritten) {
-    if constexpr (kScript) ArgumentsWritten = false;
-  }
-  ~ArgFrameOf() {
-    if constexpr (kScript) {
-      ArgumentValues.Pop(values, used, ArgumentsWritten);
-      ArgumentsWritten = written || ArgumentsWritten;
-    } else {
-      ArgumentValues.Pop(values, used, false);
-    }
-  }
-  ArgFrameOf(const ArgFrameOf&) = delete;
-  ArgFrameOf& operator=(const ArgFrameOf&) = delete;
+// A built-in's argument frame from the stack: read only by the built-in,
+// never the current arguments, so it clears what the call set and leaves
+// the argument-written flag alone.
+struct BuiltinArgs {
+  BuiltinArgs() : values(ArgumentValues.Push()) {}
+  ~BuiltinArgs() { ArgumentValues.Pop(values, used, false); }
+  BuiltinArgs(const BuiltinArgs&) = delete;
+  BuiltinArgs& operator=(const BuiltinArgs&) = delete;
   RValue* values;
   int used = 0;  // values set so far
-  bool written;
 };
-using ScriptArgs = ArgFrameOf<true>;
-using BuiltinArgs = ArgFrameOf<false>;
+
+// Operand readers: a node read as a real in place, or false before
+// anything has changed.
+struct AnyLeaf {
+  static bool Get(const XNode& n, XRun& run, double& out) { return n.number(n, run, out); }
+};
+struct LocalLeaf {
+  static bool Get(const XNode& n, XRun& run, double& out) {
+    const RVariable& s = run.slots[n.slot];
+    out = s.value.real;
+    return s.id != 0 && s.value.IsReal();
+  }
+};
+struct ConstantLeaf {  // real constants only
+  static bool Get(const XNode& n, XRun&, double& out) {
+    out = n.value.real;
+    return true;
+  }
+};
+struct ArgumentLeaf {
+  static bool Get(const XNode& n, XRun&, double& out) {
+    const RValue& v = Arguments[n.argument];
+    out = v.real;
+    return v.IsReal();
+  }
+};
 
 [[gnu::cold]] int Fail(XRun& run, int position, const char* message) {
   run.code->Error(position, message);
@@ -293,13 +305,8 @@ inline const RValue* SlotElement(const RVariable& s, int flat) {
 inline bool PlainIndex(const XNode& n, XRun& run, int& flat) {
   const XNode& index = *n.kids[1];
   double r;
-  if (index.leaf == kLeafLocal) {
-    const RVariable& s = run.slots[index.slot];
-    if (s.id == 0 || !s.value.IsReal()) return false;
-    r = s.value.real;
-  } else if (!index.number || !index.number(index, run, r)) {
-    return false;
-  }
+  const bool real = index.leaf == kLeafLocal ? LocalLeaf::Get(index, run, r) : index.number && index.number(index, run, r);
+  if (!real) return false;
   flat = RoundToInt32(r);
   return flat >= 0 && flat < kArrayDimension;
 }
@@ -410,34 +417,31 @@ namespace {
 
 }  // namespace
 
-// Evaluates a call's arguments into its frame; false on failure.
-template <class Frame>
-inline bool EvalArguments(const XNode& n, XRun& run, Frame& frame) {
+namespace {
+
+// Evaluates a call's arguments into values (real 0 with no text, so a real
+// is set as it is); used counts those touched. False on failure.
+inline bool EvalArguments(const XNode& n, XRun& run, RValue* values, int& used) {
   for (int k = 0; k < n.count; ++k) {
-    frame.used = k + 1;
+    used = k + 1;
     const XNode& arg = *n.kids[k];
-    RValue& value = frame.values[k];  // real 0 with no text: a real is set as it is
-    if (arg.leaf == kLeafLocal) {
-      const RVariable& s = run.slots[arg.slot];
-      if (s.id != 0 && s.value.IsReal()) {
-        value.SetReal(s.value.real);
-        continue;
-      }
-    } else if (arg.leaf == kLeafConstant) {
-      value.SetReal(arg.value.real);
-      continue;
-    } else if (double r; arg.number && arg.number(arg, run, r)) {
-      value.SetReal(r);
-      continue;
-    }
-    if (Eval(arg, run, value) != kCompleted) return false;
+    double r;
+    const bool real = arg.leaf == kLeafLocal      ? LocalLeaf::Get(arg, run, r)
+                      : arg.leaf == kLeafConstant ? ConstantLeaf::Get(arg, run, r)
+                                                  : arg.number && arg.number(arg, run, r);
+    if (real)
+      values[k].SetReal(r);
+    else if (Eval(arg, run, values[k]) != kCompleted)
+      return false;
   }
   return true;
 }
 
+}  // namespace
+
 int Call(const XNode& n, XRun& run, RValue& out) {
   BuiltinArgs frame;
-  if (!EvalArguments(n, run, frame)) return kFailed;
+  if (!EvalArguments(n, run, frame.values, frame.used)) return kFailed;
   RValue* args = frame.values;
   out = RValue();
   CallDepth depth(run, n.depth);
@@ -447,7 +451,7 @@ int Call(const XNode& n, XRun& run, RValue& out) {
 
 int CallBuiltin(const XNode& n, XRun& run, RValue& out) {
   BuiltinArgs frame;
-  if (!EvalArguments(n, run, frame)) return kFailed;
+  if (!EvalArguments(n, run, frame.values, frame.used)) return kFailed;
   RValue* args = frame.values;
   out = RValue();
   CallDepth depth(run, n.depth);
@@ -461,12 +465,11 @@ int CallBuiltin(const XNode& n, XRun& run, RValue& out) {
 // CallScript of the tree walker with the arguments evaluated straight into
 // the script's argument frame.
 int CallScript(const XNode& n, XRun& run, RValue& out) {
-  ScriptArgs frame;
-  if (!EvalArguments(n, run, frame)) return kFailed;
-  struct Installed {
-    RValue* previous = Arguments;
-    ~Installed() { Arguments = previous; }
-  } installed;
+  ArgumentFrame frame;
+  int used = 0;
+  const bool evaluated = EvalArguments(n, run, frame.Values(), used);
+  frame.SetUsed(used);
+  if (!evaluated) return kFailed;
   out = RValue();
   CallDepth depth(run, n.depth);
   const int s = n.op - kScriptIndexBase;
@@ -475,17 +478,16 @@ int CallScript(const XNode& n, XRun& run, RValue& out) {
     if (Errors.codePending) Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
     return CallFailed(n, run);
   }
-  Arguments = frame.values;
+  frame.Install();
   if (Platform::StopSignalled()) {
     StopRunningCode();
     return kCompleted;
   }
-  // ExecuteCode's checks, all but the closures' own settled here already.
-  const XUnit* unit = code->closures();
-  const bool ok = unit && ActiveExecutor == CodeExecutor::Closures && code->kind() != kCodeConstant &&
-                          ExecutionDepth + unit->maxDepth <= kMaxExecutionDepth && !StackNearlyFull()
-                      ? (ClearCodeError(), RunClosures(run.self, run.other, *code, *unit, out))
-                      : ExecuteCode(run.self, run.other, *code, out);
+  // ExecuteCode, its other checks settled here already (a script is a
+  // compiled program and self and other are set).
+  const XUnit* unit = ClosuresToRun(*code);
+  const bool ok = unit ? (ClearCodeError(), RunClosures(run.self, run.other, *code, *unit, out))
+                       : ExecuteCode(run.self, run.other, *code, out);
   if (ok) return kCompleted;
   out = RValue("ERROR");
   Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
@@ -614,32 +616,6 @@ XNumber NumberBinary(int op) { return ByOperator<NumberBinaryOf>(op); }
 
 namespace {
 
-// Operand readers for the shaped handlers: what NumberLocal, NumberConstant
-// and NumberArgument do, inline.
-struct AnyLeaf {
-  static bool Get(const XNode& n, XRun& run, double& out) { return n.number(n, run, out); }
-};
-struct LocalLeaf {
-  static bool Get(const XNode& n, XRun& run, double& out) {
-    const RVariable& s = run.slots[n.slot];
-    out = s.value.real;
-    return s.id != 0 && s.value.IsReal();
-  }
-};
-struct ConstantLeaf {  // real constants only
-  static bool Get(const XNode& n, XRun&, double& out) {
-    out = n.value.real;
-    return true;
-  }
-};
-struct ArgumentLeaf {
-  static bool Get(const XNode& n, XRun&, double& out) {
-    const RValue& v = Arguments[n.argument];
-    out = v.real;
-    return v.IsReal();
-  }
-};
-
 template <int Op, class L, class R>
 bool NumberShaped(const XNode& n, XRun& run, double& out) {
   double a, b;
@@ -678,13 +654,6 @@ struct ShapedOf {
   static constexpr void (*fn)(XLeaf, XLeaf, XHandler&, XNumber&) = Pick;
 };
 
-void PickShaped(int op, XLeaf left, XLeaf right, XHandler& pure, XNumber& number) {
-  pure = nullptr;
-  number = nullptr;
-  if (left == kLeafAny && right == kLeafAny) return;  // the general pair does as well
-  ByOperator<ShapedOf>(op)(left, right, pure, number);
-}
-
 }  // namespace
 
 XLeaf LeafOf(const XNode& n) {
@@ -694,34 +663,17 @@ XLeaf LeafOf(const XNode& n) {
   return kLeafAny;
 }
 
-XHandler PureBinaryShaped(int op, XLeaf left, XLeaf right) {
-  XHandler pure;
-  XNumber number;
-  PickShaped(op, left, right, pure, number);
-  return pure;
+bool BinaryShaped(int op, XLeaf left, XLeaf right, XHandler& pure, XNumber& number) {
+  if (left == kLeafAny && right == kLeafAny) return false;  // the general pair does as well
+  ByOperator<ShapedOf>(op)(left, right, pure, number);
+  return true;
 }
 
-XNumber NumberBinaryShaped(int op, XLeaf left, XLeaf right) {
-  XHandler pure;
-  XNumber number;
-  PickShaped(op, left, right, pure, number);
-  return number;
+bool NumberConstant(const XNode& n, XRun& run, double& out) {
+  return n.value.IsReal() ? ConstantLeaf::Get(n, run, out) : false;
 }
-
-bool NumberConstant(const XNode& n, XRun&, double& out) {
-  out = n.value.real;
-  return n.value.IsReal();
-}
-bool NumberLocal(const XNode& n, XRun& run, double& out) {
-  const RVariable& s = run.slots[n.slot];
-  out = s.value.real;
-  return s.id != 0 && s.value.IsReal();
-}
-bool NumberArgument(const XNode& n, XRun&, double& out) {
-  const RValue& v = Arguments[n.argument];
-  out = v.real;
-  return v.IsReal();
-}
+bool NumberLocal(const XNode& n, XRun& run, double& out) { return LocalLeaf::Get(n, run, out); }
+bool NumberArgument(const XNode& n, XRun& run, double& out) { return ArgumentLeaf::Get(n, run, out); }
 bool NumberBuiltinSelf(const XNode& n, XRun& run, double& out) {
   if (n.variable->real) {
     out = run.self->*n.variable->real;
@@ -918,12 +870,13 @@ int AssignLocal(const XNode& n, XRun& run, RValue&) {
 
 namespace {
 
+// l Op r for the operators whose result on reals always exists (+, -, *).
 template <int Op>
 inline double RealOf(double l, double r) {
-  if constexpr (Op == kOpPlus) return l + r;
-  if constexpr (Op == kOpMinus) return l - r;
-  if constexpr (Op == kOpMultiply) return l * r;
-  return r;
+  static_assert(Op == kOpPlus || Op == kOpMinus || Op == kOpMultiply);
+  double v = 0;
+  ApplyRealBinary(Op, l, r, v);
+  return v;
 }
 
 // AssignLocal with the value read as a real in place: set, or combined
@@ -963,7 +916,12 @@ int AssignLocalCombine(const XNode& n, XRun& run, RValue&) {
 
 template <int Op>
 XHandler AssignLocalFor(XLeaf value, bool valueIsNumber) {
-  if (!valueIsNumber) return Op == kTokAssign ? nullptr : AssignLocalCombine<Op>;
+  if (!valueIsNumber) {
+    if constexpr (Op == kTokAssign)
+      return nullptr;
+    else
+      return AssignLocalCombine<Op>;
+  }
   switch (value) {
     case kLeafLocal: return AssignLocalNumber<Op, LocalLeaf>;
     case kLeafConstant: return AssignLocalNumber<Op, ConstantLeaf>;

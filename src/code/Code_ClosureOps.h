@@ -42,10 +42,9 @@ XHandler PureBinary(int op);
 // a local's slot, a real constant, an argument.
 enum XLeaf { kLeafAny, kLeafLocal, kLeafConstant, kLeafArgument };
 XLeaf LeafOf(const XNode& n);
-// PureBinary and NumberBinary for operands of known shapes; null when there
-// is no such specialisation.
-XHandler PureBinaryShaped(int op, XLeaf left, XLeaf right);
-XNumber NumberBinaryShaped(int op, XLeaf left, XLeaf right);
+// PureBinary and NumberBinary for operands of known shapes; false (both
+// left as they are) when there is no such specialisation.
+bool BinaryShaped(int op, XLeaf left, XLeaf right, XHandler& pure, XNumber& number);
 
 // array[i] of a local with one index.
 int ReadLocalIndexed(const XNode& n, XRun& run, RValue& out);

@@ -323,6 +323,17 @@ int EvalNode(RRun& run, int n, RValue& out) {
   }
 }
 
+// The closures run unless the tree walker is chosen or this run could
+// reach the nesting limit (or the stack's end): the tree walker reports
+// that at the exact node.
+const XUnit* ClosuresToRun(const CCode& code) {
+  const XUnit* unit = code.closures();
+  return unit && ActiveExecutor == CodeExecutor::Closures && g_depth + unit->maxDepth <= kMaxExecutionDepth &&
+                 !StackNearlyFull()
+             ? unit
+             : nullptr;
+}
+
 bool ExecuteCode(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   ClearCodeError();
   if (!code.compiled()) {
@@ -337,12 +348,7 @@ bool ExecuteCode(CInstance* self, CInstance* other, CCode& code, RValue& result)
     code.Error(0, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  // The closures run unless the tree walker is chosen or this run could
-  // reach the nesting limit (or the stack's end): the tree walker reports
-  // that at the exact node.
-  if (const XUnit* unit = code.closures(); unit && ActiveExecutor == CodeExecutor::Closures &&
-                                            g_depth + unit->maxDepth <= kMaxExecutionDepth && !StackNearlyFull())
-    return RunClosures(self, other, code, *unit, result);
+  if (const XUnit* unit = ClosuresToRun(code)) return RunClosures(self, other, code, *unit, result);
   RRun run;
   run.self = self;
   run.other = other;
