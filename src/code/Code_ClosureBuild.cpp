@@ -223,8 +223,14 @@ class Builder {
       x->fetch = xops::FetchCallBuiltin;
     }
     std::vector<const XNode*> args;
-    for (int k = 0; k < t.count; ++k) args.push_back(Expr(code_.Child(t, k), depth + 1));
+    bool pureArgs = true, locals = true;
+    for (int k = 0; k < t.count; ++k) {
+      args.push_back(Expr(code_.Child(t, k), depth + 1));
+      pureArgs = pureArgs && args.back()->number;
+      locals = locals && xops::LeafOf(*args.back()) == xops::kLeafLocal;
+    }
     SetKids(x, args);
+    if (x->builtin && x->builtin->pure && pureArgs) xops::CallPureShaped(t.count, locals, x->run, x->fetch, x->number);
     return x;
   }
 

@@ -497,6 +497,79 @@ int CallScript(const XNode& n, XRun& run, RValue& out) {
 const RValue* FetchCallBuiltin(const XNode& n, XRun& run, RValue& tmp) {
   return CallBuiltin(n, run, tmp) == kCompleted ? &tmp : nullptr;
 }
+
+namespace {
+
+// A pure call's arguments read as reals: any side-effect-free
+// expressions, or N locals.
+struct AnyArguments {
+  static bool Read(const XNode& n, XRun& run, double* a) {
+    for (int k = 0; k < n.count; ++k) {
+      const XNode& arg = *n.kids[k];
+      const bool real = arg.leaf == kLeafLocal      ? LocalLeaf::Get(arg, run, a[k])
+                        : arg.leaf == kLeafConstant ? ConstantLeaf::Get(arg, run, a[k])
+                                                    : arg.number(arg, run, a[k]);
+      if (!real) return false;
+    }
+    return true;
+  }
+};
+template <int N>
+struct LocalArguments {
+  static bool Read(const XNode& n, XRun& run, double* a) {
+    bool real = true;
+    for (int k = 0; k < N; ++k) real = LocalLeaf::Get(*n.kids[k], run, a[k]) && real;
+    return real;
+  }
+};
+
+// The pure form's result, or null when an argument is not a real or the
+// form declines; reading the arguments changes nothing, so the general call
+// may follow.
+template <class Args>
+inline const RValue* PureResult(const XNode& n, XRun& run, RValue& tmp) {
+  double a[kMaxFunctionArgs];
+  return Args::Read(n, run, a) ? n.builtin->pure(a, tmp) : nullptr;
+}
+
+template <class Args>
+int CallPure(const XNode& n, XRun& run, RValue& out) {
+  const RValue* v = PureResult<Args>(n, run, out);
+  if (!v) return CallBuiltin(n, run, out);
+  if (v != &out) out = *v;
+  return kCompleted;
+}
+
+template <class Args>
+const RValue* FetchCallPure(const XNode& n, XRun& run, RValue& tmp) {
+  const RValue* v = PureResult<Args>(n, run, tmp);
+  return v ? v : FetchCallBuiltin(n, run, tmp);
+}
+
+template <class Args>
+bool NumberCallPure(const XNode& n, XRun& run, double& out) {
+  RValue tmp;
+  const RValue* v = PureResult<Args>(n, run, tmp);
+  if (!v || !v->IsReal()) return false;
+  out = v->real;
+  return true;
+}
+
+template <class Args>
+void PickPure(XHandler& run, XFetch& fetch, XNumber& number) {
+  run = CallPure<Args>;
+  fetch = FetchCallPure<Args>;
+  number = NumberCallPure<Args>;
+}
+
+}  // namespace
+
+void CallPureShaped(int count, bool allLocals, XHandler& run, XFetch& fetch, XNumber& number) {
+  if (allLocals && count == 1) return PickPure<LocalArguments<1>>(run, fetch, number);
+  if (allLocals && count == 2) return PickPure<LocalArguments<2>>(run, fetch, number);
+  if (allLocals && count == 3) return PickPure<LocalArguments<3>>(run, fetch, number);
+  PickPure<AnyArguments>(run, fetch, number);
+}
 const RValue* FetchCallScript(const XNode& n, XRun& run, RValue& tmp) {
   return CallScript(n, run, tmp) == kCompleted ? &tmp : nullptr;
 }

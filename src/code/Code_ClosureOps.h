@@ -32,6 +32,10 @@ int CallScript(const XNode& n, XRun& run, RValue& out);
 // FetchByEval with the handler known: one indirect call less.
 const RValue* FetchCallBuiltin(const XNode& n, XRun& run, RValue& tmp);
 const RValue* FetchCallScript(const XNode& n, XRun& run, RValue& tmp);
+// The handlers of a built-in call with a pure form, its arguments without
+// side effects (count of them, whether all are locals): the pure form when
+// they are all reals, else the general call.
+void CallPureShaped(int count, bool allLocals, XHandler& run, XFetch& fetch, XNumber& number);
 
 int Unary(const XNode& n, XRun& run, RValue& out);
 XHandler Binary(int op);

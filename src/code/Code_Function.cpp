@@ -40,6 +40,7 @@ void RegisterFunctions(const BuiltinEntry* entries, int count) {
       std::abort();
     }
     g_functions[index].handler = entries[i].handler;
+    g_functions[index].pure = entries[i].pure;
   }
 }
 

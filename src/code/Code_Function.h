@@ -22,16 +22,25 @@ constexpr int kExtensionIndexBase = 500000;
 using BuiltinHandler = void (*)(CInstance* self, CInstance* other, int argc, RValue* args,
                                 RValue& result);
 
+// A built-in's form for calls whose arguments are all reals, for the hot
+// reads of games (structure elements): it changes nothing and reports
+// nothing. It gives its result where that is stored already, or in tmp, or
+// null when the handler must run instead (which reports what is wrong). A
+// value it points at stays valid until the next call of a built-in.
+using PureHandler = const RValue* (*)(const double* args, RValue& tmp);
+
 struct RFunction {
   const char* name;
   int argCount;  // exact count, or kAnyArgCount for 0..16
   int group;     // registration group 1..13
   BuiltinHandler handler = nullptr;  // until its family registers it
+  PureHandler pure = nullptr;        // optional, beside the handler
 };
 
 struct BuiltinEntry {
   const char* name;
   BuiltinHandler handler;
+  PureHandler pure = nullptr;
 };
 
 // ---- writing a handler ---------------------------------------------------

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Immutable, reference-counted 8-bit byte string. Copying shares the text, so
 // reading a variable never copies it. Single-threaded by design: values never
@@ -114,12 +117,19 @@ inline double BoolReal(bool b) { return b ? 1.0 : 0.0; }
 // from double to integer used everywhere.
 int64_t RoundToInt64Slow(double r);
 inline int64_t RoundToInt64(double r) {
-  // Whole numbers below 2^53 (ids, indices, counts: nearly every call) need
-  // no rounding; NaN and the rest take the full road.
+  // Whole numbers in range (ids, indices, counts: nearly every call) need no
+  // rounding; NaN and the rest take the full road. The processor's
+  // truncation gives INT64_MIN for NaN and values out of range, which only
+  // -2^63 itself converts back to.
+#if defined(__SSE2__)
+  const int64_t i = _mm_cvttsd_si64(_mm_set_sd(r));
+  if (static_cast<double>(i) == r) return i;
+#else
   if (r > -9007199254740992.0 && r < 9007199254740992.0) {
     const int64_t i = static_cast<int64_t>(r);
     if (static_cast<double>(i) == r) return i;
   }
+#endif
   return RoundToInt64Slow(r);
 }
 // The low 32 bits of RoundToInt64 (array indices, ids, counts, most arguments).

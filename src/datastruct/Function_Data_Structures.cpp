@@ -32,10 +32,18 @@ bool LookupPair(DSTable<T>& table, const RValue* args, T*& dst, T*& src) {
 
 // Positions are rounded; far values only need to stay far without
 // overflowing the arithmetic of regions and shifts.
-int64_t Pos(const RValue* args, int i) {
+inline int64_t Pos(double r) {
   constexpr int64_t kFar = int64_t{1} << 40;
-  return std::clamp<int64_t>(ArgInt64(args, i), -kFar, kFar);
+  return std::clamp<int64_t>(RoundToInt64(r), -kFar, kFar);
 }
+inline int64_t Pos(const RValue* args, int i) { return Pos(ArgReal(args, i)); }
+
+// The pure forms' results: a count, or nothing found (real 0).
+const RValue* Count(RValue& tmp, int64_t n) {
+  tmp.AssignReal(static_cast<double>(n));
+  return &tmp;
+}
+const RValue* Zero(RValue& tmp) { return Count(tmp, 0); }
 
 // ---- operations shared by the kinds ----
 
@@ -76,6 +84,11 @@ BUILTIN(Copy) {
 template <class T, DSTable<T>& table>
 BUILTIN(Size) {
   if (T* s = Lookup(table, args)) result.SetReal(static_cast<double>(SizeOf(*s)));
+}
+template <class T, DSTable<T>& table>
+const RValue* PureSize(const double* a, RValue& tmp) {
+  const T* s = table.Find(a[0]);
+  return s ? Count(tmp, SizeOf(*s)) : nullptr;
 }
 
 template <class T, DSTable<T>& table>
@@ -147,6 +160,14 @@ BUILTIN(ds_list_find_index) {
 }
 BUILTIN(ds_list_find_value) {
   if (auto* l = Lookup(ListTable, args)) result = l->FindValue(Pos(args, 1));
+}
+// The pure forms round positions without Pos's bounds: a position far
+// enough to be bounded is outside every structure either way.
+const RValue* ds_list_find_value_pure(const double* a, RValue& tmp) {
+  const CDS_List* l = ListTable.Find(a[0]);
+  if (!l) return nullptr;
+  const int64_t pos = RoundToInt64(a[1]);
+  return pos >= 0 && pos < static_cast<int64_t>(l->items.size()) ? &l->items[static_cast<size_t>(pos)] : Zero(tmp);
 }
 BUILTIN(ds_list_sort) {
   if (auto* l = Lookup(ListTable, args)) l->Sort(ArgBool(args, 1));
@@ -248,6 +269,14 @@ BUILTIN(ds_grid_width) {
 BUILTIN(ds_grid_height) {
   if (auto* g = Lookup(GridTable, args)) result.SetReal(static_cast<double>(g->height));
 }
+const RValue* ds_grid_width_pure(const double* a, RValue& tmp) {
+  const CDS_Grid* g = GridTable.Find(a[0]);
+  return g ? Count(tmp, g->width) : nullptr;
+}
+const RValue* ds_grid_height_pure(const double* a, RValue& tmp) {
+  const CDS_Grid* g = GridTable.Find(a[0]);
+  return g ? Count(tmp, g->height) : nullptr;
+}
 BUILTIN(ds_grid_clear) {
   if (auto* g = Lookup(GridTable, args)) g->Fill(args[1]);
 }
@@ -287,6 +316,12 @@ BUILTIN(ds_grid_get) {
   auto* g = Lookup(GridTable, args);
   int64_t x = Pos(args, 1), y = Pos(args, 2);
   if (g && g->Inside(x, y)) result = g->At(x, y);
+}
+const RValue* ds_grid_get_pure(const double* a, RValue& tmp) {
+  const CDS_Grid* g = GridTable.Find(a[0]);
+  if (!g) return nullptr;
+  const int64_t x = RoundToInt64(a[1]), y = RoundToInt64(a[2]);
+  return g->Inside(x, y) ? &g->At(x, y) : Zero(tmp);
 }
 
 enum class Stat { Sum, Min, Max, Mean };
@@ -352,7 +387,7 @@ BUILTIN(ds_grid_read) {
 #define KIND_ENTRIES(prefix, T, table)                                                     \
   {"ds_" prefix "_create", Create<T, table>}, {"ds_" prefix "_destroy", Destroy<T, table>}, \
       {"ds_" prefix "_clear", Clear<T, table>}, {"ds_" prefix "_copy", Copy<T, table>},     \
-      {"ds_" prefix "_size", Size<T, table>}, {"ds_" prefix "_empty", Empty<T, table>},     \
+      {"ds_" prefix "_size", Size<T, table>, PureSize<T, table>}, {"ds_" prefix "_empty", Empty<T, table>},     \
       {"ds_" prefix "_write", Write<T, table>}, {"ds_" prefix "_read", Read<T, table>}
 
 const BuiltinEntry kDataStructureFunctions[] = {
@@ -375,7 +410,7 @@ const BuiltinEntry kDataStructureFunctions[] = {
     {"ds_list_replace", ds_list_replace},
     {"ds_list_delete", ds_list_delete},
     {"ds_list_find_index", ds_list_find_index},
-    {"ds_list_find_value", ds_list_find_value},
+    {"ds_list_find_value", ds_list_find_value, ds_list_find_value_pure},
     {"ds_list_sort", ds_list_sort},
     {"ds_list_shuffle", ds_list_shuffle},
 
@@ -404,8 +439,8 @@ const BuiltinEntry kDataStructureFunctions[] = {
     {"ds_grid_destroy", Destroy<CDS_Grid, GridTable>},
     {"ds_grid_copy", Copy<CDS_Grid, GridTable>},
     {"ds_grid_resize", ds_grid_resize},
-    {"ds_grid_width", ds_grid_width},
-    {"ds_grid_height", ds_grid_height},
+    {"ds_grid_width", ds_grid_width, ds_grid_width_pure},
+    {"ds_grid_height", ds_grid_height, ds_grid_height_pure},
     {"ds_grid_clear", ds_grid_clear},
     {"ds_grid_set", GridCell<CellMode::Set>},
     {"ds_grid_add", GridCell<CellMode::Add>},
@@ -419,7 +454,7 @@ const BuiltinEntry kDataStructureFunctions[] = {
     {"ds_grid_set_grid_region", GridGridRegion<CellMode::Set>},
     {"ds_grid_add_grid_region", GridGridRegion<CellMode::Add>},
     {"ds_grid_multiply_grid_region", GridGridRegion<CellMode::Multiply>},
-    {"ds_grid_get", ds_grid_get},
+    {"ds_grid_get", ds_grid_get, ds_grid_get_pure},
     {"ds_grid_get_sum", GridStat<Stat::Sum>},
     {"ds_grid_get_max", GridStat<Stat::Max>},
     {"ds_grid_get_min", GridStat<Stat::Min>},

@@ -13,6 +13,7 @@ TEST(Rounding, HalvesToEvenAndSaturates) {
       {-1e300, INT64_MIN}, {std::numeric_limits<double>::infinity(), INT64_MAX},
       {-std::numeric_limits<double>::infinity(), INT64_MIN}, {std::nan(""), 0},
       {9223372036854775808.0, INT64_MAX}, {-9223372036854775808.0, INT64_MIN},
+      {9007199254740994.0, 9007199254740994}, {-1e18, -1000000000000000000}, {-0.0, 0}, {7.0, 7},
   };
   for (const Case& c : cases) EXPECT_EQ(RoundToInt64(c.in), c.out) << c.in;
 }

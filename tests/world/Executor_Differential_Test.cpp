@@ -17,6 +17,7 @@
 #include "code/Script_Main.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
+#include "datastruct/Support_Data_Structures.h"
 #include "gamefile/Option_Main.h"
 #include "world/Room_Main.h"
 
@@ -318,6 +319,8 @@ class ExecutorDifferentialTest : public WorldTest {
     }
     ResetGlobals();
     ResetArguments();
+    ListTable.Reset();
+    GridTable.Reset();
     Errors.Reset();
     Reports().clear();
     Messages().clear();
@@ -444,6 +447,29 @@ TEST_F(ExecutorDifferentialTest, ChosenProgramsGiveTheSameOutcome) {
   };
   for (const char* program : programs)
     for (bool zero : {false, true}) EXPECT_EQ(Compare(program, false, zero), "") << program;
+}
+
+// Structure reads, which take a shorter road when their arguments are
+// reals: texts, positions outside, missing structures, unassigned locals.
+TEST_F(ExecutorDifferentialTest, StructureReadsGiveTheSameOutcome) {
+  const char* const programs[] = {
+      "var l, g, i, s; l = ds_list_create(); ds_list_add(l, 4); ds_list_add(l, 'x'); ds_list_add(l, 2.5); g = ds_grid_create(3, 2);"
+      " ds_grid_set(g, 1, 1, 'c'); ds_grid_set(g, 2, 0, 7); s = 0;"
+      " for (i = 0; i < ds_list_size(l) * ds_grid_width(g); i += 1) if (i mod 3 != 1) s += ds_list_find_value(l, i mod 3);"
+      " a = ds_grid_get(g, 2, 0) * ds_grid_height(g) + ds_grid_get(g, -1, 0.4) + ds_grid_get(g, 2.5, 99999999999999)"
+      " + ds_grid_get(g, 0.5, 1.5) + s; b = ds_list_find_value(l, 1) + ds_grid_get(g, 1, 1);"
+      " c = ds_list_find_value(l, 9) + ds_list_find_value(l, 1.5) + ds_list_find_value(l, -1);"
+      " show_debug_message(string(a) + b + string(c)); if (ds_grid_get(g, 2, 0)) c = ds_list_find_value(l, 'q');"
+      " d = ds_grid_get(g + 1, 0, 0) + ds_list_size(l + 1); e = ds_grid_get(g, i - 4, 1) + 1;",
+      "var l, s; l = ds_list_create(); ds_list_add(l, 1); ds_list_add(l, 'two'); s = 0; s += ds_list_find_value(l, 1);",
+      "var l, k; l = ds_list_create(); a = ds_list_find_value(l, k);",
+      "var l, k; l = ds_list_create(); ds_list_add(l, 'v'); k = 0; a = ds_list_find_value(l, k) + 'w';"
+      " b = ds_list_find_value(l, k) - 1;",
+  };
+  for (const char* program : programs) {
+    ASSERT_TRUE(CCode(program, false).Compile()) << program;
+    for (bool zero : {false, true}) EXPECT_EQ(Compare(program, false, zero), "") << program;
+  }
 }
 
 }  // namespace
