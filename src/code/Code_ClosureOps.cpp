@@ -529,7 +529,7 @@ struct LocalArguments {
 template <class Args>
 inline const RValue* PureResult(const XNode& n, XRun& run, RValue& tmp) {
   double a[kMaxFunctionArgs];
-  return Args::Read(n, run, a) ? n.builtin->pure(a, tmp) : nullptr;
+  return Args::Read(n, run, a) ? n.builtin->pure(a, n.count, tmp) : nullptr;
 }
 
 template <class Args>

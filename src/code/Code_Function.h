@@ -23,11 +23,11 @@ using BuiltinHandler = void (*)(CInstance* self, CInstance* other, int argc, RVa
                                 RValue& result);
 
 // A built-in's form for calls whose arguments are all reals, for the hot
-// reads of games (structure elements): it changes nothing and reports
-// nothing. It gives its result where that is stored already, or in tmp, or
+// calls of games (structure elements, arithmetic): it changes nothing and
+// reports nothing. It gives its result where that is stored already, or in tmp, or
 // null when the handler must run instead (which reports what is wrong). A
 // value it points at stays valid until the next call of a built-in.
-using PureHandler = const RValue* (*)(const double* args, RValue& tmp);
+using PureHandler = const RValue* (*)(const double* args, int argc, RValue& tmp);
 
 struct RFunction {
   const char* name;

@@ -99,44 +99,85 @@ BUILTIN(FnChoose) {
   if (i >= 0 && i < argc) result = args[i];
 }
 
-// ---- arithmetic ----
-BUILTIN(FnAbs) { result.SetReal(std::fabs(ArgReal(args, 0))); }
-BUILTIN(FnRound) { result.SetReal(static_cast<double>(ArgInt64(args, 0))); }
-BUILTIN(FnFloor) { result.SetReal(Floor32(ArgReal(args, 0))); }
-BUILTIN(FnCeil) { result.SetReal(Ceil32(ArgReal(args, 0))); }
-BUILTIN(FnSign) {
-  double x = ArgReal(args, 0);
-  result.SetReal(x <= -kCompareEpsilon ? -1.0 : x >= kCompareEpsilon ? 1.0 : 0.0);
+// ---- functions of reals ----
+// One computation serves the handler (arguments read as reals) and the
+// pure form that calls with real arguments take.
+using RealFunction = double (*)(const double* a, int argc);
+
+inline void ReadReals(const RValue* args, double* a) {
+  for (int i = 0; i < kMaxFunctionArgs; ++i) a[i] = ArgReal(args, i);
 }
-BUILTIN(FnFrac) {
-  double x = ArgReal(args, 0);
-  result.SetReal(std::isfinite(x) ? x - std::trunc(x) : 0.0);
+template <RealFunction F>
+BUILTIN(Real) {
+  double a[kMaxFunctionArgs];
+  ReadReals(args, a);
+  result.SetReal(F(a, argc));
 }
-BUILTIN(FnSqrt) { Checked(result, std::sqrt(ArgReal(args, 0)), "Cannot apply sqrt to negative number."); }
-BUILTIN(FnSqr) { result.SetReal(ArgReal(args, 0) * ArgReal(args, 0)); }
-BUILTIN(FnExp) { Checked(result, std::exp(ArgReal(args, 0)), "Error in function exp()."); }
-BUILTIN(FnLn) { Checked(result, std::log(ArgReal(args, 0)), "Error in function ln()."); }
-BUILTIN(FnLog2) { Checked(result, std::log2(ArgReal(args, 0)), "Error in function log2()."); }
-BUILTIN(FnLog10) { Checked(result, std::log10(ArgReal(args, 0)), "Error in function log10()."); }
-BUILTIN(FnSin) { result.SetReal(std::sin(ArgReal(args, 0))); }
-BUILTIN(FnCos) { result.SetReal(std::cos(ArgReal(args, 0))); }
-BUILTIN(FnTan) { result.SetReal(std::tan(ArgReal(args, 0))); }
-BUILTIN(FnArcsin) { Checked(result, std::asin(ArgReal(args, 0)), "Error in function arcsin()."); }
-BUILTIN(FnArccos) { Checked(result, std::acos(ArgReal(args, 0)), "Error in function arccos()."); }
-BUILTIN(FnArctan) { Checked(result, std::atan(ArgReal(args, 0)), "Error in function arctan()."); }
-BUILTIN(FnArctan2) {
-  Checked(result, std::atan2(ArgReal(args, 0), ArgReal(args, 1)), "Error in function arctan2().");
+template <RealFunction F>
+const RValue* PureReal(const double* a, int argc, RValue& tmp) {
+  tmp.AssignReal(F(a, argc));
+  return &tmp;
 }
-BUILTIN(FnDegToRad) { result.SetReal(ArgReal(args, 0) * 0.017453292519943295769); }
-BUILTIN(FnRadToDeg) { result.SetReal(ArgReal(args, 0) * 57.295779513082320877); }
-BUILTIN(FnPower) {
-  Checked(result, std::pow(ArgReal(args, 0), ArgReal(args, 1)), "Error in function power().");
+// Undefined or overflowing results report Message and give 0; the pure
+// form leaves those to the handler.
+template <RealFunction F, const char* Message>
+BUILTIN(Finite) {
+  double a[kMaxFunctionArgs];
+  ReadReals(args, a);
+  Checked(result, F(a, argc), Message);
 }
-BUILTIN(FnLogn) {
-  double n = ArgReal(args, 0), x = ArgReal(args, 1);
-  double v = (n > 0 && n != 1 && x > 0) ? std::log(x) / std::log(n) : NAN;
-  Checked(result, v, "Error in function logn().");
+template <RealFunction F, const char*>
+const RValue* PureFinite(const double* a, int argc, RValue& tmp) {
+  const double v = F(a, argc);
+  if (!std::isfinite(v)) return nullptr;
+  tmp.AssignReal(v);
+  return &tmp;
 }
+
+double AbsOf(const double* a, int) { return std::fabs(a[0]); }
+double RoundOf(const double* a, int) { return static_cast<double>(RoundToInt64(a[0])); }
+double FloorOf(const double* a, int) { return Floor32(a[0]); }
+double CeilOf(const double* a, int) { return Ceil32(a[0]); }
+double SignOf(const double* a, int) { return a[0] <= -kCompareEpsilon ? -1.0 : a[0] >= kCompareEpsilon ? 1.0 : 0.0; }
+double FracOf(const double* a, int) { return std::isfinite(a[0]) ? a[0] - std::trunc(a[0]) : 0.0; }
+double SqrtOf(const double* a, int) { return std::sqrt(a[0]); }
+double SqrOf(const double* a, int) { return a[0] * a[0]; }
+double ExpOf(const double* a, int) { return std::exp(a[0]); }
+double LnOf(const double* a, int) { return std::log(a[0]); }
+double Log2Of(const double* a, int) { return std::log2(a[0]); }
+double Log10Of(const double* a, int) { return std::log10(a[0]); }
+double SinOf(const double* a, int) { return std::sin(a[0]); }
+double CosOf(const double* a, int) { return std::cos(a[0]); }
+double TanOf(const double* a, int) { return std::tan(a[0]); }
+double ArcsinOf(const double* a, int) { return std::asin(a[0]); }
+double ArccosOf(const double* a, int) { return std::acos(a[0]); }
+double ArctanOf(const double* a, int) { return std::atan(a[0]); }
+double Arctan2Of(const double* a, int) { return std::atan2(a[0], a[1]); }
+double DegToRadOf(const double* a, int) { return a[0] * 0.017453292519943295769; }
+double RadToDegOf(const double* a, int) { return a[0] * 57.295779513082320877; }
+double PowerOf(const double* a, int) { return std::pow(a[0], a[1]); }
+double LognOf(const double* a, int) {
+  const double n = a[0], x = a[1];
+  return (n > 0 && n != 1 && x > 0) ? std::log(x) / std::log(n) : NAN;
+}
+double MeanOf(const double* a, int argc) {
+  if (argc <= 0) return 0;
+  double sum = 0;
+  for (int i = 0; i < argc; ++i) sum += a[i];
+  return sum / argc;
+}
+
+constexpr char kSqrtError[] = "Cannot apply sqrt to negative number.";
+constexpr char kExpError[] = "Error in function exp().";
+constexpr char kLnError[] = "Error in function ln().";
+constexpr char kLog2Error[] = "Error in function log2().";
+constexpr char kLog10Error[] = "Error in function log10().";
+constexpr char kArcsinError[] = "Error in function arcsin().";
+constexpr char kArccosError[] = "Error in function arccos().";
+constexpr char kArctanError[] = "Error in function arctan().";
+constexpr char kArctan2Error[] = "Error in function arctan2().";
+constexpr char kPowerError[] = "Error in function power().";
+constexpr char kLognError[] = "Error in function logn().";
 
 // ---- aggregates ----
 RValue MinOf(int argc, const RValue* a) {
@@ -155,16 +196,23 @@ RValue MaxOf(int argc, const RValue* a) {
   }
   return r;
 }
+// MinOf and MaxOf over reals.
+double RealMinOf(const double* a, int argc) {
+  double r = argc > 0 ? a[0] : 0;
+  for (int i = 1; i < argc; ++i)
+    if (!(a[i] >= r)) r = a[i];
+  return r;
+}
+double RealMaxOf(const double* a, int argc) {
+  double r = argc > 0 ? a[0] : 0;
+  for (int i = 1; i < argc; ++i)
+    if (a[i] > r) r = a[i];
+  return r;
+}
 BUILTIN(FnMin) { result = MinOf(argc, args); }
 BUILTIN(FnMax) { result = MaxOf(argc, args); }
 BUILTIN(FnMin3) { result = MinOf(3, args); }
 BUILTIN(FnMax3) { result = MaxOf(3, args); }
-BUILTIN(FnMean) {
-  if (argc <= 0) return;
-  double sum = 0;
-  for (int i = 0; i < argc; ++i) sum += ArgReal(args, i);
-  result.SetReal(sum / argc);
-}
 BUILTIN(FnMedian) {
   const double half = argc / 2.0;
   for (int i = 0; i < argc; ++i) {
@@ -324,41 +372,41 @@ BUILTIN(FnStringCount) {
 }
 
 // ---- geometry ----
-BUILTIN(FnPointDistance) {
-  double dx = ArgReal(args, 2) - ArgReal(args, 0), dy = ArgReal(args, 3) - ArgReal(args, 1);
-  result.SetReal(std::sqrt(dx * dx + dy * dy));
+double PointDistanceOf(const double* a, int) {
+  const double dx = a[2] - a[0], dy = a[3] - a[1];
+  return std::sqrt(dx * dx + dy * dy);
 }
-BUILTIN(FnPointDirection) {
-  double dx = ArgReal(args, 2) - ArgReal(args, 0), dy = ArgReal(args, 3) - ArgReal(args, 1);
-  if (dx == 0) {
-    result.SetReal(dy > 0 ? 270.0 : dy < 0 ? 90.0 : 0.0);
-    return;
-  }
-  double deg = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
-  result.SetReal(deg > 0 ? 360.0 - deg : 0.0 - deg);
+double PointDirectionOf(const double* a, int) {
+  const double dx = a[2] - a[0], dy = a[3] - a[1];
+  if (dx == 0) return dy > 0 ? 270.0 : dy < 0 ? 90.0 : 0.0;
+  const double deg = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+  return deg > 0 ? 360.0 - deg : 0.0 - deg;
 }
 double Snap(double b) {
   double n = static_cast<double>(RoundToInt64(b));
   return std::fabs(b - n) < 0.0001 ? n : b;
 }
-BUILTIN(FnLengthdirX) {
-  result.SetReal(Snap(ArgReal(args, 0) * std::cos(ArgReal(args, 1) * std::numbers::pi / 180.0)));
-}
-BUILTIN(FnLengthdirY) {
-  result.SetReal(Snap(-ArgReal(args, 0) * std::sin(ArgReal(args, 1) * std::numbers::pi / 180.0)));
-}
+double LengthdirXOf(const double* a, int) { return Snap(a[0] * std::cos(a[1] * std::numbers::pi / 180.0)); }
+double LengthdirYOf(const double* a, int) { return Snap(-a[0] * std::sin(a[1] * std::numbers::pi / 180.0)); }
+
+#define REAL(name, f) {name, Real<f>, PureReal<f>}
+#define FINITE(name, f, message) {name, Finite<f, message>, PureFinite<f, message>}
 
 const BuiltinEntry kMathFunctions[] = {
     {"is_real", FnIsReal}, {"is_string", FnIsString}, {"random", FnRandom},
     {"random_range", FnRandomRange}, {"irandom", FnIrandom}, {"irandom_range", FnIrandomRange},
     {"random_set_seed", FnRandomSetSeed}, {"random_get_seed", FnRandomGetSeed},
     {"randomize", FnRandomize}, {"choose", FnChoose},
-    {"abs", FnAbs}, {"round", FnRound}, {"floor", FnFloor}, {"ceil", FnCeil}, {"sign", FnSign},
-    {"frac", FnFrac}, {"sqrt", FnSqrt}, {"sqr", FnSqr}, {"exp", FnExp}, {"ln", FnLn},
-    {"log2", FnLog2}, {"log10", FnLog10}, {"sin", FnSin}, {"cos", FnCos}, {"tan", FnTan},
-    {"arcsin", FnArcsin}, {"arccos", FnArccos}, {"arctan", FnArctan}, {"arctan2", FnArctan2},
-    {"degtorad", FnDegToRad}, {"radtodeg", FnRadToDeg}, {"power", FnPower}, {"logn", FnLogn},
-    {"min", FnMin}, {"max", FnMax}, {"min3", FnMin3}, {"max3", FnMax3}, {"mean", FnMean},
+    REAL("abs", AbsOf), REAL("round", RoundOf), REAL("floor", FloorOf), REAL("ceil", CeilOf),
+    REAL("sign", SignOf), REAL("frac", FracOf), FINITE("sqrt", SqrtOf, kSqrtError), REAL("sqr", SqrOf),
+    FINITE("exp", ExpOf, kExpError), FINITE("ln", LnOf, kLnError), FINITE("log2", Log2Of, kLog2Error),
+    FINITE("log10", Log10Of, kLog10Error), REAL("sin", SinOf), REAL("cos", CosOf), REAL("tan", TanOf),
+    FINITE("arcsin", ArcsinOf, kArcsinError), FINITE("arccos", ArccosOf, kArccosError),
+    FINITE("arctan", ArctanOf, kArctanError), FINITE("arctan2", Arctan2Of, kArctan2Error),
+    REAL("degtorad", DegToRadOf), REAL("radtodeg", RadToDegOf), FINITE("power", PowerOf, kPowerError),
+    FINITE("logn", LognOf, kLognError),
+    {"min", FnMin, PureReal<RealMinOf>}, {"max", FnMax, PureReal<RealMaxOf>},
+    {"min3", FnMin3, PureReal<RealMinOf>}, {"max3", FnMax3, PureReal<RealMaxOf>}, REAL("mean", MeanOf),
     {"median", FnMedian},
     {"real", FnReal}, {"string", FnString}, {"string_format", FnStringFormat}, {"chr", FnChr},
     {"ord", FnOrd}, {"string_length", FnStringLength}, {"string_pos", FnStringPos},
@@ -369,9 +417,12 @@ const BuiltinEntry kMathFunctions[] = {
     {"string_digits", FnStringFilter<false, true>},
     {"string_lettersdigits", FnStringFilter<true, true>}, {"string_replace", FnStringReplace},
     {"string_replace_all", FnStringReplaceAll}, {"string_count", FnStringCount},
-    {"point_distance", FnPointDistance}, {"point_direction", FnPointDirection},
-    {"lengthdir_x", FnLengthdirX}, {"lengthdir_y", FnLengthdirY},
+    REAL("point_distance", PointDistanceOf), REAL("point_direction", PointDirectionOf),
+    REAL("lengthdir_x", LengthdirXOf), REAL("lengthdir_y", LengthdirYOf),
 };
+
+#undef REAL
+#undef FINITE
 
 }  // namespace
 

@@ -86,7 +86,7 @@ BUILTIN(Size) {
   if (T* s = Lookup(table, args)) result.SetReal(static_cast<double>(SizeOf(*s)));
 }
 template <class T, DSTable<T>& table>
-const RValue* PureSize(const double* a, RValue& tmp) {
+const RValue* PureSize(const double* a, int, RValue& tmp) {
   const T* s = table.Find(a[0]);
   return s ? Count(tmp, SizeOf(*s)) : nullptr;
 }
@@ -163,7 +163,7 @@ BUILTIN(ds_list_find_value) {
 }
 // The pure forms round positions without Pos's bounds: a position far
 // enough to be bounded is outside every structure either way.
-const RValue* ds_list_find_value_pure(const double* a, RValue& tmp) {
+const RValue* ds_list_find_value_pure(const double* a, int, RValue& tmp) {
   const CDS_List* l = ListTable.Find(a[0]);
   if (!l) return nullptr;
   const int64_t pos = RoundToInt64(a[1]);
@@ -269,11 +269,11 @@ BUILTIN(ds_grid_width) {
 BUILTIN(ds_grid_height) {
   if (auto* g = Lookup(GridTable, args)) result.SetReal(static_cast<double>(g->height));
 }
-const RValue* ds_grid_width_pure(const double* a, RValue& tmp) {
+const RValue* ds_grid_width_pure(const double* a, int, RValue& tmp) {
   const CDS_Grid* g = GridTable.Find(a[0]);
   return g ? Count(tmp, g->width) : nullptr;
 }
-const RValue* ds_grid_height_pure(const double* a, RValue& tmp) {
+const RValue* ds_grid_height_pure(const double* a, int, RValue& tmp) {
   const CDS_Grid* g = GridTable.Find(a[0]);
   return g ? Count(tmp, g->height) : nullptr;
 }
@@ -317,7 +317,7 @@ BUILTIN(ds_grid_get) {
   int64_t x = Pos(args, 1), y = Pos(args, 2);
   if (g && g->Inside(x, y)) result = g->At(x, y);
 }
-const RValue* ds_grid_get_pure(const double* a, RValue& tmp) {
+const RValue* ds_grid_get_pure(const double* a, int, RValue& tmp) {
   const CDS_Grid* g = GridTable.Find(a[0]);
   if (!g) return nullptr;
   const int64_t x = RoundToInt64(a[1]), y = RoundToInt64(a[2]);

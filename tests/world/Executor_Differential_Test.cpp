@@ -449,10 +449,19 @@ TEST_F(ExecutorDifferentialTest, ChosenProgramsGiveTheSameOutcome) {
     for (bool zero : {false, true}) EXPECT_EQ(Compare(program, false, zero), "") << program;
 }
 
-// Structure reads, which take a shorter road when their arguments are
-// reals: texts, positions outside, missing structures, unassigned locals.
-TEST_F(ExecutorDifferentialTest, StructureReadsGiveTheSameOutcome) {
+// Calls with a shorter road for real arguments (structure reads, arithmetic):
+// texts, positions outside, missing structures, unassigned locals, results
+// that report.
+TEST_F(ExecutorDifferentialTest, PureCallsGiveTheSameOutcome) {
   const char* const programs[] = {
+      "var v, s; v = -2.5; s = abs(v) + round(v) + round(3.5) + floor(v) + ceil(v) + sign(v) + sign(0.00000000000001)"
+      " + frac(v) + sqr(v) + sin(v) + cos(v) + tan(v) + degtorad(v) + radtodeg(v) + min(v, 3, -7) + max(v, 1)"
+      " + min3(1, v, 2) + max3(v, v, v) + mean(v, 1, 2) + mean() + min() + point_distance(0, 0, 3, v)"
+      " + point_direction(0, 0, v, 0) + point_direction(0, 0, 0, v) + point_direction(1, 1, 1, 1) + lengthdir_x(10, 90)"
+      " + lengthdir_y(v, 45) + sqrt(4) + exp(1) + ln(10) + log2(8) + log10(1000) + arcsin(0.5) + arccos(v / 5)"
+      " + arctan(v) + arctan2(v, 1) + power(2, v) + logn(2, 8); show_debug_message(s); x = abs(v) * 2;",
+      "var v; v = -1; a = sqrt(v) + ln(v + 1) + power(0, v) + logn(1, 5) + arcsin(v * 2) + exp(1000); b = abs(v);",
+      "var t; t = 'b'; a = min(t, 'a') + max(t, 'c'); b = max(1, t) + min(2, 1, t); c = abs(t);",
       "var l, g, i, s; l = ds_list_create(); ds_list_add(l, 4); ds_list_add(l, 'x'); ds_list_add(l, 2.5); g = ds_grid_create(3, 2);"
       " ds_grid_set(g, 1, 1, 'c'); ds_grid_set(g, 2, 0, 7); s = 0;"
       " for (i = 0; i < ds_list_size(l) * ds_grid_width(g); i += 1) if (i mod 3 != 1) s += ds_list_find_value(l, i mod 3);"
