@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "Tool_Commands.h"
+#include "platform/Platform_Library.h"
+#include "shell/Video_Decoder.h"
+#include "sound/Sound_Decode.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ struct LibraryPackage {
   const char* package;
 };
 
-// The libraries the runner links, and their Debian 12 packages.
+// The libraries the runner links or loads, and their Debian 12 packages.
 constexpr LibraryPackage kPackages[] = {
     {"libSDL2-2.0.so.0", "libsdl2-2.0-0"}, {"libGL.so.1", "libgl1"},
     {"libpng16.so.16", "libpng16-16"},     {"libjpeg.so.62", "libjpeg62-turbo"},
@@ -96,6 +99,17 @@ int CheckDepsCommand(const std::string& game) {
     if (arrow == std::string::npos) continue;
     const size_t first = line.find_first_not_of(" \t");
     missing.push_back(line.substr(first, arrow - first));
+  }
+  // Those the runner loads when a video or a MIDI song first plays are not
+  // in the list.
+  std::vector<const char*> onDemand = VideoLibraryNames();
+  onDemand.push_back(kMidiLibrary);
+  for (const char* library : onDemand) {
+    std::string error;
+    if (void* h = Platform::LibraryOpen(library, error))
+      Platform::LibraryClose(h);
+    else
+      missing.push_back(library);
   }
   if (missing.empty()) {
     std::printf("%s: every library it needs is on this machine\n", game.c_str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 #include "gamefile/Support_Stream.h"
 
@@ -22,12 +23,16 @@ void UndoDifferences(uint8_t* m, int64_t from, int64_t to, const std::array<uint
 
 // The swaps at [from, to), downward.
 void UndoSwaps(uint8_t* m, int64_t from, int64_t to, const std::array<uint8_t, 256>& table) {
-  for (int64_t j = to - 1; j >= from; --j) std::swap(m[j], m[std::max<int64_t>(0, j - table[size_t(j & 255)])]);
+  int64_t j = to - 1;
+  // From 255 up no swap reaches below 0.
+  for (const int64_t low = std::max<int64_t>(from, 255); j >= low; --j) std::swap(m[j], m[j - table[size_t(j & 255)]]);
+  for (; j >= from; --j) std::swap(m[j], m[std::max<int64_t>(0, j - table[size_t(j & 255)])]);
 }
 
-void Unscramble(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table) {
-  std::array<uint8_t, 256> inverse{};
-  for (int i = 0; i < 256; ++i) inverse[table[size_t(i)]] = uint8_t(i);
+// Bytes [0, len) as the one sweep leaves them. `swaps` undoes the swaps of
+// a range (UndoSwaps, or one that also follows bytes).
+template <class Swaps>
+void UnscrambleFrom(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& inverse, Swaps swaps) {
   int64_t undone = len;  // the differences are undone for bytes undone..len-1
   for (int64_t hi = len; hi > 0;) {
     const int64_t lo = std::max<int64_t>(0, hi - kUnscrambleChunk);
@@ -36,9 +41,106 @@ void Unscramble(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table) 
       UndoDifferences(m, ahead, undone, inverse);
       undone = ahead;
     }
-    UndoSwaps(m, lo, hi, table);
+    swaps(lo, hi);
     hi = lo;
   }
+}
+
+std::array<uint8_t, 256> Inverse(const std::array<uint8_t, 256>& table) {
+  std::array<uint8_t, 256> inverse{};
+  for (int i = 0; i < 256; ++i) inverse[table[size_t(i)]] = uint8_t(i);
+  return inverse;
+}
+
+// ---- the sweep on two threads ----
+//
+// Split at `mid`, the sweep above it (swaps at mid..len-1) comes before the
+// one below. The upper swaps reach below mid only into the edge, the 255
+// bytes [mid - 255, mid); the lower swaps never reach mid. So the upper half
+// runs on the bytes above mid and a copy of the edge, while the lower half
+// runs at the same time on the edge as it was, following where each edge
+// byte goes; at the end those places receive the edge bytes as the upper
+// half left them. The result is the one sweep's, byte for byte.
+
+constexpr int kEdge = 255;
+constexpr uint8_t kNoEdgeByte = 0xFF;
+
+// The lower half's record of the edge bytes: which one each position of the
+// window j - 255 .. j holds (by position & 255), and where each ended.
+struct REdgeTrail {
+  std::array<uint8_t, 256> at;
+  std::array<int64_t, kEdge> end;
+  int moving = kEdge;  // not yet at their final place
+  explicit REdgeTrail(int64_t mid) {
+    at.fill(kNoEdgeByte);
+    for (int b = 0; b < kEdge; ++b) at[size_t((mid - kEdge + b) & 255)] = uint8_t(b);
+  }
+};
+
+// UndoSwaps that follows the edge bytes while any moves. Position j is final
+// once its swap is done, and no byte on the move lies below j - 255.
+void UndoSwapsFollowing(uint8_t* m, int64_t from, int64_t to, const std::array<uint8_t, 256>& table,
+                        REdgeTrail& trail) {
+  int64_t j = to - 1;
+  for (; j >= from && trail.moving > 0; --j) {
+    const int64_t k = std::max<int64_t>(0, j - table[size_t(j & 255)]);
+    std::swap(m[j], m[k]);
+    const uint8_t moved = trail.at[size_t(j & 255)], settled = trail.at[size_t(k & 255)];
+    if (settled != kNoEdgeByte) {
+      trail.end[settled] = j;
+      --trail.moving;
+    }
+    trail.at[size_t(k & 255)] = moved;
+    trail.at[size_t(j & 255)] = kNoEdgeByte;  // now the slot of j - 256, below the edge
+  }
+  UndoSwaps(m, from, j + 1, table);
+}
+
+// The upper half, [mid, len): `before` is the stored byte at mid - 1 (the
+// lower half changes it meanwhile), `edge` the edge bytes with their
+// differences undone, swapped here in place of the array's.
+void UnscrambleUpper(uint8_t* m, int64_t mid, int64_t len, const std::array<uint8_t, 256>& table,
+                     const std::array<uint8_t, 256>& inverse, uint8_t before, uint8_t* edge) {
+  int64_t undone = len;
+  for (int64_t hi = len; hi > mid;) {
+    const int64_t lo = std::max(mid, hi - kUnscrambleChunk);
+    const int64_t ahead = std::max(mid, lo - 255);
+    if (undone > ahead) {
+      UndoDifferences(m, std::max(ahead, mid + 1), undone, inverse);
+      if (ahead == mid) m[mid] = uint8_t(inverse[m[mid]] - before - uint8_t(mid));
+      undone = ahead;
+    }
+    const int64_t plain = std::min(hi, std::max(lo, mid + kEdge));  // swaps from here up stay above mid
+    UndoSwaps(m, plain, hi, table);
+    for (int64_t j = plain - 1; j >= lo; --j) {
+      const int64_t k = j - table[size_t(j & 255)];
+      std::swap(m[j], k >= mid ? m[k] : edge[k - (mid - kEdge)]);
+    }
+    hi = lo;
+  }
+}
+
+void UnscrambleTwoThreads(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table,
+                          const std::array<uint8_t, 256>& inverse) {
+  const int64_t mid = len / 2;
+  std::array<uint8_t, 256> edge{};
+  for (int b = 0; b < kEdge; ++b) {
+    const int64_t i = mid - kEdge + b;
+    edge[size_t(b)] = uint8_t(inverse[m[i]] - m[i - 1] - uint8_t(i));
+  }
+  const uint8_t before = m[mid - 1];
+  REdgeTrail trail(mid);
+  std::thread lower([&] {
+    UnscrambleFrom(m, mid, inverse,
+                   [&](int64_t lo, int64_t hi) { UndoSwapsFollowing(m, lo, hi, table, trail); });
+  });
+  UnscrambleUpper(m, mid, len, table, inverse, before, edge.data());
+  lower.join();
+  for (int b = 0; b < kEdge; ++b) m[trail.end[size_t(b)]] = edge[size_t(b)];
+}
+
+void Unscramble(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table) {
+  UnscrambleBytes(m, len, table, kUnscrambleSplit);
 }
 
 // The counts, fillers and table before the bytes; leaves the stream at the
@@ -55,6 +157,15 @@ std::array<uint8_t, 256> ReadPrelude(CStream& s) {
 }
 
 }  // namespace
+
+void UnscrambleBytes(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table, int64_t split) {
+  const std::array<uint8_t, 256> inverse = Inverse(table);
+  if (len >= std::max<int64_t>(split, 4 * kEdge)) {
+    UnscrambleTwoThreads(m, len, table, inverse);
+    return;
+  }
+  UnscrambleFrom(m, len, inverse, [&](int64_t lo, int64_t hi) { UndoSwaps(m, lo, hi, table); });
+}
 
 std::vector<uint8_t> UnscrambleBody(CStream& s) {
   const std::array<uint8_t, 256> table = ReadPrelude(s);

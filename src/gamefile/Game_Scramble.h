@@ -16,6 +16,13 @@ std::vector<uint8_t> UnscrambleBody(CStream& s);
 struct RByteSpan;
 RByteSpan UnscrambleBodyInPlace(CStream& s);
 
+// Bodies of this many bytes and more are unscrambled on two threads.
+constexpr int64_t kUnscrambleSplit = int64_t(4) << 20;
+// The bytes of a body (after its length) unscrambled in place with its
+// table; on two threads from `split` bytes on, with the same result.
+void UnscrambleBytes(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table,
+                     int64_t split = kUnscrambleSplit);
+
 // Writes payload as a scrambled body with a table and fillers made from
 // seed.
 void ScrambleBody(CStream& s, const std::vector<uint8_t>& payload, uint32_t seed);

@@ -306,6 +306,11 @@ uint32_t CreateTextureObject(int width, int height, bool renderTarget) {
   return RenderGL::CreateTexture(width, height, renderTarget);
 }
 
+uint32_t CreateTextureObjectFrom(int width, int height, const uint8_t* bgra) {
+  if (!d.ready) return 0;
+  return RenderGL::CreateTextureFrom(width, height, bgra);
+}
+
 void FreeTextureObject(uint32_t handle) { RenderGL::FreeTexture(handle); }
 
 bool UploadTextureRect(uint32_t handle, int x, int y, int width, int height, const uint8_t* bgra,

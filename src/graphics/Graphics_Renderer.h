@@ -148,6 +148,8 @@ float DrawDepth();
 // ---- textures and targets (backend handles; 0 is none) --------------------------------------
 
 uint32_t CreateTextureObject(int width, int height, bool renderTarget);
+// A texture of exactly width × height holding the given B, G, R, A bytes.
+uint32_t CreateTextureObjectFrom(int width, int height, const uint8_t* bgra);
 void FreeTextureObject(uint32_t handle);
 // The top-left width × height pixels of a texture of the given size, back
 // as B, G, R, A bytes.

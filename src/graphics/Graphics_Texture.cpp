@@ -66,17 +66,25 @@ void Corners(double x, double y, double left, double top, double right, double b
 
 // ---- table ---------------------------------------------------------------------------
 
-int TextureCreate(int width, int height, bool renderTarget) {
-  if (width < 1 || height < 1 || !Graphics::DeviceReady()) return -1;
-  int tw = TextureSide(width), th = TextureSide(height);
-  MemoryReserve(int64_t(tw) * th * 4, "a texture");
-  uint32_t handle = Graphics::CreateTextureObject(tw, th, renderTarget);
+namespace {
+
+// A table slot for a texture just made; -1 (the texture freed) without one.
+int AddToTable(uint32_t handle, int width, int height, int tw, int th) {
   if (!handle) return -1;
   int id = 0;
   while (id < static_cast<int>(g_table.size()) && g_table[id].exists) ++id;
   if (id == static_cast<int>(g_table.size())) g_table.emplace_back();
   g_table[id] = RTexture{handle, width, height, tw, th, true};
   return id;
+}
+
+}  // namespace
+
+int TextureCreate(int width, int height, bool renderTarget) {
+  if (width < 1 || height < 1 || !Graphics::DeviceReady()) return -1;
+  int tw = TextureSide(width), th = TextureSide(height);
+  MemoryReserve(int64_t(tw) * th * 4, "a texture");
+  return AddToTable(Graphics::CreateTextureObject(tw, th, renderTarget), width, height, tw, th);
 }
 
 bool TextureUpload(int id, const uint32_t* pixels) {
@@ -103,6 +111,12 @@ bool TextureUpload(int id, const uint32_t* pixels) {
 
 int TextureCreateFromPixels(int width, int height, const uint8_t* bgra) {
   if (!bgra || width < 1 || height < 1) return -1;
+  // A picture that fills its texture becomes one in a single copy.
+  if (Graphics::DeviceReady() && TextureSide(width) == width && TextureSide(height) == height &&
+      width <= Graphics::MaxTextureSize() && height <= Graphics::MaxTextureSize()) {
+    MemoryReserve(int64_t(width) * height * 4, "a texture");
+    return AddToTable(Graphics::CreateTextureObjectFrom(width, height, bgra), width, height, width, height);
+  }
   int id = TextureCreate(width, height, false);
   if (id >= 0 && !TextureUpload(id, reinterpret_cast<const uint32_t*>(bgra))) {
     TextureFree(id);

@@ -609,6 +609,29 @@ uint32_t CreateTexture(int width, int height, bool renderTarget) {
   return handle;
 }
 
+uint32_t CreateTextureFrom(int width, int height, const uint8_t* bgra) {
+  if (!g.ready || !bgra || width < 1 || height < 1 || width > g.maxTexture || height > g.maxTexture)
+    return 0;
+  Flush();
+  Texture t;
+  t.width = width;
+  t.height = height;
+  ClearErrors();
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  // The storage is made from the pixels: no clear before and no second copy.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &t.id);
+    return 0;
+  }
+  uint32_t handle = g.nextHandle++;
+  g.textures[handle] = t;
+  return handle;
+}
+
 uint32_t NativeTexture(uint32_t handle) {
   auto it = g.textures.find(handle);
   return it == g.textures.end() ? 0 : it->second.id;

@@ -81,6 +81,9 @@ int MaxTextureSize();
 // ---- textures and render targets (handles are never 0) ----------------------------
 
 uint32_t CreateTexture(int width, int height, bool renderTarget);
+// A texture of exactly width × height made from B, G, R, A bytes (rows top
+// first, no padding); not a render target.
+uint32_t CreateTextureFrom(int width, int height, const uint8_t* bgra);
 void FreeTexture(uint32_t handle);
 // Copies B, G, R, A bytes (rows top first, `pitch` bytes per row) into the
 // rectangle of the texture.

@@ -6,7 +6,8 @@
 
 namespace Platform {
 
-// Loads the library at a path containing "/"; null with error set on failure.
+// Loads the library at a path (a bare soname is looked up where the system
+// loader looks); null with error set on failure.
 void* LibraryOpen(const std::string& path, std::string& error);
 void LibraryClose(void* library);
 // The export of that exact name, or null.

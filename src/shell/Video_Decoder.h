@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The shared libraries the decoder loads when a video first opens (sonames),
+// for the tool's check of what a machine lacks.
+const std::vector<const char*>& VideoLibraryNames();
+
 class CVideoDecoder {
  public:
   static constexpr int kAudioRate = 44100;

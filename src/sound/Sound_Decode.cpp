@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "code/Code_Memory.h"
+#include "platform/Platform_Library.h"
 
 namespace {
 
@@ -172,6 +173,39 @@ class CMp3Stream final : public CSoundStream {
 
 // ---- MIDI --------------------------------------------------------------------
 
+// FluidSynth is loaded with the first MIDI song, not with the runner: linked
+// in, it and what it brings cost every start time and about 10 MB.
+#define LUDORA_MIDI_FUNCTIONS(X)                                                                  \
+  X(delete_fluid_player) X(delete_fluid_settings) X(delete_fluid_synth) X(fluid_player_add_mem)   \
+  X(fluid_player_get_current_tick) X(fluid_player_get_status) X(fluid_player_get_total_ticks)     \
+  X(fluid_player_play) X(fluid_player_set_tempo) X(fluid_set_log_function) X(fluid_settings_setint) \
+  X(fluid_settings_setnum) X(fluid_synth_add_sfont) X(fluid_synth_get_active_voice_count)          \
+  X(fluid_synth_get_sfont_by_id) X(fluid_synth_program_reset) X(fluid_synth_remove_sfont)          \
+  X(fluid_synth_sfload) X(fluid_synth_write_s16) X(new_fluid_player) X(new_fluid_settings)          \
+  X(new_fluid_synth)
+
+struct RMidiLibrary {
+#define LUDORA_MIDI_POINTER(name) decltype(&::name) name = nullptr;
+  LUDORA_MIDI_FUNCTIONS(LUDORA_MIDI_POINTER)
+#undef LUDORA_MIDI_POINTER
+};
+RMidiLibrary Fl;
+
+// Loads the library and its functions; false when it or one of them is
+// missing (called once, by the instruments).
+bool LoadMidiLibrary() {
+  std::string error;
+  void* library = Platform::LibraryOpen(kMidiLibrary, error);
+  if (!library) return false;
+  bool all = true;
+#define LUDORA_MIDI_FIND(name)                                                        \
+  Fl.name = reinterpret_cast<decltype(Fl.name)>(Platform::LibrarySymbol(library, #name)); \
+  all = all && Fl.name;
+  LUDORA_MIDI_FUNCTIONS(LUDORA_MIDI_FIND)
+#undef LUDORA_MIDI_FIND
+  return all;
+}
+
 void QuietLog(int, const char*, void*) {}
 
 // The SoundFont takes far longer to load than a song to render: it is read
@@ -180,35 +214,36 @@ void QuietLog(int, const char*, void*) {}
 class CMidiInstruments {
  public:
   CMidiInstruments() {
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, QuietLog, nullptr);
-    settings_ = new_fluid_settings();
-    fluid_settings_setnum(settings_, "synth.sample-rate", 44100.0);
-    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-    fluid_settings_setint(settings_, "synth.reverb.active", 1);
+    if (!LoadMidiLibrary()) return;
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) Fl.fluid_set_log_function(level, QuietLog, nullptr);
+    settings_ = Fl.new_fluid_settings();
+    Fl.fluid_settings_setnum(settings_, "synth.sample-rate", 44100.0);
+    Fl.fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
+    Fl.fluid_settings_setint(settings_, "synth.reverb.active", 1);
     // FluidSynth's own default (0.2) leaves General MIDI music some 20 dB
     // below full scale, far quieter than the recorded sounds beside it.
-    fluid_settings_setnum(settings_, "synth.gain", 0.6);
-    owner_ = new_fluid_synth(settings_);
-    const int id = owner_ ? fluid_synth_sfload(owner_, kMidiSoundFont, 1) : FLUID_FAILED;
-    if (id != FLUID_FAILED) font_ = fluid_synth_get_sfont_by_id(owner_, id);
+    Fl.fluid_settings_setnum(settings_, "synth.gain", 0.6);
+    owner_ = Fl.new_fluid_synth(settings_);
+    const int id = owner_ ? Fl.fluid_synth_sfload(owner_, kMidiSoundFont, 1) : FLUID_FAILED;
+    if (id != FLUID_FAILED) font_ = Fl.fluid_synth_get_sfont_by_id(owner_, id);
   }
   ~CMidiInstruments() {
-    if (owner_) delete_fluid_synth(owner_);
-    delete_fluid_settings(settings_);
+    if (owner_) Fl.delete_fluid_synth(owner_);
+    if (settings_) Fl.delete_fluid_settings(settings_);
   }
   // A synthesizer playing the SoundFont, or null when it could not be read.
   fluid_synth_t* NewSynth() const {
     if (!font_) return nullptr;
-    fluid_synth_t* synth = new_fluid_synth(settings_);
+    fluid_synth_t* synth = Fl.new_fluid_synth(settings_);
     if (synth) {
-      fluid_synth_add_sfont(synth, font_);
-      fluid_synth_program_reset(synth);
+      Fl.fluid_synth_add_sfont(synth, font_);
+      Fl.fluid_synth_program_reset(synth);
     }
     return synth;
   }
   void DeleteSynth(fluid_synth_t* synth) const {
-    fluid_synth_remove_sfont(synth, font_);
-    delete_fluid_synth(synth);
+    Fl.fluid_synth_remove_sfont(synth, font_);
+    Fl.delete_fluid_synth(synth);
   }
 
  private:
@@ -233,17 +268,17 @@ class CMidiStream final : public CSoundStream {
       error = std::string("the MIDI instruments (") + kMidiSoundFont + ") could not be loaded";
       return false;
     }
-    player_ = new_fluid_player(synth_);
-    if (!player_ || fluid_player_add_mem(player_, data_.data(), data_.size()) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
+    player_ = Fl.new_fluid_player(synth_);
+    if (!player_ || Fl.fluid_player_add_mem(player_, data_.data(), data_.size()) != FLUID_OK ||
+        Fl.fluid_player_play(player_) != FLUID_OK) {
       error = "the MIDI data is damaged";
       return false;
     }
-    fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+    Fl.fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
     // The player reads the tracks in its first block; damaged data leaves none.
     first_.resize(kBlock * 2);
-    fluid_synth_write_s16(synth_, kBlock, first_.data(), 0, 2, first_.data(), 1, 2);
-    if (fluid_player_get_total_ticks(player_) <= 0) {
+    Fl.fluid_synth_write_s16(synth_, kBlock, first_.data(), 0, 2, first_.data(), 1, 2);
+    if (Fl.fluid_player_get_total_ticks(player_) <= 0) {
       error = "the MIDI data is damaged";
       return false;
     }
@@ -259,13 +294,13 @@ class CMidiStream final : public CSoundStream {
     // music is over when every event is played and every note has died
     // away; the reverb rings on for a moment.
     while (synth_ && tail_ > 0 && done < frames) {
-      const bool over = fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING ||
-                        (fluid_player_get_current_tick(player_) >= fluid_player_get_total_ticks(player_) &&
-                         fluid_synth_get_active_voice_count(synth_) == 0);
+      const bool over = Fl.fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING ||
+                        (Fl.fluid_player_get_current_tick(player_) >= Fl.fluid_player_get_total_ticks(player_) &&
+                         Fl.fluid_synth_get_active_voice_count(synth_) == 0);
       const int n = std::min(kBlock, frames - done);
       if (over) tail_ -= n;
       int16_t* at = out + size_t(done) * 2;
-      fluid_synth_write_s16(synth_, n, at, 0, 2, at, 1, 2);
+      Fl.fluid_synth_write_s16(synth_, n, at, 0, 2, at, 1, 2);
       done += n;
     }
     return done;
@@ -276,13 +311,13 @@ class CMidiStream final : public CSoundStream {
   }
   void SetTempo(double factor) override {
     tempo_ = factor;
-    if (player_) fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+    if (player_) Fl.fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
   }
 
  private:
   static constexpr int kBlock = 1024;
   void Stop() {
-    if (player_) delete_fluid_player(player_);
+    if (player_) Fl.delete_fluid_player(player_);
     if (synth_) Instruments().DeleteSynth(synth_);
     player_ = nullptr;
     synth_ = nullptr;

@@ -29,6 +29,9 @@ SoundFormat DetectSoundFormat(const uint8_t* data, size_t size);
 constexpr int kMaxSoundSeconds = 600;
 // Where the General MIDI instruments come from.
 constexpr const char* kMidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// The synthesizer that plays MIDI, loaded with the first song (the soname of
+// the FluidSynth 2 built against).
+constexpr const char* kMidiLibrary = "libfluidsynth.so.3";
 
 // A sound decoded piece by piece, one or two channels, 16-bit.
 class CSoundStream {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
 #include "support/Game_Fixture.h"
@@ -187,6 +191,39 @@ TEST(Scramble, RoundTripsAgainstTheScrambler) {
       EXPECT_EQ(s.ReadInteger(), 777);
     }
   }
+}
+
+// Two threads give the one sweep's bytes: sizes about the split and the
+// 256-byte period, tables whose swaps carry bytes far (every distance once,
+// in rising and falling order) and shuffled ones.
+TEST(Scramble, TwoThreadsGiveTheOneSweepsBytes) {
+  std::vector<std::array<uint8_t, 256>> tables(4);
+  for (int i = 0; i < 256; ++i) {
+    tables[0][size_t(i)] = uint8_t(i);
+    tables[1][size_t(i)] = uint8_t(255 - i);
+  }
+  std::mt19937 rng(7);
+  for (size_t t = 2; t < tables.size(); ++t) {
+    tables[t] = tables[0];
+    std::shuffle(tables[t].begin(), tables[t].end(), rng);
+  }
+  for (int64_t len : {1020, 1021, 1023, 1279, 1536, 4097, 65535, 65536 + 255, 131073, 300001}) {
+    std::vector<uint8_t> stored(static_cast<size_t>(len));
+    for (uint8_t& b : stored) b = uint8_t(rng());
+    for (size_t t = 0; t < tables.size(); ++t) {
+      std::vector<uint8_t> one = stored, two = stored;
+      UnscrambleBytes(one.data(), len, tables[t], len + 1);
+      UnscrambleBytes(two.data(), len, tables[t], 0);
+      ASSERT_EQ(one, two) << "length " << len << " table " << t;
+    }
+  }
+  // A body past the split size comes back as it was packed.
+  std::vector<uint8_t> payload(size_t(kUnscrambleSplit) + 4099);
+  for (uint8_t& b : payload) b = uint8_t(rng());
+  CStream s;
+  ScrambleBody(s, payload, 31);
+  s.Seek(0);
+  EXPECT_TRUE(UnscrambleBody(s) == payload);
 }
 
 TEST(Scramble, SingleByteIsUnchanged) {
