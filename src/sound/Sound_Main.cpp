@@ -24,7 +24,6 @@ void RSoundState::Reset() {
   frameCarry = 0;
   lastClock = 0;
   preparing = false;
-  deviceLater = false;
 }
 
 namespace {
@@ -74,7 +73,6 @@ void ReportUnreadable(int index, const std::string& reason) {
 int LoadSound(int index) {
   CSound* sound = Sounds.Get(index);
   if (!sound) return -1;
-  EnsureSoundDevice();
   int& slot = SampleSlot(index);
   if (slot >= 0) return slot;
   if (S.failed[size_t(index)] || !sound->hasData || sound->data.empty()) return -1;
@@ -182,9 +180,8 @@ void AdvanceFades(double ms) {
 
 }  // namespace
 
-namespace {
-
-void OpenDevice() {
+bool PrepareSounds() {
+  S.Reset();
   const bool headless = Platform::IsHeadless() || Platform::GetAutomation().headless;
   std::string reason;
   S.device = OpenSoundDevice(headless, reason);
@@ -192,32 +189,6 @@ void OpenDevice() {
   const std::string& capture = Platform::GetAutomation().audioCapture;
   if (S.device && S.device->IsLoopback() && !capture.empty() && !S.capture.Open(capture, S.device->Rate()))
     std::fprintf(stderr, "Cannot write the audio capture to %s.\n", capture.c_str());
-}
-
-bool GameHasSounds() {
-  for (int i = 0; i < Sounds.Count(); ++i)
-    if (Sounds.Get(i)) return true;
-  return false;
-}
-
-}  // namespace
-
-bool EnsureSoundDevice() {
-  if (S.deviceLater) {
-    S.deviceLater = false;
-    OpenDevice();
-    if (S.device) S.device->SetMasterGain(float(MillibelsToGain(S.masterMb)));
-    S.lastClock = Platform::ClockMicros();
-  }
-  return S.device != nullptr;
-}
-
-bool PrepareSounds() {
-  S.Reset();
-  if (GameHasSounds() || !Platform::GetAutomation().audioCapture.empty())
-    OpenDevice();
-  else
-    S.deviceLater = true;
   S.lastClock = Platform::ClockMicros();
   S.preparing = true;
   for (int i = 0; i < Sounds.Count(); ++i)

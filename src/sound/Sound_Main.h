@@ -49,19 +49,14 @@ struct RSoundState {
   int64_t frameCarry = 0;  // of the rate not yet rendered, in room-speed parts
   int64_t lastClock = 0;
   bool preparing = false;
-  bool deviceLater = false;  // the game began without sounds: opened when one is needed
   void Reset();
 };
 extern RSoundState SoundState;
 
 // "Preparing sounds": opens the device (a loopback one when headless) and
 // preloads the sounds that ask for it. Never fails: without a device the
-// game runs silent after one line on stderr. A game without sounds (and
-// without an audio capture) opens the device only when a sound is first
-// used, so that it spends neither the time nor the memory of one.
+// game runs silent after one line on stderr.
 bool PrepareSounds();
-// The device, opened now if it was left for later; false without one.
-bool EnsureSoundDevice();
 // Stops and releases everything and closes the device; idempotent.
 void CloseSounds();
 // The end of a step: fades move on, and a loopback device mixes the step's

@@ -4,7 +4,7 @@
 
 bool CPcmStream::Open(int rate, int channels) {
   Close();
-  if (!EnsureSoundDevice() || rate <= 0) return false;
+  if (!SoundState.device || rate <= 0) return false;
   clip_ = SoundState.device->OpenStream(rate, channels);
   if (clip_ < 0) return false;
   SoundState.device->SetGains(clip_, 1, 1);

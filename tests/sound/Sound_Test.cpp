@@ -44,13 +44,8 @@ class SoundTest : public ::testing::Test {
     s->preload = preload;
     return Sounds.Add(std::move(s), "snd" + std::to_string(Sounds.Count()));
   }
-  // A game without sounds opens its device only when it first uses one.
   void Prepare() {
     ASSERT_TRUE(PrepareSounds());
-    if (Sounds.Count() == 0) {
-      ASSERT_FALSE(SoundState.device) << "opened for a game without sounds";
-      return;
-    }
     ASSERT_TRUE(SoundState.device && SoundState.device->IsLoopback());
   }
   static std::vector<float> Render(double seconds) {
@@ -359,7 +354,6 @@ TEST_F(SoundTest, AddedReplacedAndDeletedSoundsPlayFromTheirFiles) {
   ASSERT_GE(s, 0);
   EXPECT_EQ(std::string_view(CallFn("sound_get_name", {double(s)}).str), "__newsound" + std::to_string(s));
   CallFn("sound_loop", {double(s)});
-  ASSERT_TRUE(SoundState.device && SoundState.device->IsLoopback()) << "opened by the first sound";
   EXPECT_NEAR(Level(0.2, 0), 0.5 / std::sqrt(2), 0.01);
   EXPECT_EQ(CallFn("sound_replace", {double(s), dir + "/quiet.wav", 0.0, 1.0}).real, 1);
   EXPECT_EQ(CallFn("sound_isplaying", {double(s)}).real, 0);
