@@ -10,11 +10,6 @@
 RErrorState Errors;
 
 
-void ClearCodeError() {
-  Errors.codePending = false;
-  Errors.codeText.clear();
-}
-
 std::string FormatCodeError(std::string_view s, CodeKind kind, int position,
                             std::string_view message) {
   const int len = static_cast<int>(s.size());

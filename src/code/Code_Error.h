@@ -29,7 +29,10 @@ struct RErrorState {
 extern RErrorState Errors;
 
 // Cleared at the start of each compile phase and each execution.
-void ClearCodeError();
+inline void ClearCodeError() {
+  Errors.codePending = false;
+  Errors.codeText.clear();
+}
 
 // Formats the error text for a code unit with the 1-based position of the
 // offending token (0 for internal errors).

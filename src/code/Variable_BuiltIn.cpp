@@ -12,7 +12,20 @@ RValue* Arguments = g_baseArguments;
 bool ArgumentsWritten = false;
 ArgumentStack ArgumentValues;
 
-void ArgumentStack::Grow() { chunks_.push_back(std::make_unique<Frame[]>(kFramesPerChunk)); }
+// Frames stay where they are for as long as they are in use: the stack grows
+// by chunks and keeps them.
+void ArgumentStack::NextChunk() {
+  const size_t next = begin_ ? chunk_ + 1 : 0;
+  if (next == chunks_.size()) chunks_.push_back(std::make_unique<Frame[]>(kFramesPerChunk));
+  chunk_ = next;
+  begin_ = next_ = chunks_[next].get();
+  end_ = begin_ + kFramesPerChunk;
+}
+
+void ArgumentStack::PreviousChunk() {
+  begin_ = chunks_[--chunk_].get();
+  end_ = next_ = begin_ + kFramesPerChunk;
+}
 
 void ResetArguments() {
   Arguments = g_baseArguments;

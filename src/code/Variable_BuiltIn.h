@@ -64,15 +64,15 @@ class ArgumentStack {
  public:
   static constexpr int kWidth = 16;
   RValue* Push() {
-    const size_t chunk = top_ / kFramesPerChunk;
-    if (chunk == chunks_.size()) Grow();
-    return chunks_[chunk][top_++ % kFramesPerChunk].values;
+    if (next_ == end_) NextChunk();
+    return (next_++)->values;
   }
   // Clears the first used values (all when all) and gives the frame back.
   void Pop(RValue* frame, int used, bool all) {
     const int n = all ? kWidth : used;
     for (int i = 0; i < n; ++i) frame[i].AssignReal(0);
-    --top_;
+    if (next_ == begin_) PreviousChunk();
+    --next_;
   }
 
  private:
@@ -80,9 +80,13 @@ class ArgumentStack {
   struct Frame {
     RValue values[kWidth];
   };
-  void Grow();
+  void NextChunk();
+  void PreviousChunk();
   std::vector<std::unique_ptr<Frame[]>> chunks_;
-  size_t top_ = 0;
+  size_t chunk_ = 0;  // of begin_, when there is one
+  Frame* begin_ = nullptr;
+  Frame* next_ = nullptr;
+  Frame* end_ = nullptr;
 };
 extern ArgumentStack ArgumentValues;
 
