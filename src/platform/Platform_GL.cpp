@@ -566,23 +566,32 @@ int MaxTextureSize() { return g.maxTexture; }
 
 // ---- textures and render targets -----------------------------------------------------------
 
-uint32_t CreateTexture(int width, int height, bool renderTarget) {
-  if (!g.ready || width < 1 || height < 1 || width > g.maxTexture || height > g.maxTexture)
-    return 0;
+namespace {
+
+// A texture's storage, made from pixels (BGRA, rows packed) or left
+// undefined; false, with nothing kept, when GL refuses it.
+bool MakeStorage(Texture& t, int width, int height, const uint8_t* bgra) {
+  if (!g.ready || width < 1 || height < 1 || width > g.maxTexture || height > g.maxTexture) return false;
   Flush();
-  Texture t;
   t.width = width;
   t.height = height;
-  t.renderTarget = renderTarget;
   ClearErrors();
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  if (glGetError() != GL_NO_ERROR) {
-    glDeleteTextures(1, &t.id);
-    return 0;
-  }
+  if (bgra) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+  if (glGetError() == GL_NO_ERROR) return true;
+  glDeleteTextures(1, &t.id);
+  return false;
+}
+
+}  // namespace
+
+uint32_t CreateTexture(int width, int height, bool renderTarget) {
+  Texture t;
+  t.renderTarget = renderTarget;
+  if (!MakeStorage(t, width, height, nullptr)) return 0;
   // Start transparent black (GL leaves new storage undefined), cleared
   // through a framebuffer that render targets keep.
   glGenFramebuffers(1, &t.fbo);
@@ -610,23 +619,9 @@ uint32_t CreateTexture(int width, int height, bool renderTarget) {
 }
 
 uint32_t CreateTextureFrom(int width, int height, const uint8_t* bgra) {
-  if (!g.ready || !bgra || width < 1 || height < 1 || width > g.maxTexture || height > g.maxTexture)
-    return 0;
-  Flush();
-  Texture t;
-  t.width = width;
-  t.height = height;
-  ClearErrors();
-  glGenTextures(1, &t.id);
-  glBindTexture(GL_TEXTURE_2D, t.id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   // The storage is made from the pixels: no clear before and no second copy.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-  if (glGetError() != GL_NO_ERROR) {
-    glDeleteTextures(1, &t.id);
-    return 0;
-  }
+  Texture t;
+  if (!bgra || !MakeStorage(t, width, height, bgra)) return 0;
   uint32_t handle = g.nextHandle++;
   g.textures[handle] = t;
   return handle;
