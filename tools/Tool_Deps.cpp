@@ -104,12 +104,11 @@ int CheckDepsCommand(const std::string& game) {
   // in the list.
   std::vector<const char*> onDemand = VideoLibraryNames();
   onDemand.push_back(kMidiLibrary);
+  // Those found stay open: the check ends the tool, and closing them would
+  // leave what their own start-up allocated unreachable.
   for (const char* library : onDemand) {
     std::string error;
-    if (void* h = Platform::LibraryOpen(library, error))
-      Platform::LibraryClose(h);
-    else
-      missing.push_back(library);
+    if (!Platform::LibraryOpen(library, error)) missing.push_back(library);
   }
   if (missing.empty()) {
     std::printf("%s: every library it needs is on this machine\n", game.c_str());
