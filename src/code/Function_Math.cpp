@@ -126,7 +126,7 @@ BUILTIN(Finite) {
   ReadReals(args, a);
   Checked(result, F(a, argc), Message);
 }
-template <RealFunction F, const char*>
+template <RealFunction F>
 const RValue* PureFinite(const double* a, int argc, RValue& tmp) {
   const double v = F(a, argc);
   if (!std::isfinite(v)) return nullptr;
@@ -390,7 +390,7 @@ double LengthdirXOf(const double* a, int) { return Snap(a[0] * std::cos(a[1] * s
 double LengthdirYOf(const double* a, int) { return Snap(-a[0] * std::sin(a[1] * std::numbers::pi / 180.0)); }
 
 #define REAL(name, f) {name, Real<f>, PureReal<f>}
-#define FINITE(name, f, message) {name, Finite<f, message>, PureFinite<f, message>}
+#define FINITE(name, f, message) {name, Finite<f, message>, PureFinite<f>}
 
 const BuiltinEntry kMathFunctions[] = {
     {"is_real", FnIsReal}, {"is_string", FnIsString}, {"random", FnRandom},

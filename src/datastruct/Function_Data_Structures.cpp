@@ -45,6 +45,19 @@ const RValue* Count(RValue& tmp, int64_t n) {
 }
 const RValue* Zero(RValue& tmp) { return Count(tmp, 0); }
 
+// A read whose pure form says it all: the handler runs it on the arguments
+// read as reals, and a missing structure (the one case it declines) reports.
+template <PureHandler Read>
+BUILTIN(ByPure) {
+  double a[kMaxFunctionArgs];
+  for (int i = 0; i < kMaxFunctionArgs; ++i) a[i] = ArgReal(args, i);
+  if (const RValue* v = Read(a, argc, result)) {
+    if (v != &result) result = *v;
+  } else {
+    GameError(kNoDataStructure);
+  }
+}
+
 // ---- operations shared by the kinds ----
 
 void ClearContent(CDS_Stack& s) { s.items.clear(); }
@@ -81,10 +94,6 @@ BUILTIN(Copy) {
   if (LookupPair(table, args, dst, src) && dst != src) *dst = *src;
 }
 
-template <class T, DSTable<T>& table>
-BUILTIN(Size) {
-  if (T* s = Lookup(table, args)) result.SetReal(static_cast<double>(SizeOf(*s)));
-}
 template <class T, DSTable<T>& table>
 const RValue* PureSize(const double* a, int, RValue& tmp) {
   const T* s = table.Find(a[0]);
@@ -158,16 +167,13 @@ BUILTIN(ds_list_delete) {
 BUILTIN(ds_list_find_index) {
   if (auto* l = Lookup(ListTable, args)) result.SetReal(static_cast<double>(l->FindIndex(args[1])));
 }
-BUILTIN(ds_list_find_value) {
-  if (auto* l = Lookup(ListTable, args)) result = l->FindValue(Pos(args, 1));
-}
-// The pure forms round positions without Pos's bounds: a position far
-// enough to be bounded is outside every structure either way.
+// Positions rounded without Pos's bounds: a position far enough to be
+// bounded is outside every structure either way.
 const RValue* ds_list_find_value_pure(const double* a, int, RValue& tmp) {
   const CDS_List* l = ListTable.Find(a[0]);
   if (!l) return nullptr;
-  const int64_t pos = RoundToInt64(a[1]);
-  return pos >= 0 && pos < static_cast<int64_t>(l->items.size()) ? &l->items[static_cast<size_t>(pos)] : Zero(tmp);
+  const RValue* v = l->FindValue(RoundToInt64(a[1]));
+  return v ? v : Zero(tmp);
 }
 BUILTIN(ds_list_sort) {
   if (auto* l = Lookup(ListTable, args)) l->Sort(ArgBool(args, 1));
@@ -263,12 +269,6 @@ BUILTIN(ds_grid_resize) {
   int64_t w = 0, h = 0;
   if (g && GridSize(args, 1, w, h)) g->Resize(w, h);
 }
-BUILTIN(ds_grid_width) {
-  if (auto* g = Lookup(GridTable, args)) result.SetReal(static_cast<double>(g->width));
-}
-BUILTIN(ds_grid_height) {
-  if (auto* g = Lookup(GridTable, args)) result.SetReal(static_cast<double>(g->height));
-}
 const RValue* ds_grid_width_pure(const double* a, int, RValue& tmp) {
   const CDS_Grid* g = GridTable.Find(a[0]);
   return g ? Count(tmp, g->width) : nullptr;
@@ -312,11 +312,6 @@ BUILTIN(GridGridRegion) {
                     mode);
 }
 
-BUILTIN(ds_grid_get) {
-  auto* g = Lookup(GridTable, args);
-  int64_t x = Pos(args, 1), y = Pos(args, 2);
-  if (g && g->Inside(x, y)) result = g->At(x, y);
-}
 const RValue* ds_grid_get_pure(const double* a, int, RValue& tmp) {
   const CDS_Grid* g = GridTable.Find(a[0]);
   if (!g) return nullptr;
@@ -387,7 +382,7 @@ BUILTIN(ds_grid_read) {
 #define KIND_ENTRIES(prefix, T, table)                                                     \
   {"ds_" prefix "_create", Create<T, table>}, {"ds_" prefix "_destroy", Destroy<T, table>}, \
       {"ds_" prefix "_clear", Clear<T, table>}, {"ds_" prefix "_copy", Copy<T, table>},     \
-      {"ds_" prefix "_size", Size<T, table>, PureSize<T, table>}, {"ds_" prefix "_empty", Empty<T, table>},     \
+      {"ds_" prefix "_size", ByPure<PureSize<T, table>>, PureSize<T, table>}, {"ds_" prefix "_empty", Empty<T, table>},     \
       {"ds_" prefix "_write", Write<T, table>}, {"ds_" prefix "_read", Read<T, table>}
 
 const BuiltinEntry kDataStructureFunctions[] = {
@@ -410,7 +405,7 @@ const BuiltinEntry kDataStructureFunctions[] = {
     {"ds_list_replace", ds_list_replace},
     {"ds_list_delete", ds_list_delete},
     {"ds_list_find_index", ds_list_find_index},
-    {"ds_list_find_value", ds_list_find_value, ds_list_find_value_pure},
+    {"ds_list_find_value", ByPure<ds_list_find_value_pure>, ds_list_find_value_pure},
     {"ds_list_sort", ds_list_sort},
     {"ds_list_shuffle", ds_list_shuffle},
 
@@ -439,8 +434,8 @@ const BuiltinEntry kDataStructureFunctions[] = {
     {"ds_grid_destroy", Destroy<CDS_Grid, GridTable>},
     {"ds_grid_copy", Copy<CDS_Grid, GridTable>},
     {"ds_grid_resize", ds_grid_resize},
-    {"ds_grid_width", ds_grid_width, ds_grid_width_pure},
-    {"ds_grid_height", ds_grid_height, ds_grid_height_pure},
+    {"ds_grid_width", ByPure<ds_grid_width_pure>, ds_grid_width_pure},
+    {"ds_grid_height", ByPure<ds_grid_height_pure>, ds_grid_height_pure},
     {"ds_grid_clear", ds_grid_clear},
     {"ds_grid_set", GridCell<CellMode::Set>},
     {"ds_grid_add", GridCell<CellMode::Add>},
@@ -454,7 +449,7 @@ const BuiltinEntry kDataStructureFunctions[] = {
     {"ds_grid_set_grid_region", GridGridRegion<CellMode::Set>},
     {"ds_grid_add_grid_region", GridGridRegion<CellMode::Add>},
     {"ds_grid_multiply_grid_region", GridGridRegion<CellMode::Multiply>},
-    {"ds_grid_get", ds_grid_get, ds_grid_get_pure},
+    {"ds_grid_get", ByPure<ds_grid_get_pure>, ds_grid_get_pure},
     {"ds_grid_get_sum", GridStat<Stat::Sum>},
     {"ds_grid_get_max", GridStat<Stat::Max>},
     {"ds_grid_get_min", GridStat<Stat::Min>},

@@ -305,9 +305,9 @@ int64_t CDS_List::FindIndex(const RValue& v) const {
   return -1;
 }
 
-RValue CDS_List::FindValue(int64_t pos) const {
-  if (pos < 0 || pos >= static_cast<int64_t>(items.size())) return RValue();
-  return items[static_cast<size_t>(pos)];
+const RValue* CDS_List::FindValue(int64_t pos) const {
+  if (pos < 0 || pos >= static_cast<int64_t>(items.size())) return nullptr;
+  return &items[static_cast<size_t>(pos)];
 }
 
 namespace {

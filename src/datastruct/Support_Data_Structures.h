@@ -66,7 +66,7 @@ class CDS_List {
   void Replace(int64_t pos, const RValue& v);
   void Delete(int64_t pos);
   int64_t FindIndex(const RValue& v) const;
-  RValue FindValue(int64_t pos) const;
+  const RValue* FindValue(int64_t pos) const;  // null outside
   void Sort(bool ascending);
   void Shuffle();
   std::string Write() const;
