@@ -17,6 +17,7 @@
 #include "graphics/Sprite_Class.h"
 #include "gamefile/Option_Main.h"
 #include "sound/Sound_Class.h"
+#include "support/RunProcess.h"
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"
 #include "world/Room_Class.h"
@@ -252,6 +253,7 @@ std::string ScratchDir(const std::string& name) {
                                                        std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  RemoveWhenTestEnds(dir.string());
   return dir.string();
 }
 

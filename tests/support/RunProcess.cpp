@@ -124,11 +124,36 @@ std::string RunnableGame(const std::string& dir, const std::vector<uint8_t>& dat
   return path;
 }
 
+namespace {
+// Directories a test made, removed when its process ends: packed games make
+// them tens of megabytes each, and thousands pile up over a day of runs.
+// LUDORA_KEEP_TEST_DIRS=1 keeps them for a look after a failure.
+struct MadeDirs {
+  pid_t owner = getpid();
+  std::vector<std::string> paths;
+  ~MadeDirs() {
+    if (getpid() != owner || std::getenv("LUDORA_KEEP_TEST_DIRS")) return;
+    std::error_code ignored;
+    for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+  }
+};
+MadeDirs& Made() {
+  static MadeDirs made;
+  return made;
+}
+}  // namespace
+
+void RemoveWhenTestEnds(const std::string& path) {
+  if (!path.empty()) Made().paths.push_back(path);
+}
+
 std::string MakeTempDir(const std::string& tag) {
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / ("ludora-test-" + tag + "-XXXXXX")).string();
   char* made = mkdtemp(pattern.data());
-  return made ? std::string(made) : std::string();
+  if (!made) return std::string();
+  RemoveWhenTestEnds(made);
+  return made;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -36,8 +36,11 @@ std::string BinPath(const std::string& name);
 // its end, as the pack tool lays a game out: DIR/game, executable.
 std::string RunnableGame(const std::string& dir, const std::vector<uint8_t>& data);
 
-// A fresh empty directory under the test temporary directory.
+// A fresh empty directory under the test temporary directory, removed with
+// everything in it when the test process ends.
 std::string MakeTempDir(const std::string& tag);
+// Removes PATH with everything in it when the test process ends.
+void RemoveWhenTestEnds(const std::string& path);
 // Whole file as bytes ("" when missing).
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
