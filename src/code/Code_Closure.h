@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "code/Code_Exec.h"
+#include "code/Code_Memory.h"
 #include "code/Code_Value.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Class.h"
@@ -70,6 +72,17 @@ struct XUnit {
 
 // Builds the executable form of a compiled unit's tree.
 std::shared_ptr<const XUnit> BuildClosures(const CCode& code);
+
+// A compiled unit's closures when they are to run it now, else null: the
+// tree walker is chosen, or this run could reach the nesting limit (or the
+// stack's end), which the tree walker reports at the exact node.
+inline const XUnit* ClosuresToRun(const CCode& code) {
+  const XUnit* unit = code.closures();
+  return unit && ActiveExecutor == CodeExecutor::Closures &&
+                 ExecutionDepth + unit->maxDepth <= kMaxExecutionDepth && !StackNearlyFull()
+             ? unit
+             : nullptr;
+}
 
 // Runs a unit in executable form (the checks of ExecuteCode done); true
 // unless an error occurred.

@@ -191,7 +191,7 @@ class Builder {
     XHandler userShaped = user && value->number ? xops::AssignUserShaped(op, false) : nullptr;
     switch (var->designator) {
       case kLocalDesignator: {
-        XHandler shaped = xops::AssignLocalShaped(op, xops::LeafOf(*value), value->number != nullptr);
+        XHandler shaped = xops::AssignLocalShaped(op, *value);
         x->run = shaped ? shaped : xops::AssignLocal;
         break;
       }
@@ -295,7 +295,11 @@ class Builder {
       case kNodeBlock: return Composite(n, xops::Block, depth, {});
       case kNodeCall: return Call(n, depth);
       case kNodeAssign: return Assign(n, depth);
-      case kNodeIf: return Composite(n, xops::If, depth, {true});
+      case kNodeIf: {
+        XNode* x = Composite(n, xops::If, depth, {true});
+        if (XHandler compared = xops::ComparingIf(*lastKids_[0])) x->run = compared;
+        return x;
+      }
       case kNodeWhile: return Composite(n, xops::While, depth, {true});
       case kNodeDo: return Composite(n, xops::Do, depth, {false, true});
       case kNodeFor: {

@@ -13,6 +13,7 @@
 #include "code/Code_Memory.h"
 #include "code/Code_Operator.h"
 #include "code/Instance_Class.h"
+#include "code/Script_Class.h"
 #include "code/Script_Main.h"
 #include "code/Variable_Main.h"
 #include "gamefile/Option_Main.h"
@@ -25,13 +26,58 @@ struct XRun {
   const CCode* code = nullptr;
   const XUnit* unit = nullptr;
   RVariable* slots = nullptr;             // the unit's locals; id 0 while unassigned
-  std::unique_ptr<CVariableList> extra;   // locals reached only through a computed designator
+  CVariableList* extra = nullptr;         // owned: locals reached only through a computed designator
   int base = 0;                           // ExecutionDepth when the run began
+
+  XRun() = default;
+  XRun(const XRun&) = delete;
+  XRun& operator=(const XRun&) = delete;
+  // Inline: nearly every run ends without such locals.
+  ~XRun() {
+    if (extra) DropExtra();
+  }
+  [[gnu::noinline]] void DropExtra() { delete extra; }
 };
 
 namespace {
 
 XSlotStack g_slots;
+
+// ScriptCode without a call once the script is compiled.
+inline CCode* CompiledScript(int s) {
+  const CScript* e = Scripts.Get(s);
+  return e && e->compiled ? e->compiled.get() : ScriptCode(s);
+}
+
+// RunClosures, inline in a script call.
+[[gnu::always_inline]] inline bool RunUnit(CInstance* self, CInstance* other, const CCode& code, const XUnit& unit,
+                                          RValue& result) {
+  XRun run;
+  run.self = self;
+  run.other = other;
+  run.code = &code;
+  run.unit = &unit;
+  run.base = ExecutionDepth;
+  const int count = static_cast<int>(unit.slotIds.size());
+  struct Frame {
+    RVariable* slots;
+    int count;
+    int base;
+    ~Frame() {
+      if (count) g_slots.Pop(slots, count);
+      ExecutionDepth = base;
+    }
+  } frame{count ? g_slots.Push(count) : nullptr, count, run.base};
+  run.slots = frame.slots;
+  const XNode& root = *unit.root;
+  if (code.kind() == kCodeExpression) return root.run(root, run, result) == kCompleted;
+  if (root.kind == kNodeEmptyProgram) return true;
+  if (root.kind != kNodeBlock) {
+    code.Error(0, "This is not a program.");
+    return false;
+  }
+  return root.run(root, run, result) != kFailed;
+}
 
 // A built-in's argument frame from the stack: read only by the built-in,
 // never the current arguments, so it clears what the call set and leaves
@@ -122,7 +168,7 @@ bool LocalGet(XRun& run, int id, int flat, RValue& out) {
 
 void LocalSet(XRun& run, int id, int flat, const RValue& value) {
   if (RVariable* s = SlotOf(run, id)) return SlotSet(*s, id, flat, value);
-  if (!run.extra) run.extra = std::make_unique<CVariableList>();
+  if (!run.extra) run.extra = new CVariableList;
   run.extra->Set(id, flat, value);
 }
 
@@ -473,7 +519,7 @@ int CallScript(const XNode& n, XRun& run, RValue& out) {
   out = RValue();
   CallDepth depth(run, n.depth);
   const int s = n.op - kScriptIndexBase;
-  CCode* code = ScriptCode(s);
+  CCode* code = CompiledScript(s);
   if (!code) {
     if (Errors.codePending) Errors.codeText = "In script " + ScriptName(s) + ":\r" + Errors.codeText;
     return CallFailed(n, run);
@@ -486,7 +532,7 @@ int CallScript(const XNode& n, XRun& run, RValue& out) {
   // ExecuteCode, its other checks settled here already (a script is a
   // compiled program and self and other are set).
   const XUnit* unit = ClosuresToRun(*code);
-  const bool ok = unit ? (ClearCodeError(), RunClosures(run.self, run.other, *code, *unit, out))
+  const bool ok = unit ? (ClearCodeError(), RunUnit(run.self, run.other, *code, *unit, out))
                        : ExecuteCode(run.self, run.other, *code, out);
   if (ok) return kCompleted;
   out = RValue("ERROR");
@@ -527,7 +573,7 @@ struct LocalArguments {
 // form declines; reading the arguments changes nothing, so the general call
 // may follow.
 template <class Args>
-inline const RValue* PureResult(const XNode& n, XRun& run, RValue& tmp) {
+[[gnu::always_inline]] inline const RValue* PureResult(const XNode& n, XRun& run, RValue& tmp) {
   double a[kMaxFunctionArgs];
   return Args::Read(n, run, a) ? n.builtin->pure(a, n.count, tmp) : nullptr;
 }
@@ -547,7 +593,7 @@ const RValue* FetchCallPure(const XNode& n, XRun& run, RValue& tmp) {
 }
 
 template <class Args>
-bool NumberCallPure(const XNode& n, XRun& run, double& out) {
+[[gnu::always_inline]] inline bool NumberCallPure(const XNode& n, XRun& run, double& out) {
   RValue tmp;
   const RValue* v = PureResult<Args>(n, run, tmp);
   if (!v || !v->IsReal()) return false;
@@ -987,30 +1033,47 @@ int AssignLocalCombine(const XNode& n, XRun& run, RValue&) {
   return CombineIntoLocal(n, run, value);
 }
 
+// A value whose number form is known here, so it is called directly (and
+// inlined) instead of through the node.
+template <XNumber F>
+struct KnownLeaf {
+  static bool Get(const XNode& n, XRun& run, double& out) { return F(n, run, out); }
+};
+
+// `local op= pure call`, the call's reading of its arguments inline.
 template <int Op>
-XHandler AssignLocalFor(XLeaf value, bool valueIsNumber) {
-  if (!valueIsNumber) {
+XHandler AssignLocalPure(XNumber number) {
+  if (number == NumberCallPure<LocalArguments<1>>) return AssignLocalNumber<Op, KnownLeaf<NumberCallPure<LocalArguments<1>>>>;
+  if (number == NumberCallPure<LocalArguments<2>>) return AssignLocalNumber<Op, KnownLeaf<NumberCallPure<LocalArguments<2>>>>;
+  if (number == NumberCallPure<LocalArguments<3>>) return AssignLocalNumber<Op, KnownLeaf<NumberCallPure<LocalArguments<3>>>>;
+  if (number == NumberCallPure<AnyArguments>) return AssignLocalNumber<Op, KnownLeaf<NumberCallPure<AnyArguments>>>;
+  return AssignLocalNumber<Op, AnyLeaf>;
+}
+
+template <int Op>
+XHandler AssignLocalFor(const XNode& value) {
+  if (!value.number) {
     if constexpr (Op == kTokAssign)
       return nullptr;
     else
       return AssignLocalCombine<Op>;
   }
-  switch (value) {
+  switch (LeafOf(value)) {
     case kLeafLocal: return AssignLocalNumber<Op, LocalLeaf>;
     case kLeafConstant: return AssignLocalNumber<Op, ConstantLeaf>;
     case kLeafArgument: return AssignLocalNumber<Op, ArgumentLeaf>;
-    default: return AssignLocalNumber<Op, AnyLeaf>;
+    default: return AssignLocalPure<Op>(value.number);
   }
 }
 
 }  // namespace
 
-XHandler AssignLocalShaped(int op, XLeaf value, bool valueIsNumber) {
+XHandler AssignLocalShaped(int op, const XNode& value) {
   switch (op) {
-    case kTokAssign: return AssignLocalFor<kTokAssign>(value, valueIsNumber);
-    case kOpPlus: return AssignLocalFor<kOpPlus>(value, valueIsNumber);
-    case kOpMinus: return AssignLocalFor<kOpMinus>(value, valueIsNumber);
-    case kOpMultiply: return AssignLocalFor<kOpMultiply>(value, valueIsNumber);
+    case kTokAssign: return AssignLocalFor<kTokAssign>(value);
+    case kOpPlus: return AssignLocalFor<kOpPlus>(value);
+    case kOpMinus: return AssignLocalFor<kOpMinus>(value);
+    case kOpMultiply: return AssignLocalFor<kOpMultiply>(value);
   }
   return nullptr;
 }
@@ -1151,6 +1214,51 @@ int If(const XNode& n, XRun& run, RValue& result) {
   if (truth) return Eval(*n.kids[1], run, result);
   if (n.count > 2) return Eval(*n.kids[2], run, result);
   return kCompleted;
+}
+
+namespace {
+
+// If with its test's number form known here, so the comparison is inline.
+template <XNumber Test>
+int IfTested(const XNode& n, XRun& run, RValue& result) {
+  const XNode& test = *n.kids[0];
+  double r;
+  bool truth = false;
+  if (Test(test, run, r))
+    truth = IsTrue(r);
+  else if (Condition(n, test, run, "Expression expected", truth) != kCompleted)
+    return kFailed;
+  if (truth) return Eval(*n.kids[1], run, result);
+  if (n.count > 2) return Eval(*n.kids[2], run, result);
+  return kCompleted;
+}
+
+template <int Op, class L>
+XHandler IfRight(const XNode& test) {
+  if (test.number == NumberShaped<Op, L, ConstantLeaf>) return IfTested<NumberShaped<Op, L, ConstantLeaf>>;
+  if (test.number == NumberShaped<Op, L, LocalLeaf>) return IfTested<NumberShaped<Op, L, LocalLeaf>>;
+  if (test.number == NumberShaped<Op, L, ArgumentLeaf>) return IfTested<NumberShaped<Op, L, ArgumentLeaf>>;
+  return nullptr;
+}
+
+template <int Op>
+XHandler IfCompared(const XNode& test) {
+  if (XHandler h = IfRight<Op, LocalLeaf>(test)) return h;
+  return IfRight<Op, ArgumentLeaf>(test);
+}
+
+}  // namespace
+
+XHandler ComparingIf(const XNode& test) {
+  switch (test.op) {
+    case kOpLess: return IfCompared<kOpLess>(test);
+    case kOpLessEqual: return IfCompared<kOpLessEqual>(test);
+    case kOpGreater: return IfCompared<kOpGreater>(test);
+    case kOpGreaterEqual: return IfCompared<kOpGreaterEqual>(test);
+    case kOpEqual: return IfCompared<kOpEqual>(test);
+    case kOpNotEqual: return IfCompared<kOpNotEqual>(test);
+  }
+  return nullptr;
 }
 
 int While(const XNode& n, XRun& run, RValue& result) {
@@ -1440,29 +1548,5 @@ void XSlotStack::Pop(RVariable* frame, int count) {
 
 
 bool RunClosures(CInstance* self, CInstance* other, const CCode& code, const XUnit& unit, RValue& result) {
-  XRun run;
-  run.self = self;
-  run.other = other;
-  run.code = &code;
-  run.unit = &unit;
-  run.base = ExecutionDepth;
-  const int count = static_cast<int>(unit.slotIds.size());
-  struct Frame {
-    RVariable* slots;
-    int count;
-    int base;
-    ~Frame() {
-      if (count) g_slots.Pop(slots, count);
-      ExecutionDepth = base;
-    }
-  } frame{count ? g_slots.Push(count) : nullptr, count, run.base};
-  run.slots = frame.slots;
-  const XNode& root = *unit.root;
-  if (code.kind() == kCodeExpression) return root.run(root, run, result) == kCompleted;
-  if (root.kind == kNodeEmptyProgram) return true;
-  if (root.kind != kNodeBlock) {
-    code.Error(0, "This is not a program.");
-    return false;
-  }
-  return root.run(root, run, result) != kFailed;
+  return RunUnit(self, other, code, unit, result);
 }

@@ -70,8 +70,8 @@ int NotAnExpression(const XNode& n, XRun& run, RValue& out);
 int Block(const XNode& n, XRun& run, RValue& result);
 int AssignLocal(const XNode& n, XRun& run, RValue& result);
 // AssignLocal for `=`, `+=`, `-=`, `*=` (compound: the binary operator)
-// with a value of the given shape; null when there is no specialisation.
-XHandler AssignLocalShaped(int op, XLeaf value, bool valueIsNumber);
+// with a value of this shape; null when there is no specialisation.
+XHandler AssignLocalShaped(int op, const XNode& value);
 int AssignLocalIndexed(const XNode& n, XRun& run, RValue& result);  // a[i] = ...
 // AssignUserSelf (on false) or AssignOn of a user variable for `=`, `+=`,
 // `-=`, `*=` (compound: the binary operator) of a value read as a real.
@@ -86,6 +86,9 @@ int Do(const XNode& n, XRun& run, RValue& result);
 int For(const XNode& n, XRun& run, RValue& result);
 // For with its test and step inline when they count a local; null when
 // test and step have other shapes.
+// An if whose test compares two locals, arguments or constants, with the
+// comparison inline; null for any other test.
+XHandler ComparingIf(const XNode& test);
 XHandler CountingFor(const XNode& test, const XNode& step);
 int Repeat(const XNode& n, XRun& run, RValue& result);
 int With(const XNode& n, XRun& run, RValue& result);

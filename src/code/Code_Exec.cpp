@@ -323,17 +323,6 @@ int EvalNode(RRun& run, int n, RValue& out) {
   }
 }
 
-// The closures run unless the tree walker is chosen or this run could
-// reach the nesting limit (or the stack's end): the tree walker reports
-// that at the exact node.
-const XUnit* ClosuresToRun(const CCode& code) {
-  const XUnit* unit = code.closures();
-  return unit && ActiveExecutor == CodeExecutor::Closures && g_depth + unit->maxDepth <= kMaxExecutionDepth &&
-                 !StackNearlyFull()
-             ? unit
-             : nullptr;
-}
-
 bool ExecuteCode(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   ClearCodeError();
   if (!code.compiled()) {

@@ -37,10 +37,6 @@ extern int ExecutionDepth;
 // The end of the running code after a termination signal (exit's code).
 int StopRunningCode();
 
-// A compiled unit's closures when they are to run it now (the closures
-// chosen, the nesting limit and the stack's end out of reach), else null.
-const XUnit* ClosuresToRun(const CCode& code);
-
 // Runs a compiled unit; true unless an error occurred (the pending code
 // error then holds it). An expression's value, or a program's result, goes
 // to result.

@@ -73,12 +73,10 @@ uintptr_t StackBottom() {
 
 }  // namespace
 
-bool StackNearlyFull() {
-  // Constant-initialised, so reading it needs no guard on every call.
-  thread_local uintptr_t bottom = 0;
-  if (bottom == 0) bottom = StackBottom();
-  const uintptr_t low = bottom == 1 ? 0 : bottom;
-  // The frame address, not a local's: a sanitizer may keep locals elsewhere.
-  const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return low != 0 && here < low + kStackReserve;
+__thread uintptr_t memory_detail::stackLimit = 0;
+
+uintptr_t memory_detail::FindStackLimit() {
+  const uintptr_t bottom = StackBottom();
+  stackLimit = bottom == 1 ? 1 : bottom + kStackReserve;
+  return stackLimit;
 }

@@ -41,4 +41,16 @@ inline void MemoryReserve(int64_t bytes, const char* what) {
 // left. Recursion in the game's code and in the compiler stops there with a
 // code error, whatever the frames cost (a sanitized build's are larger).
 constexpr uintptr_t kStackReserve = 512 * 1024;
-bool StackNearlyFull();
+namespace memory_detail {
+// The lowest frame address the calling thread may reach before the
+// reserve; 0 until first asked, 1 when its stack is unknown. A plain
+// thread-local (no dynamic initialisation) so the check stays inline.
+extern __thread uintptr_t stackLimit;
+uintptr_t FindStackLimit();
+}  // namespace memory_detail
+inline bool StackNearlyFull() {
+  uintptr_t limit = memory_detail::stackLimit;
+  if (limit == 0) limit = memory_detail::FindStackLimit();
+  // The frame address, not a local's: a sanitizer may keep locals elsewhere.
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < limit;
+}
