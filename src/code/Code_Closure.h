@@ -68,6 +68,8 @@ struct XUnit {
   std::vector<int32_t> slotIds;      // variable id of each local slot
   const XNode* root = nullptr;
   int32_t maxDepth = 0;              // deepest nesting the tree walker would reach
+  // How a run enters the root, settled with the unit.
+  enum Entry : uint8_t { kExpression, kBlock, kEmptyProgram, kNotAProgram } entry = kNotAProgram;
 };
 
 // Builds the executable form of a compiled unit's tree.

@@ -22,12 +22,16 @@ class Builder {
 
   void Build() {
     const RNode& root = code_.Node(code_.root());
-    if (code_.kind() == kCodeExpression)
+    if (code_.kind() == kCodeExpression) {
       unit_.root = Expr(code_.root(), 1);
-    else if (root.kind == kNodeBlock)
+      unit_.entry = XUnit::kExpression;
+    } else if (root.kind == kNodeBlock) {
       unit_.root = Stmt(code_.root(), 1);
-    else
+      unit_.entry = XUnit::kBlock;
+    } else {
       unit_.root = New(root, xops::NotAStatement, 1);
+      unit_.entry = root.kind == kNodeEmptyProgram ? XUnit::kEmptyProgram : XUnit::kNotAProgram;
+    }
     for (auto& [node, first] : fixups_) node->kids = unit_.kids.data() + first;
     for (XNode& x : unit_.nodes) x.leaf = static_cast<uint8_t>(xops::LeafOf(x));
   }

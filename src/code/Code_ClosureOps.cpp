@@ -49,6 +49,16 @@ inline CCode* CompiledScript(int s) {
   return e && e->compiled ? e->compiled.get() : ScriptCode(s);
 }
 
+// A block's statements in order, up to the first that does not complete.
+inline int RunStatements(const XNode& n, XRun& run, RValue& result) {
+  for (int k = 0; k < n.count; ++k) {
+    const XNode& s = *n.kids[k];
+    int c = s.run(s, run, result);
+    if (c != kCompleted) return c;
+  }
+  return kCompleted;
+}
+
 // RunClosures, inline in a script call.
 [[gnu::always_inline]] inline bool RunUnit(CInstance* self, CInstance* other, const CCode& code, const XUnit& unit,
                                           RValue& result) {
@@ -59,24 +69,22 @@ inline CCode* CompiledScript(int s) {
   run.unit = &unit;
   run.base = ExecutionDepth;
   const int count = static_cast<int>(unit.slotIds.size());
-  struct Frame {
-    RVariable* slots;
-    int count;
-    int base;
-    ~Frame() {
-      if (count) g_slots.Pop(slots, count);
-      ExecutionDepth = base;
-    }
-  } frame{count ? g_slots.Push(count) : nullptr, count, run.base};
-  run.slots = frame.slots;
+  if (count) run.slots = g_slots.Push(count);
   const XNode& root = *unit.root;
-  if (code.kind() == kCodeExpression) return root.run(root, run, result) == kCompleted;
-  if (root.kind == kNodeEmptyProgram) return true;
-  if (root.kind != kNodeBlock) {
-    code.Error(0, "This is not a program.");
-    return false;
+  bool ok;
+  switch (unit.entry) {
+    case XUnit::kBlock:
+      ok = (root.run == xops::Block ? RunStatements(root, run, result) : root.run(root, run, result)) != kFailed;
+      break;
+    case XUnit::kExpression: ok = root.run(root, run, result) == kCompleted; break;
+    case XUnit::kEmptyProgram: ok = true; break;
+    default:
+      code.Error(0, "This is not a program.");
+      ok = false;
   }
-  return root.run(root, run, result) != kFailed;
+  if (count) g_slots.Pop(run.slots, count);
+  ExecutionDepth = run.base;
+  return ok;
 }
 
 // A built-in's argument frame from the stack: read only by the built-in,
@@ -930,14 +938,7 @@ int CombineIntoLocal(const XNode& n, XRun& run, RValue& value) {
 
 namespace xops {
 
-int Block(const XNode& n, XRun& run, RValue& result) {
-  for (int k = 0; k < n.count; ++k) {
-    const XNode& s = *n.kids[k];
-    int c = s.run(s, run, result);
-    if (c != kCompleted) return c;
-  }
-  return kCompleted;
-}
+int Block(const XNode& n, XRun& run, RValue& result) { return RunStatements(n, run, result); }
 
 int AssignGeneral(const XNode& n, XRun& run, RValue&) {
   const XNode& var = *n.kids[0];
