@@ -68,6 +68,7 @@ std::map<std::string, std::string> Said(const std::string& out) {
 ProcessResult PlaySecure(const std::string& game, const std::string& data) {
   setenv("LUDORA_DATA_HOME", data.c_str(), 1);
   EXPECT_TRUE(RegistryWriteReal(kRegCurrentUser, "\\Software\\Ludora\\Version 8\\Preferences", "Warning", 1));
+  RegistryClose();  // the next test's store lives elsewhere
   unsetenv("LUDORA_DATA_HOME");
   return RunProcess({game + "/game"},
                     {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=10", "LUDORA_DATA_HOME=" + data}, game,
@@ -101,6 +102,7 @@ TEST(Secure, EveryWriterLauncherLibraryAndExportIsRefused) {
   EXPECT_EQ(ReadFile(outside + "/keep.txt"), "keep");
   setenv("LUDORA_DATA_HOME", data.c_str(), 1);
   EXPECT_FALSE(RegistryKeyExists(kRegCurrentUser, "\\Software\\Other"));
+  RegistryClose();
   unsetenv("LUDORA_DATA_HOME");
   fs::remove_all(root);
 }
