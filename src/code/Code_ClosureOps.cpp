@@ -1243,24 +1243,30 @@ XHandler IfRight(const XNode& test) {
 }
 
 template <int Op>
-XHandler IfCompared(const XNode& test) {
-  if (XHandler h = IfRight<Op, LocalLeaf>(test)) return h;
-  return IfRight<Op, ArgumentLeaf>(test);
+struct IfCompared {
+  static XHandler Pick(const XNode& test) {
+    if (XHandler h = IfRight<Op, LocalLeaf>(test)) return h;
+    return IfRight<Op, ArgumentLeaf>(test);
+  }
+};
+
+// F<Op>::Pick(test) for the comparison operator of a test; null for others.
+template <template <int> class F>
+XHandler ForComparison(const XNode& test) {
+  switch (test.op) {
+    case kOpLess: return F<kOpLess>::Pick(test);
+    case kOpLessEqual: return F<kOpLessEqual>::Pick(test);
+    case kOpGreater: return F<kOpGreater>::Pick(test);
+    case kOpGreaterEqual: return F<kOpGreaterEqual>::Pick(test);
+    case kOpEqual: return F<kOpEqual>::Pick(test);
+    case kOpNotEqual: return F<kOpNotEqual>::Pick(test);
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-XHandler ComparingIf(const XNode& test) {
-  switch (test.op) {
-    case kOpLess: return IfCompared<kOpLess>(test);
-    case kOpLessEqual: return IfCompared<kOpLessEqual>(test);
-    case kOpGreater: return IfCompared<kOpGreater>(test);
-    case kOpGreaterEqual: return IfCompared<kOpGreaterEqual>(test);
-    case kOpEqual: return IfCompared<kOpEqual>(test);
-    case kOpNotEqual: return IfCompared<kOpNotEqual>(test);
-  }
-  return nullptr;
-}
+XHandler ComparingIf(const XNode& test) { return ForComparison<IfCompared>(test); }
 
 int While(const XNode& n, XRun& run, RValue& result) {
   const XNode& test = *n.kids[0];
@@ -1313,7 +1319,7 @@ int For(const XNode& n, XRun& run, RValue& result) {
 namespace {
 
 // A for loop counting a local: `for (...; local < limit; local += constant)`
-// (any comparison but equality) with the test and the step done inline
+// (any comparison) with the test and the step done inline
 // while the local holds a real; otherwise they run as For runs them.
 template <int Cmp, class R>
 int CountingForOp(const XNode& n, XRun& run, RValue& result) {
@@ -1347,25 +1353,20 @@ int CountingForOp(const XNode& n, XRun& run, RValue& result) {
 }
 
 template <int Cmp>
-XHandler CountingForWith(const XNode& test) {
-  if (test.number == NumberShaped<Cmp, LocalLeaf, ConstantLeaf>) return CountingForOp<Cmp, ConstantLeaf>;
-  if (test.number == NumberShaped<Cmp, LocalLeaf, LocalLeaf>) return CountingForOp<Cmp, LocalLeaf>;
-  if (test.number == NumberShaped<Cmp, LocalLeaf, ArgumentLeaf>) return CountingForOp<Cmp, ArgumentLeaf>;
-  return nullptr;
-}
+struct CountingForWith {
+  static XHandler Pick(const XNode& test) {
+    if (test.number == NumberShaped<Cmp, LocalLeaf, ConstantLeaf>) return CountingForOp<Cmp, ConstantLeaf>;
+    if (test.number == NumberShaped<Cmp, LocalLeaf, LocalLeaf>) return CountingForOp<Cmp, LocalLeaf>;
+    if (test.number == NumberShaped<Cmp, LocalLeaf, ArgumentLeaf>) return CountingForOp<Cmp, ArgumentLeaf>;
+    return nullptr;
+  }
+};
 
 }  // namespace
 
 XHandler CountingFor(const XNode& test, const XNode& step) {
   if (step.run != AssignLocalNumber<kOpPlus, ConstantLeaf>) return nullptr;
-  switch (test.op) {
-    case kOpLess: return CountingForWith<kOpLess>(test);
-    case kOpLessEqual: return CountingForWith<kOpLessEqual>(test);
-    case kOpGreater: return CountingForWith<kOpGreater>(test);
-    case kOpGreaterEqual: return CountingForWith<kOpGreaterEqual>(test);
-    case kOpNotEqual: return CountingForWith<kOpNotEqual>(test);
-  }
-  return nullptr;
+  return ForComparison<CountingForWith>(test);
 }
 
 int Repeat(const XNode& n, XRun& run, RValue& result) {
