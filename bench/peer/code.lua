@@ -1,6 +1,8 @@
 -- The code cases of bench/code, the same algorithms in Lua.
 -- Usage: lua5.4 code.lua CASE SIZE; prints "CASE MILLISECONDS CHECKSUM"
--- (processor time, which is wall time for a busy single thread).
+-- (wall time, as the runner times itself: wallclock.lua).
+
+local clock = dofile((arg[0]:match("(.*/)") or "./") .. "wallclock.lua")
 
 local function fib(n)
   if n < 2 then return n end
@@ -116,6 +118,6 @@ if not run or not size then
   io.stderr:write("usage: lua5.4 code.lua CASE SIZE (CASE: fib loop strings arrays map sort instvars strbuild dswalk)\n")
   os.exit(2)
 end
-local t0 = os.clock()
+local t0 = clock.now()
 local sum = run(size)
-print(string.format("%s %.0f %d", name, (os.clock() - t0) * 1000, sum))
+print(string.format("%s %.0f %d", name, clock.since(t0), sum))

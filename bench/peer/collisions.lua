@@ -6,7 +6,9 @@
 -- the runner's grid picks) and handles the pairs in the same order, so both
 -- count the same meetings and bounces.
 -- Usage: lua5.4 collisions.lua [N] [STEPS]; prints
--- "collisions STEPS_PER_SECOND MEETINGS BOUNCES" (processor time).
+-- "collisions STEPS_PER_SECOND MEETINGS BOUNCES" (wall time, as the runner times itself: wallclock.lua).
+
+local clock = dofile((arg[0]:match("(.*/)") or "./") .. "wallclock.lua")
 
 local count = tonumber(arg[1]) or 2000
 local steps = tonumber(arg[2]) or 300
@@ -170,7 +172,7 @@ local function step()
   wallPairs()
 end
 
-local t0 = os.clock()
+local t0 = clock.now()
 for _ = 1, steps do step() end
-local seconds = math.max(os.clock() - t0, 0.001)
+local seconds = clock.since(t0) / 1000
 print(string.format("collisions %.2f %d %d", steps / seconds, meetings, bounces))

@@ -2,7 +2,9 @@
 -- breadth-first search (left, right, up, down) over an array of cells, the
 -- same walk back from the goal, counting the points of the path.
 -- Usage: lua5.4 grid.lua SIZE RUNS; prints "grid MS_PER_PATH CHECKSUM"
--- (processor time).
+-- (wall time, as the runner times itself: wallclock.lua).
+
+local clock = dofile((arg[0]:match("(.*/)") or "./") .. "wallclock.lua")
 
 local size, runs = tonumber(arg[1]), tonumber(arg[2])
 local cells = {}
@@ -56,6 +58,6 @@ local function path(sh, sv, gh, gv)
   return points
 end
 
-local t0, points = os.clock(), 0
+local t0, points = clock.now(), 0
 for _ = 1, runs do points = path(0, 0, size - 1, size - 1) end
-print(string.format("grid %.2f %d", (os.clock() - t0) * 1000 / runs, points))
+print(string.format("grid %.2f %d", clock.since(t0) / runs, points))

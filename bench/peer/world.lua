@@ -2,7 +2,9 @@
 -- object a table of event functions, and a step calls every instance's step
 -- event, then moves every instance by its speed, then removes the destroyed.
 -- Usage: lua5.4 world.lua CASE COUNT STEPS; prints
--- "CASE STEPS_PER_SECOND CHECKSUM" (processor time).
+-- "CASE STEPS_PER_SECOND CHECKSUM" (wall time, as the runner times itself: wallclock.lua).
+
+local clock = dofile((arg[0]:match("(.*/)") or "./") .. "wallclock.lua")
 
 local WARM = 10
 local instances, made = {}, 0
@@ -93,7 +95,7 @@ local begin, checksum = cases[name](count)
 local t0
 for done = 1, WARM + steps do
   step(begin)
-  if done == WARM then t0 = os.clock() end
+  if done == WARM then t0 = clock.now() end
 end
-local seconds = math.max(os.clock() - t0, 0.001)
+local seconds = clock.since(t0) / 1000
 print(string.format("%s %.2f %d", name, steps / seconds, checksum()))
