@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,25 @@ RByteSpan CStream::ReadMutableSpan(int64_t count) {
   out.keep = span_.keep;
   out.release = span_.release;
   pos_ += count;
+  return out;
+}
+
+RByteSpan CStream::ReadLastingSpan(int64_t count) {
+  if (!span_.data || !span_.lasting) return {};
+  Need(count);
+  // What was read before goes back as usual; the span's pages never do.
+  ReleaseBefore(pos_);
+  RByteSpan out;
+  out.data = span_.data + pos_;
+  out.size = count;
+  out.keep = span_.keep;
+  out.release = span_.release;
+  out.lasting = true;
+  pos_ += count;
+  constexpr int64_t kPage = 4096;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(span_.data);
+  const uintptr_t past = (start + uintptr_t(pos_) + kPage - 1) & ~uintptr_t(kPage - 1);
+  released_ = std::max<int64_t>(released_, int64_t(past - start));
   return out;
 }
 
@@ -325,10 +345,10 @@ libdeflate_decompressor* Decompressor() {
 
 std::shared_ptr<void> Owned(void* memory) { return std::shared_ptr<void>(memory, [](void* p) { std::free(p); }); }
 
-// Whole pages inside an inflated block that its reader has copied out (a
-// picture's pixels) go back at once: the block and the copies made from it
-// then never take twice the memory. The pages stay mapped (they would read
-// as zeros) until the block is freed.
+// Whole pages inside an inflated block that are never read again (a
+// picture's pixels once its texture holds them) go back at once: the block
+// and the textures made from it then never take twice the memory. The pages
+// stay mapped (they would read as zeros) until the block is freed.
 void ReleasePages(uint8_t* from, int64_t count) { madvise(from, size_t(count), MADV_DONTNEED); }
 
 }  // namespace
@@ -354,13 +374,13 @@ RByteSpan InflateSpan(const uint8_t* bytes, int64_t count) {
     }
     // Large blocks are their own mappings: shrinking them moves nothing.
     if (void* fitted = std::realloc(out, std::max<size_t>(produced, 1))) out = static_cast<uint8_t*>(fitted);
-    return RByteSpan{out, int64_t(produced), Owned(out), ReleasePages};
+    return RByteSpan{out, int64_t(produced), Owned(out), ReleasePages, true};
   }
   std::free(out);
   if (r != LIBDEFLATE_INSUFFICIENT_SPACE) throw StreamError("damaged compressed block");
   std::vector<uint8_t> streamed = InflateStreaming(bytes, count);
   auto keep = std::make_shared<std::vector<uint8_t>>(std::move(streamed));
-  return RByteSpan{keep->data(), int64_t(keep->size()), keep, ReleasePages};
+  return RByteSpan{keep->data(), int64_t(keep->size()), keep, ReleasePages, true};
 }
 
 std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count) {
@@ -384,6 +404,32 @@ RByteSpan MapFile(const std::string& path) {
   span.keep = std::shared_ptr<void>(at, [size](void* p) { munmap(p, size); });
   span.release = [](uint8_t* from, int64_t n) { madvise(from, size_t(n), MADV_DONTNEED); };
   return span;
+}
+
+RByteSpan AnonymousBytes(int64_t count) {
+  if (count <= 0) return {};
+  const size_t size = size_t(count);
+  void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return {};
+  madvise(at, size, MADV_HUGEPAGE);  // a hint: refused, the pages are small
+  RByteSpan span;
+  span.data = static_cast<uint8_t*>(at);
+  span.size = int64_t(size);
+  span.keep = std::shared_ptr<void>(at, [size](void* p) { munmap(p, size); });
+  span.release = [](uint8_t* from, int64_t n) { madvise(from, size_t(n), MADV_DONTNEED); };
+  return span;
+}
+
+bool ReadFileAt(int fd, uint8_t* out, int64_t count, int64_t offset) {
+  while (count > 0) {
+    const ssize_t n = pread(fd, out, size_t(std::min<int64_t>(count, int64_t(1) << 30)), off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    offset += n;
+    count -= n;
+  }
+  return true;
 }
 
 std::vector<uint8_t> DeflateBytes(const std::vector<uint8_t>& bytes, CompressionLevel level) {
