@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 int64_t StreamInflateLimit = int64_t(256) << 20;
@@ -351,7 +352,100 @@ std::shared_ptr<void> Owned(void* memory) { return std::shared_ptr<void>(memory,
 // stay mapped (they would read as zeros) until the block is freed.
 void ReleasePages(uint8_t* from, int64_t count) { madvise(from, size_t(count), MADV_DONTNEED); }
 
+// Buffers of kReusedBlockBytes kept between the blocks of one load.
+class CInflateBuffers {
+ public:
+  void SetOn(bool on) {
+    std::vector<uint8_t*> drop;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      on_ = on;
+      if (!on) drop.swap(free_);
+    }
+    for (uint8_t* b : drop) munmap(b, kReusedBlockBytes);
+  }
+  bool On() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return on_;
+  }
+  // A kept buffer, or a fresh one (huge pages where given); null when the
+  // memory cannot be had.
+  uint8_t* Take() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!free_.empty()) {
+        uint8_t* b = free_.back();
+        free_.pop_back();
+        return b;
+      }
+    }
+    void* at = mmap(nullptr, kReusedBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) return nullptr;
+    madvise(at, kReusedBlockBytes, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(at);
+  }
+  // Kept for the next block while the load lasts (a few: two threads read
+  // at most a block or two ahead of the textures); else unmapped.
+  void Give(uint8_t* b) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (on_ && free_.size() < kKept) {
+        free_.push_back(b);
+        return;
+      }
+    }
+    munmap(b, kReusedBlockBytes);
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+  std::mutex mutex_;
+  bool on_ = false;
+  std::vector<uint8_t*> free_;
+};
+
+CInflateBuffers& InflateBuffers() {
+  static CInflateBuffers buffers;
+  return buffers;
+}
+
+// Inflates into `out` (room for `room` bytes): the size produced, or -1 when
+// the room is too small. StreamError when damaged or past the budget.
+int64_t InflateInto(const uint8_t* bytes, int64_t count, uint8_t* out, int64_t room) {
+  size_t produced = 0;
+  const libdeflate_result r =
+      bytes ? libdeflate_zlib_decompress(Decompressor(), bytes, size_t(count), out, size_t(room), &produced)
+            : LIBDEFLATE_BAD_DATA;
+  if (r == LIBDEFLATE_INSUFFICIENT_SPACE) return -1;
+  if (r != LIBDEFLATE_SUCCESS) throw StreamError("damaged compressed block");
+  TakeBudget(int64_t(produced));
+  return int64_t(produced);
+}
+
+// A block into a reused buffer: nothing when it does not fit there.
+std::optional<RByteSpan> InflateReused(const uint8_t* bytes, int64_t count) {
+  CInflateBuffers& buffers = InflateBuffers();
+  uint8_t* out = buffers.Take();
+  if (!out) return std::nullopt;
+  int64_t produced;
+  try {
+    produced = InflateInto(bytes, count, out, std::min(StreamInflateLimit, kReusedBlockBytes));
+  } catch (...) {
+    buffers.Give(out);
+    throw;
+  }
+  if (produced < 0) {
+    buffers.Give(out);
+    return std::nullopt;
+  }
+  // The pages stay for the next block: none is given back as read.
+  std::shared_ptr<void> keep(out, [](void* p) { InflateBuffers().Give(static_cast<uint8_t*>(p)); });
+  return RByteSpan{out, produced, std::move(keep), nullptr, true};
+}
+
 }  // namespace
+
+void ReuseInflateBuffers(bool on) { InflateBuffers().SetOn(on); }
 
 RByteSpan InflateSpan(const uint8_t* bytes, int64_t count) {
   // Whole-buffer inflation is about twice as fast as streaming, but needs
@@ -359,25 +453,23 @@ RByteSpan InflateSpan(const uint8_t* bytes, int64_t count) {
   // memory. A block that inflates past it takes the streaming way, which
   // also gives the size limit's and the budget's errors.
   const int64_t guess = std::min<int64_t>(StreamInflateLimit, count * 8 + 4096);
+  if (guess <= kReusedBlockBytes && bytes && InflateBuffers().On())
+    if (std::optional<RByteSpan> reused = InflateReused(bytes, count)) return std::move(*reused);
   uint8_t* out = static_cast<uint8_t*>(std::malloc(size_t(std::max<int64_t>(guess, 1))));
   if (!out) throw std::bad_alloc();
-  size_t produced = 0;
-  const libdeflate_result r =
-      bytes ? libdeflate_zlib_decompress(Decompressor(), bytes, size_t(count), out, size_t(guess), &produced)
-            : LIBDEFLATE_BAD_DATA;
-  if (r == LIBDEFLATE_SUCCESS) {
-    try {
-      TakeBudget(int64_t(produced));
-    } catch (...) {
-      std::free(out);
-      throw;
-    }
+  int64_t produced;
+  try {
+    produced = InflateInto(bytes, count, out, guess);
+  } catch (...) {
+    std::free(out);
+    throw;
+  }
+  if (produced >= 0) {
     // Large blocks are their own mappings: shrinking them moves nothing.
-    if (void* fitted = std::realloc(out, std::max<size_t>(produced, 1))) out = static_cast<uint8_t*>(fitted);
-    return RByteSpan{out, int64_t(produced), Owned(out), ReleasePages, true};
+    if (void* fitted = std::realloc(out, std::max<size_t>(size_t(produced), 1))) out = static_cast<uint8_t*>(fitted);
+    return RByteSpan{out, produced, Owned(out), ReleasePages, true};
   }
   std::free(out);
-  if (r != LIBDEFLATE_INSUFFICIENT_SPACE) throw StreamError("damaged compressed block");
   std::vector<uint8_t> streamed = InflateStreaming(bytes, count);
   auto keep = std::make_shared<std::vector<uint8_t>>(std::move(streamed));
   return RByteSpan{keep->data(), int64_t(keep->size()), keep, ReleasePages, true};

@@ -138,6 +138,14 @@ void CompressStream(const CStream& source, CStream& target,
                     CompressionLevel level = CompressionLevel::Default);
 std::vector<uint8_t> DeflateBytes(const std::vector<uint8_t>& bytes,
                                   CompressionLevel level = CompressionLevel::Default);
+// While on (one game's load), blocks that inflate to at most
+// kReusedBlockBytes go into buffers that are used again by the next blocks
+// once nothing reads them: their pages are faulted in once per load, not
+// once per block, and are not given back as read. Off gives the kept
+// buffers back.
+constexpr int64_t kReusedBlockBytes = int64_t(16) << 20;
+void ReuseInflateBuffers(bool on);
+
 // Inflates one zlib stream; StreamError when damaged, truncated or larger
 // than StreamInflateLimit. Safe on two threads at once.
 std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count);

@@ -147,8 +147,14 @@ bool LoadFrom(const std::string& path, const std::string& titlePath, bool early 
 template <class Load>
 bool Guarded(Load load) {
   struct Budget {
-    Budget() { StreamInflateBudget = LoadInflateTotal; }
-    ~Budget() { StreamInflateBudget = -1; }
+    Budget() {
+      StreamInflateBudget = LoadInflateTotal;
+      ReuseInflateBuffers(true);
+    }
+    ~Budget() {
+      StreamInflateBudget = -1;
+      ReuseInflateBuffers(false);
+    }
   } budget;
   try {
     return load();

@@ -131,6 +131,37 @@ TEST(Stream, MappedFileGivesBackWhatWasRead) {
   EXPECT_EQ(MapFile(ScratchDir("stream") + "/missing").data, nullptr);
 }
 
+// During a load a block's buffer serves the next block once nothing reads
+// it, never while a view into it lives; after the load buffers are not kept.
+TEST(Stream, InflatedBlocksReuseTheirBuffersDuringALoad) {
+  auto block = [](uint8_t fill) { return DeflateBytes(std::vector<uint8_t>(100000, fill)); };
+  const std::vector<uint8_t> a = block(1), b = block(2), c = block(3);
+  auto holds = [](const RByteSpan& s, uint8_t fill) {
+    return s.size == 100000 && std::all_of(s.data, s.data + s.size, [fill](uint8_t v) { return v == fill; });
+  };
+  ReuseInflateBuffers(true);
+  RByteSpan first = InflateSpan(a.data(), int64_t(a.size()));
+  const uint8_t* firstAt = first.data;
+  RByteSpan second = InflateSpan(b.data(), int64_t(b.size()));
+  EXPECT_NE(second.data, firstAt);
+  EXPECT_TRUE(holds(first, 1));
+  EXPECT_TRUE(holds(second, 2));
+  first = {};
+  RByteSpan third = InflateSpan(c.data(), int64_t(c.size()));
+  EXPECT_EQ(third.data, firstAt);
+  EXPECT_TRUE(holds(third, 3));
+  EXPECT_TRUE(holds(second, 2));
+  // A damaged block gives its buffer back and fails as ever.
+  std::vector<uint8_t> damaged = c;
+  damaged[damaged.size() / 2] ^= 0xFF;
+  EXPECT_THROW(InflateSpan(damaged.data(), int64_t(damaged.size())), StreamError);
+  ReuseInflateBuffers(false);
+  third = {};
+  second = {};
+  RByteSpan after = InflateSpan(a.data(), int64_t(a.size()));
+  EXPECT_TRUE(holds(after, 1));
+}
+
 TEST(Stream, DamagedCompressedBlocksFail) {
   std::vector<uint8_t> packed = DeflateBytes(std::vector<uint8_t>(5000, 7));
   // Truncated: the inflater runs out of input before the stream end.
