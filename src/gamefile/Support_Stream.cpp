@@ -404,9 +404,10 @@ class CInflateBuffers {
   std::vector<uint8_t*> free_;
 };
 
+// Never destroyed: records that outlive main's end may still give buffers back.
 CInflateBuffers& InflateBuffers() {
-  static CInflateBuffers buffers;
-  return buffers;
+  static CInflateBuffers* buffers = new CInflateBuffers;
+  return *buffers;
 }
 
 // Inflates into `out` (room for `room` bytes): the size produced, or -1 when
