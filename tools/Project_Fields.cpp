@@ -26,10 +26,10 @@ void JsonFieldWriter::Bits(const char* key, int32_t w, int32_t h, const CMaskBit
   (*cur_)[key] = rel;
 }
 
-json JsonFieldWriter::BitmapJson(int32_t w, int32_t h, const std::vector<uint8_t>& pixels, const FileName& f) {
+json JsonFieldWriter::BitmapJson(int32_t w, int32_t h, const CPixelBytes& pixels, const FileName& f) {
   if (w <= 0 || h <= 0) return json{{"width", w}, {"height", h}};
   // Stored B, G, R, A; PNG wants R, G, B, A.
-  RImage img{w, h, 4, pixels};
+  RImage img{w, h, 4, std::vector<uint8_t>(pixels.begin(), pixels.end())};
   for (size_t i = 0; i + 3 < img.pixels.size(); i += 4) std::swap(img.pixels[i], img.pixels[i + 2]);
   std::string rel = w_.Name(FolderOf(f, name_), FileStem(f), f.ext);
   WritePng(w_.Path(rel), img);

@@ -9,6 +9,7 @@
 
 #include "Project_Core.h"
 #include "Tool_Progress.h"
+#include "gamefile/Pixel_Bytes.h"
 #include "gamefile/Record_Fields.h"
 
 // The file name a FileName gives for the resource `resource`.
@@ -190,8 +191,8 @@ class JsonFieldReader {
   // A PNG file name, or {width, height} for a picture without pixels.
   template <class R>
   void Bitmap(const char* key, R& b, const FileName&) {
-    if (!key) return ReadBitmap(*cur_, at_, b.width, b.height, b.pixels);
-    if (const json* j = r_.Field(*cur_, key, at_)) ReadBitmap(*j, Join(key), b.width, b.height, b.pixels);
+    if (!key) return ReadBitmap(*cur_, at_, b.width, b.height, b.pixels.Own());
+    if (const json* j = r_.Field(*cur_, key, at_)) ReadBitmap(*j, Join(key), b.width, b.height, b.pixels.Own());
   }
   // "codeFile": the file's text; any other key: inline text, when the
   // record holds nothing else (but appliesTo).
@@ -441,7 +442,7 @@ class JsonFieldWriter {
     tuple_ = savedTuple;
     return e;
   }
-  json BitmapJson(int32_t w, int32_t h, const std::vector<uint8_t>& pixels, const FileName& f);
+  json BitmapJson(int32_t w, int32_t h, const CPixelBytes& pixels, const FileName& f);
 
   ProjectWriter& w_;
   json* cur_;

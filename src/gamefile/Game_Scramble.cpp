@@ -1,6 +1,7 @@
 #include "gamefile/Game_Scramble.h"
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -15,6 +16,24 @@ namespace {
 // no swap has reached yet. Both run chunk by chunk, so the bytes a chunk's
 // swaps touch are still in the cache from its differences.
 constexpr int64_t kUnscrambleChunk = int64_t(1) << 16;
+
+// A body read from its file comes in just ahead of the sweep, a piece at a
+// time, so the sweep finds its bytes still in the cache. Bytes [low, ...)
+// of the range from `floor` up are in.
+constexpr int64_t kFillPiece = int64_t(1) << 18;
+struct RFiller {
+  const FillFn* fill = nullptr;
+  int64_t floor = 0;
+  int64_t low = 0;
+  // Brings the bytes from `to` (at least floor) up in.
+  void Down(int64_t to) {
+    to = std::max(to, floor);
+    if (!fill || !*fill || to >= low) return;
+    const int64_t from = std::max(floor, std::min(to, low - kFillPiece));
+    (*fill)(from, low);
+    low = from;
+  }
+};
 
 // Bytes [from, to) downward, each from the stored byte before it (from >= 1).
 void UndoDifferences(uint8_t* m, int64_t from, int64_t to, const std::array<uint8_t, 256>& inverse) {
@@ -32,11 +51,13 @@ void UndoSwaps(uint8_t* m, int64_t from, int64_t to, const std::array<uint8_t, 2
 // Bytes [0, len) as the one sweep leaves them. `swaps` undoes the swaps of
 // a range (UndoSwaps, or one that also follows bytes).
 template <class Swaps>
-void UnscrambleFrom(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& inverse, Swaps swaps) {
+void UnscrambleFrom(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& inverse, Swaps swaps,
+                    RFiller& filler) {
   int64_t undone = len;  // the differences are undone for bytes undone..len-1
   for (int64_t hi = len; hi > 0;) {
     const int64_t lo = std::max<int64_t>(0, hi - kUnscrambleChunk);
     const int64_t ahead = std::max<int64_t>(1, lo - 255);
+    filler.Down(ahead - 1);
     if (undone > ahead) {
       UndoDifferences(m, ahead, undone, inverse);
       undone = ahead;
@@ -100,11 +121,12 @@ void UndoSwapsFollowing(uint8_t* m, int64_t from, int64_t to, const std::array<u
 // lower half changes it meanwhile), `edge` the edge bytes with their
 // differences undone, swapped here in place of the array's.
 void UnscrambleUpper(uint8_t* m, int64_t mid, int64_t len, const std::array<uint8_t, 256>& table,
-                     const std::array<uint8_t, 256>& inverse, uint8_t before, uint8_t* edge) {
+                     const std::array<uint8_t, 256>& inverse, uint8_t before, uint8_t* edge, RFiller& filler) {
   int64_t undone = len;
   for (int64_t hi = len; hi > mid;) {
     const int64_t lo = std::max(mid, hi - kUnscrambleChunk);
     const int64_t ahead = std::max(mid, lo - 255);
+    filler.Down(std::max(mid, ahead - 1));
     if (undone > ahead) {
       UndoDifferences(m, std::max(ahead, mid + 1), undone, inverse);
       if (ahead == mid) m[mid] = uint8_t(inverse[m[mid]] - before - uint8_t(mid));
@@ -121,8 +143,12 @@ void UnscrambleUpper(uint8_t* m, int64_t mid, int64_t len, const std::array<uint
 }
 
 void UnscrambleTwoThreads(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table,
-                          const std::array<uint8_t, 256>& inverse) {
+                          const std::array<uint8_t, 256>& inverse, const FillFn& fill) {
   const int64_t mid = len / 2;
+  // The edge and the byte before it come first; each half then brings its
+  // own bytes in.
+  RFiller lowerFill{&fill, 0, mid}, upperFill{&fill, mid, len};
+  lowerFill.Down(mid - kEdge - 1);
   std::array<uint8_t, 256> edge{};
   for (int b = 0; b < kEdge; ++b) {
     const int64_t i = mid - kEdge + b;
@@ -131,10 +157,10 @@ void UnscrambleTwoThreads(uint8_t* m, int64_t len, const std::array<uint8_t, 256
   const uint8_t before = m[mid - 1];
   REdgeTrail trail(mid);
   std::thread lower([&] {
-    UnscrambleFrom(m, mid, inverse,
-                   [&](int64_t lo, int64_t hi) { UndoSwapsFollowing(m, lo, hi, table, trail); });
+    UnscrambleFrom(
+        m, mid, inverse, [&](int64_t lo, int64_t hi) { UndoSwapsFollowing(m, lo, hi, table, trail); }, lowerFill);
   });
-  UnscrambleUpper(m, mid, len, table, inverse, before, edge.data());
+  UnscrambleUpper(m, mid, len, table, inverse, before, edge.data(), upperFill);
   lower.join();
   for (int b = 0; b < kEdge; ++b) m[trail.end[size_t(b)]] = edge[size_t(b)];
 }
@@ -158,13 +184,15 @@ std::array<uint8_t, 256> ReadPrelude(CStream& s) {
 
 }  // namespace
 
-void UnscrambleBytes(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table, int64_t split) {
+void UnscrambleBytes(uint8_t* m, int64_t len, const std::array<uint8_t, 256>& table, int64_t split,
+                     const FillFn& fill) {
   const std::array<uint8_t, 256> inverse = Inverse(table);
   if (len >= std::max<int64_t>(split, 4 * kEdge)) {
-    UnscrambleTwoThreads(m, len, table, inverse);
+    UnscrambleTwoThreads(m, len, table, inverse, fill);
     return;
   }
-  UnscrambleFrom(m, len, inverse, [&](int64_t lo, int64_t hi) { UndoSwaps(m, lo, hi, table); });
+  RFiller filler{&fill, 0, len};
+  UnscrambleFrom(m, len, inverse, [&](int64_t lo, int64_t hi) { UndoSwaps(m, lo, hi, table); }, filler);
 }
 
 std::vector<uint8_t> UnscrambleBody(CStream& s) {
@@ -180,6 +208,21 @@ RByteSpan UnscrambleBodyInPlace(CStream& s) {
   int32_t len = s.ReadCount(1);
   RByteSpan m = s.ReadMutableSpan(len);
   Unscramble(m.data, len, table);
+  return m;
+}
+
+RByteSpan UnscrambleBodyFromFile(CStream& s, int fd) {
+  const std::array<uint8_t, 256> table = ReadPrelude(s);
+  const int32_t len = s.ReadCount(1);
+  const int64_t at = s.Position();
+  s.Skip(len);
+  RByteSpan m = AnonymousBytes(len);
+  if (!m.data) throw std::bad_alloc();
+  std::atomic<bool> failed{false};
+  UnscrambleBytes(m.data, len, table, kUnscrambleSplit, [&](int64_t from, int64_t to) {
+    if (!ReadFileAt(fd, m.data + from, to - from, at + from)) failed = true;
+  });
+  if (failed) throw StreamError("cannot read the game body");
   return m;
 }
 

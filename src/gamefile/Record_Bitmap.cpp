@@ -24,6 +24,26 @@ void StreamFieldReader::Pixels(const char*, int32_t& w, int32_t& h, int bytes,
   s_.ReleaseRead();
 }
 
+void StreamFieldReader::Pixels(const char*, int32_t& w, int32_t& h, int bytes, CPixelBytes& pixels,
+                               bool always, const FileName&) {
+  if (!ok) return;
+  int64_t want = int64_t(w) * h * bytes;
+  if (!always && want <= 0) return;
+  int32_t len = s_.ReadInteger();
+  if (len != want) {
+    ok = false;
+    return;
+  }
+  // In an inflated block the picture stays where it is, no copy made.
+  if (RByteSpan view = s_.ReadLastingSpan(len); view.data) {
+    pixels = CPixelBytes::View(std::move(view));
+    return;
+  }
+  const uint8_t* p = s_.ReadSpan(len);
+  pixels.assign(p, p + len);
+  s_.ReleaseRead();
+}
+
 void StreamFieldReader::Bits(const char*, int32_t& w, int32_t& h, CMaskBits& bits, const FileName&) {
   if (!ok) return;
   int64_t count = int64_t(w) * h;
@@ -50,3 +70,10 @@ bool TMask::LoadFromStream(CStream& s) {
 }
 
 void TMask::SaveToStream(CStream& s) const { WriteRecord(s, *this); }
+
+void StreamFieldWriter::Pixels(const char*, int32_t w, int32_t h, int, const CPixelBytes& pixels, bool always,
+                               const FileName&) {
+  if (!always && int64_t(w) * h <= 0) return;
+  s_.WriteInteger(int32_t(pixels.size()));
+  s_.WriteRaw(pixels.data(), int64_t(pixels.size()));
+}

@@ -1,11 +1,13 @@
 // The stored picture records shared by sprites and backgrounds: a bitmap
 // (B, G, R, A bytes, rows top to bottom) and a collision mask. Graphics turns
-// them into textures later; here they are plain data.
+// them into textures later; here they are plain data. A bitmap read from an
+// inflated block views its pixels there (CPixelBytes).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "gamefile/Pixel_Bytes.h"
 #include "gamefile/Record_Fields.h"
 
 // Largest width or height a stored picture may have.
@@ -14,7 +16,7 @@ constexpr int32_t kMaxImageSide = 32768;
 struct RBitmapRecord {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint8_t> pixels;  // width * height * 4 bytes
+  CPixelBytes pixels;  // width * height * 4 bytes
 
   template <class V>
   void Fields(V& v) {

@@ -78,6 +78,8 @@
 #include "gamefile/Resource_Table.h"
 #include "gamefile/Support_Stream.h"
 
+class CPixelBytes;
+
 // How a list's length is kept in the stored form.
 struct Count {
   int64_t minBytes = 0;  // ReadCount: a count that cannot fit is a StreamError
@@ -230,6 +232,9 @@ class StreamFieldReader {
   // with pixels when `always` is false; a block of another length fails.
   void Pixels(const char* key, int32_t& w, int32_t& h, int bytes, std::vector<uint8_t>& pixels,
               bool always, const FileName&);
+  // The same; from an inflated block a view of the bytes, not a copy.
+  void Pixels(const char* key, int32_t& w, int32_t& h, int bytes, CPixelBytes& pixels, bool always,
+              const FileName&);
   // One stored boolean per pixel (collision masks).
   void Bits(const char* key, int32_t& w, int32_t& h, CMaskBits& bits, const FileName&);
   template <class R>
@@ -368,6 +373,8 @@ class StreamFieldWriter {
               const FileName&) {
     if (always || int64_t(w) * h > 0) s_.WriteBlock(pixels);
   }
+  void Pixels(const char*, int32_t w, int32_t h, int, const CPixelBytes& pixels, bool always,
+              const FileName&);
   void Bits(const char*, int32_t, int32_t, const CMaskBits& bits, const FileName&) {
     for (size_t i = 0; i < bits.size(); ++i) s_.WriteBoolean(bits[i]);
   }

@@ -8,9 +8,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 int64_t StreamInflateLimit = int64_t(256) << 20;
@@ -118,6 +120,25 @@ RByteSpan CStream::ReadMutableSpan(int64_t count) {
   out.keep = span_.keep;
   out.release = span_.release;
   pos_ += count;
+  return out;
+}
+
+RByteSpan CStream::ReadLastingSpan(int64_t count) {
+  if (!span_.data || !span_.lasting) return {};
+  Need(count);
+  // What was read before goes back as usual; the span's pages never do.
+  ReleaseBefore(pos_);
+  RByteSpan out;
+  out.data = span_.data + pos_;
+  out.size = count;
+  out.keep = span_.keep;
+  out.release = span_.release;
+  out.lasting = true;
+  pos_ += count;
+  constexpr int64_t kPage = 4096;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(span_.data);
+  const uintptr_t past = (start + uintptr_t(pos_) + kPage - 1) & ~uintptr_t(kPage - 1);
+  released_ = std::max<int64_t>(released_, int64_t(past - start));
   return out;
 }
 
@@ -325,13 +346,107 @@ libdeflate_decompressor* Decompressor() {
 
 std::shared_ptr<void> Owned(void* memory) { return std::shared_ptr<void>(memory, [](void* p) { std::free(p); }); }
 
-// Whole pages inside an inflated block that its reader has copied out (a
-// picture's pixels) go back at once: the block and the copies made from it
-// then never take twice the memory. The pages stay mapped (they would read
-// as zeros) until the block is freed.
+// Whole pages inside an inflated block that are never read again (a
+// picture's pixels once its texture holds them) go back at once: the block
+// and the textures made from it then never take twice the memory. The pages
+// stay mapped (they would read as zeros) until the block is freed.
 void ReleasePages(uint8_t* from, int64_t count) { madvise(from, size_t(count), MADV_DONTNEED); }
 
+// Buffers of kReusedBlockBytes kept between the blocks of one load.
+class CInflateBuffers {
+ public:
+  void SetOn(bool on) {
+    std::vector<uint8_t*> drop;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      on_ = on;
+      if (!on) drop.swap(free_);
+    }
+    for (uint8_t* b : drop) munmap(b, kReusedBlockBytes);
+  }
+  bool On() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return on_;
+  }
+  // A kept buffer, or a fresh one (huge pages where given); null when the
+  // memory cannot be had.
+  uint8_t* Take() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!free_.empty()) {
+        uint8_t* b = free_.back();
+        free_.pop_back();
+        return b;
+      }
+    }
+    void* at = mmap(nullptr, kReusedBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) return nullptr;
+    madvise(at, kReusedBlockBytes, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(at);
+  }
+  // Kept for the next block while the load lasts (a few: two threads read
+  // at most a block or two ahead of the textures); else unmapped.
+  void Give(uint8_t* b) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (on_ && free_.size() < kKept) {
+        free_.push_back(b);
+        return;
+      }
+    }
+    munmap(b, kReusedBlockBytes);
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+  std::mutex mutex_;
+  bool on_ = false;
+  std::vector<uint8_t*> free_;
+};
+
+// Never destroyed: records that outlive main's end may still give buffers back.
+CInflateBuffers& InflateBuffers() {
+  static CInflateBuffers* buffers = new CInflateBuffers;
+  return *buffers;
+}
+
+// Inflates into `out` (room for `room` bytes): the size produced, or -1 when
+// the room is too small. StreamError when damaged or past the budget.
+int64_t InflateInto(const uint8_t* bytes, int64_t count, uint8_t* out, int64_t room) {
+  size_t produced = 0;
+  const libdeflate_result r =
+      bytes ? libdeflate_zlib_decompress(Decompressor(), bytes, size_t(count), out, size_t(room), &produced)
+            : LIBDEFLATE_BAD_DATA;
+  if (r == LIBDEFLATE_INSUFFICIENT_SPACE) return -1;
+  if (r != LIBDEFLATE_SUCCESS) throw StreamError("damaged compressed block");
+  TakeBudget(int64_t(produced));
+  return int64_t(produced);
+}
+
+// A block into a reused buffer: nothing when it does not fit there.
+std::optional<RByteSpan> InflateReused(const uint8_t* bytes, int64_t count) {
+  CInflateBuffers& buffers = InflateBuffers();
+  uint8_t* out = buffers.Take();
+  if (!out) return std::nullopt;
+  int64_t produced;
+  try {
+    produced = InflateInto(bytes, count, out, std::min(StreamInflateLimit, kReusedBlockBytes));
+  } catch (...) {
+    buffers.Give(out);
+    throw;
+  }
+  if (produced < 0) {
+    buffers.Give(out);
+    return std::nullopt;
+  }
+  // The pages stay for the next block: none is given back as read.
+  std::shared_ptr<void> keep(out, [](void* p) { InflateBuffers().Give(static_cast<uint8_t*>(p)); });
+  return RByteSpan{out, produced, std::move(keep), nullptr, true};
+}
+
 }  // namespace
+
+void ReuseInflateBuffers(bool on) { InflateBuffers().SetOn(on); }
 
 RByteSpan InflateSpan(const uint8_t* bytes, int64_t count) {
   // Whole-buffer inflation is about twice as fast as streaming, but needs
@@ -339,28 +454,26 @@ RByteSpan InflateSpan(const uint8_t* bytes, int64_t count) {
   // memory. A block that inflates past it takes the streaming way, which
   // also gives the size limit's and the budget's errors.
   const int64_t guess = std::min<int64_t>(StreamInflateLimit, count * 8 + 4096);
+  if (guess <= kReusedBlockBytes && bytes && InflateBuffers().On())
+    if (std::optional<RByteSpan> reused = InflateReused(bytes, count)) return std::move(*reused);
   uint8_t* out = static_cast<uint8_t*>(std::malloc(size_t(std::max<int64_t>(guess, 1))));
   if (!out) throw std::bad_alloc();
-  size_t produced = 0;
-  const libdeflate_result r =
-      bytes ? libdeflate_zlib_decompress(Decompressor(), bytes, size_t(count), out, size_t(guess), &produced)
-            : LIBDEFLATE_BAD_DATA;
-  if (r == LIBDEFLATE_SUCCESS) {
-    try {
-      TakeBudget(int64_t(produced));
-    } catch (...) {
-      std::free(out);
-      throw;
-    }
+  int64_t produced;
+  try {
+    produced = InflateInto(bytes, count, out, guess);
+  } catch (...) {
+    std::free(out);
+    throw;
+  }
+  if (produced >= 0) {
     // Large blocks are their own mappings: shrinking them moves nothing.
-    if (void* fitted = std::realloc(out, std::max<size_t>(produced, 1))) out = static_cast<uint8_t*>(fitted);
-    return RByteSpan{out, int64_t(produced), Owned(out), ReleasePages};
+    if (void* fitted = std::realloc(out, std::max<size_t>(size_t(produced), 1))) out = static_cast<uint8_t*>(fitted);
+    return RByteSpan{out, produced, Owned(out), ReleasePages, true};
   }
   std::free(out);
-  if (r != LIBDEFLATE_INSUFFICIENT_SPACE) throw StreamError("damaged compressed block");
   std::vector<uint8_t> streamed = InflateStreaming(bytes, count);
   auto keep = std::make_shared<std::vector<uint8_t>>(std::move(streamed));
-  return RByteSpan{keep->data(), int64_t(keep->size()), keep, ReleasePages};
+  return RByteSpan{keep->data(), int64_t(keep->size()), keep, ReleasePages, true};
 }
 
 std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count) {
@@ -384,6 +497,32 @@ RByteSpan MapFile(const std::string& path) {
   span.keep = std::shared_ptr<void>(at, [size](void* p) { munmap(p, size); });
   span.release = [](uint8_t* from, int64_t n) { madvise(from, size_t(n), MADV_DONTNEED); };
   return span;
+}
+
+RByteSpan AnonymousBytes(int64_t count) {
+  if (count <= 0) return {};
+  const size_t size = size_t(count);
+  void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return {};
+  madvise(at, size, MADV_HUGEPAGE);  // a hint: refused, the pages are small
+  RByteSpan span;
+  span.data = static_cast<uint8_t*>(at);
+  span.size = int64_t(size);
+  span.keep = std::shared_ptr<void>(at, [size](void* p) { munmap(p, size); });
+  span.release = [](uint8_t* from, int64_t n) { madvise(from, size_t(n), MADV_DONTNEED); };
+  return span;
+}
+
+bool ReadFileAt(int fd, uint8_t* out, int64_t count, int64_t offset) {
+  while (count > 0) {
+    const ssize_t n = pread(fd, out, size_t(std::min<int64_t>(count, int64_t(1) << 30)), off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    offset += n;
+    count -= n;
+  }
+  return true;
 }
 
 std::vector<uint8_t> DeflateBytes(const std::vector<uint8_t>& bytes, CompressionLevel level) {

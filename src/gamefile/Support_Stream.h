@@ -39,6 +39,9 @@ struct RByteSpan {
   int64_t size = 0;
   std::shared_ptr<void> keep;
   std::function<void(uint8_t* from, int64_t count)> release;
+  // The bytes stay as they are while `keep` lives (an inflated block, not a
+  // mapped file): parts of them may be kept past the stream (ReadLastingSpan).
+  bool lasting = false;
 };
 
 class CStream {
@@ -75,6 +78,11 @@ class CStream {
   // outlives this stream when it reads a span (else it lives as long as
   // this stream).
   RByteSpan ReadMutableSpan(int64_t count);
+  // The bytes at the position, `count` of them (checked), as a span that
+  // keeps the stream's block alive, when the stream reads a lasting span;
+  // the stream then never gives those pages back. Otherwise an empty span
+  // and the position stays: the caller copies the bytes instead.
+  RByteSpan ReadLastingSpan(int64_t count);
   // Gives back the memory of whole pages before `position` (at most the
   // position read to), which are never read again (a stream over a span
   // with a release; otherwise nothing).
@@ -118,7 +126,7 @@ class CStream {
   void Own() const;  // copies a span into data_
   mutable std::vector<uint8_t> data_;
   mutable RByteSpan span_;
-  int64_t released_ = 0;  // bytes of the span given back
+  int64_t released_ = 0;  // bytes of the span given back, or handed out to last
   int64_t pos_ = 0;
 };
 
@@ -130,6 +138,14 @@ void CompressStream(const CStream& source, CStream& target,
                     CompressionLevel level = CompressionLevel::Default);
 std::vector<uint8_t> DeflateBytes(const std::vector<uint8_t>& bytes,
                                   CompressionLevel level = CompressionLevel::Default);
+// While on (one game's load), blocks that inflate to at most
+// kReusedBlockBytes go into buffers that are used again by the next blocks
+// once nothing reads them: their pages are faulted in once per load, not
+// once per block, and are not given back as read. Off gives the kept
+// buffers back.
+constexpr int64_t kReusedBlockBytes = int64_t(16) << 20;
+void ReuseInflateBuffers(bool on);
+
 // Inflates one zlib stream; StreamError when damaged, truncated or larger
 // than StreamInflateLimit. Safe on two threads at once.
 std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count);
@@ -140,6 +156,15 @@ RByteSpan InflateSpan(const uint8_t* bytes, int64_t count);
 // changes only this process's copy, and ranges read past can be given back.
 // Empty span when the file cannot be opened or mapped.
 RByteSpan MapFile(const std::string& path);
+
+// `count` bytes of fresh memory of this process (zeros), in huge pages where
+// the system gives them, so that filling it faults a few times rather than
+// once a page; ranges can be given back as a mapped file's. Empty span when
+// the memory cannot be had.
+RByteSpan AnonymousBytes(int64_t count);
+// Reads exactly `count` bytes of the open file at `offset`; false on an
+// error or a short file.
+bool ReadFileAt(int fd, uint8_t* out, int64_t count, int64_t offset);
 
 // Two upper-case hexadecimal digits per byte of the whole stream.
 std::string StreamToHex(const CStream& stream);

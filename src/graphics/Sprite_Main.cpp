@@ -70,17 +70,18 @@ RBitmapRecord ImageOf(const RBitmapRecord& r, int texture) {
   out.width = r.width;
   out.height = r.height;
   out.pixels.resize(PictureBytes(r));
-  if (!TextureReadPixels(texture, out.pixels.data())) out.pixels.clear();
+  if (!TextureReadPixels(texture, out.pixels.MutableData())) out.pixels.clear();
   return out;
 }
 
 // A texture of the record's picture; the record then gives its pixels up
-// when the texture holds them all.
+// when the texture holds them all (a view into its inflated block gives
+// back its pages, and the block goes with the last view into it).
 int TextureOfRecord(RBitmapRecord& r) {
   const size_t bytes = PictureBytes(r);
   if (!bytes || r.pixels.size() != bytes) return -1;
   const int t = TextureCreateFromPixels(r.width, r.height, r.pixels.data());
-  if (TextureHoldsImage(t)) std::vector<uint8_t>().swap(r.pixels);
+  if (TextureHoldsImage(t)) r.pixels.Release();
   return t;
 }
 

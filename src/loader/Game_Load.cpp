@@ -4,6 +4,7 @@
 #include <exception>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "code/Code_Error.h"
@@ -70,7 +71,15 @@ void UnscrambleEarly() {
     file.ReadString();              // the graphics helper library
     file.Skip(file.ReadInteger());
     const int64_t bodyAt = file.Position();
-    RByteSpan payload = UnscrambleBodyInPlace(file);
+    // The body is read from the file as it is unscrambled rather than
+    // unscrambled in the mapping, whose pages would each be copied on write.
+    const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct Close {
+      int fd;
+      ~Close() { close(fd); }
+    } closing{fd};
+    RByteSpan payload = UnscrambleBodyFromFile(file, fd);
     g_early.payload = std::move(payload);
     g_early.bodyAt = bodyAt;
     g_early.file = std::move(mapped);
@@ -138,8 +147,14 @@ bool LoadFrom(const std::string& path, const std::string& titlePath, bool early 
 template <class Load>
 bool Guarded(Load load) {
   struct Budget {
-    Budget() { StreamInflateBudget = LoadInflateTotal; }
-    ~Budget() { StreamInflateBudget = -1; }
+    Budget() {
+      StreamInflateBudget = LoadInflateTotal;
+      ReuseInflateBuffers(true);
+    }
+    ~Budget() {
+      StreamInflateBudget = -1;
+      ReuseInflateBuffers(false);
+    }
   } budget;
   try {
     return load();

@@ -4,6 +4,9 @@
 #include <array>
 #include <random>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
 #include "support/Game_Fixture.h"
@@ -128,6 +131,37 @@ TEST(Stream, MappedFileGivesBackWhatWasRead) {
   EXPECT_EQ(MapFile(ScratchDir("stream") + "/missing").data, nullptr);
 }
 
+// During a load a block's buffer serves the next block once nothing reads
+// it, never while a view into it lives; after the load buffers are not kept.
+TEST(Stream, InflatedBlocksReuseTheirBuffersDuringALoad) {
+  auto block = [](uint8_t fill) { return DeflateBytes(std::vector<uint8_t>(100000, fill)); };
+  const std::vector<uint8_t> a = block(1), b = block(2), c = block(3);
+  auto holds = [](const RByteSpan& s, uint8_t fill) {
+    return s.size == 100000 && std::all_of(s.data, s.data + s.size, [fill](uint8_t v) { return v == fill; });
+  };
+  ReuseInflateBuffers(true);
+  RByteSpan first = InflateSpan(a.data(), int64_t(a.size()));
+  const uint8_t* firstAt = first.data;
+  RByteSpan second = InflateSpan(b.data(), int64_t(b.size()));
+  EXPECT_NE(second.data, firstAt);
+  EXPECT_TRUE(holds(first, 1));
+  EXPECT_TRUE(holds(second, 2));
+  first = {};
+  RByteSpan third = InflateSpan(c.data(), int64_t(c.size()));
+  EXPECT_EQ(third.data, firstAt);
+  EXPECT_TRUE(holds(third, 3));
+  EXPECT_TRUE(holds(second, 2));
+  // A damaged block gives its buffer back and fails as ever.
+  std::vector<uint8_t> damaged = c;
+  damaged[damaged.size() / 2] ^= 0xFF;
+  EXPECT_THROW(InflateSpan(damaged.data(), int64_t(damaged.size())), StreamError);
+  ReuseInflateBuffers(false);
+  third = {};
+  second = {};
+  RByteSpan after = InflateSpan(a.data(), int64_t(a.size()));
+  EXPECT_TRUE(holds(after, 1));
+}
+
 TEST(Stream, DamagedCompressedBlocksFail) {
   std::vector<uint8_t> packed = DeflateBytes(std::vector<uint8_t>(5000, 7));
   // Truncated: the inflater runs out of input before the stream end.
@@ -224,6 +258,62 @@ TEST(Scramble, TwoThreadsGiveTheOneSweepsBytes) {
   ScrambleBody(s, payload, 31);
   s.Seek(0);
   EXPECT_TRUE(UnscrambleBody(s) == payload);
+}
+
+// Bytes brought in piece by piece as the sweep comes to them give the
+// sweep over bytes all in place: no byte is worked on before it is in, on
+// one thread or two, and the pieces cover the body once.
+TEST(Scramble, BytesBroughtInAsTheSweepGoesGiveTheSameResult) {
+  std::mt19937 rng(11);
+  std::array<uint8_t, 256> table;
+  for (int i = 0; i < 256; ++i) table[size_t(i)] = uint8_t(i);
+  std::shuffle(table.begin(), table.end(), rng);
+  for (int64_t len : {int64_t(1), int64_t(1021), int64_t(70000), int64_t(1) << 20, kUnscrambleSplit + 4099}) {
+    std::vector<uint8_t> stored(static_cast<size_t>(len));
+    for (uint8_t& b : stored) b = uint8_t(rng());
+    for (int64_t split : {len + 1, int64_t(0)}) {
+      std::vector<uint8_t> plain = stored, filled(stored.size(), 0xCD);
+      UnscrambleBytes(plain.data(), len, table, split);
+      std::vector<uint8_t> times(stored.size(), 0);
+      UnscrambleBytes(filled.data(), len, table, split, [&](int64_t from, int64_t to) {
+        std::copy(stored.begin() + from, stored.begin() + to, filled.begin() + from);
+        for (int64_t i = from; i < to; ++i) ++times[size_t(i)];
+      });
+      ASSERT_TRUE(filled == plain) << "length " << len << " split " << split;
+      EXPECT_TRUE(std::all_of(times.begin(), times.end(), [](uint8_t n) { return n == 1; }))
+          << "length " << len << " split " << split;
+    }
+  }
+}
+
+// A body read from the file as it is unscrambled is the payload packed;
+// a file cut short inside the body fails.
+TEST(Scramble, BodyReadFromItsFile) {
+  const std::string path = ScratchDir("stream") + "/body";
+  std::vector<uint8_t> payload(size_t(kUnscrambleSplit) + 70001);
+  std::mt19937 rng(5);
+  for (uint8_t& b : payload) b = uint8_t(rng());
+  CStream w;
+  w.WriteInteger(4242);  // what lies before the body
+  ScrambleBody(w, payload, 17);
+  w.WriteInteger(777);
+  ASSERT_TRUE(w.SaveToFile(path));
+  for (bool cut : {false, true}) {
+    if (cut) ASSERT_EQ(truncate(path.c_str(), w.Size() - 1000), 0);
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    // The prelude comes from the stream, the bytes from the file.
+    CStream s(w.Bytes());
+    s.Seek(4);
+    if (cut) {
+      EXPECT_THROW(UnscrambleBodyFromFile(s, fd), StreamError);
+    } else {
+      RByteSpan m = UnscrambleBodyFromFile(s, fd);
+      EXPECT_TRUE(std::vector<uint8_t>(m.data, m.data + m.size) == payload);
+      EXPECT_EQ(s.ReadInteger(), 777);
+    }
+    close(fd);
+  }
 }
 
 TEST(Scramble, SingleByteIsUnchanged) {

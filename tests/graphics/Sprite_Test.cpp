@@ -295,6 +295,49 @@ TEST_F(SpriteTest, PicturesHeldByTheirTexturesGiveTheirPixelsBack) {
   BackgroundFreeTexture(b);
 }
 
+// A sprite read from its inflated block views its pixels there: its masks
+// are made from the views, its textures straight from them, and once the
+// textures exist the block is gone and the pictures come back from them.
+TEST_F(SpriteTest, PicturesViewedInTheirBlockBecomeTexturesAndTheBlockGoes) {
+  auto noise = [](int w, int h, uint32_t seed) {
+    RBitmapRecord r;
+    r.width = w;
+    r.height = h;
+    r.pixels.resize(size_t(w) * h * 4);
+    for (uint8_t& b : r.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    return r;
+  };
+  // One picture fills its texture, one lies in a larger one.
+  CSprite stored;
+  stored.frames = {noise(64, 32, 5), noise(20, 12, 6)};
+  CStream out;
+  stored.SaveToStream(out);
+  const std::vector<uint8_t> packed = DeflateBytes(out.Bytes());
+  std::weak_ptr<void> block;
+  CSprite s;
+  {
+    RByteSpan span = InflateSpan(packed.data(), int64_t(packed.size()));
+    block = span.keep;
+    CStream in(std::move(span));
+    ASSERT_TRUE(s.LoadFromStream(in));
+  }
+  ASSERT_TRUE(s.frames[0].pixels.IsView());
+  const RMaskSettings settings{128, 0, 0, {}};
+  EXPECT_EQ(MakeMask(s.frames[1], settings), MakeMask(stored.frames[1], settings));
+  SpriteSetMasks(s, RMaskParams{true, 0, 0, 0, 0, 0, 0, 128});
+  ASSERT_EQ(s.masks.size(), 2u);
+  EXPECT_EQ(s.masks[0], MakeMask(stored.frames[0], settings));
+  EXPECT_FALSE(block.expired());
+
+  SpriteCreateTextures(s);
+  EXPECT_TRUE(block.expired());
+  for (size_t i = 0; i < stored.frames.size(); ++i) {
+    EXPECT_TRUE(HeldByTexture(s.frames[i])) << i;
+    EXPECT_EQ(SpriteFrameImage(s, i), stored.frames[i]) << i;
+  }
+  SpriteFreeTextures(s);
+}
+
 // Making every texture again, on this device or on a new one, keeps the
 // pictures that only their textures held.
 TEST_F(SpriteTest, HeldPicturesSurviveTexturesMadeAgainAndANewDevice) {
