@@ -8,16 +8,22 @@ void StreamFieldReader::Size(const char*, int32_t& w, const char*, int32_t& h, b
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) ok = false;
 }
 
-void StreamFieldReader::Pixels(const char*, int32_t& w, int32_t& h, int bytes,
-                               std::vector<uint8_t>& pixels, bool always, const FileName&) {
-  if (!ok) return;
-  int64_t want = int64_t(w) * h * bytes;
-  if (!always && want <= 0) return;
-  int32_t len = s_.ReadInteger();
+int32_t StreamFieldReader::PixelBlockLength(int32_t w, int32_t h, int bytes, bool always) {
+  if (!ok) return -1;
+  const int64_t want = int64_t(w) * h * bytes;
+  if (!always && want <= 0) return -1;
+  const int32_t len = s_.ReadInteger();
   if (len != want) {
     ok = false;
-    return;
+    return -1;
   }
+  return len;
+}
+
+void StreamFieldReader::Pixels(const char*, int32_t& w, int32_t& h, int bytes,
+                               std::vector<uint8_t>& pixels, bool always, const FileName&) {
+  const int32_t len = PixelBlockLength(w, h, bytes, always);
+  if (len < 0) return;
   const uint8_t* p = s_.ReadSpan(len);
   pixels.assign(p, p + len);
   // The copy is all that is read of these bytes.
@@ -26,14 +32,8 @@ void StreamFieldReader::Pixels(const char*, int32_t& w, int32_t& h, int bytes,
 
 void StreamFieldReader::Pixels(const char*, int32_t& w, int32_t& h, int bytes, CPixelBytes& pixels,
                                bool always, const FileName&) {
-  if (!ok) return;
-  int64_t want = int64_t(w) * h * bytes;
-  if (!always && want <= 0) return;
-  int32_t len = s_.ReadInteger();
-  if (len != want) {
-    ok = false;
-    return;
-  }
+  const int32_t len = PixelBlockLength(w, h, bytes, always);
+  if (len < 0) return;
   // In an inflated block the picture stays where it is, no copy made.
   if (RByteSpan view = s_.ReadLastingSpan(len); view.data) {
     pixels = CPixelBytes::View(std::move(view));

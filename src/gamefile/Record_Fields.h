@@ -249,6 +249,9 @@ class StreamFieldReader {
   }
 
  private:
+  // A picture's pixel block length, read and checked against w * h * bytes;
+  // -1 when there is nothing to read or the length is wrong (then !ok).
+  int32_t PixelBlockLength(int32_t w, int32_t h, int bytes, bool always);
   int32_t ReadLength(Count c) {
     if (!ok) return 0;
     if (c.exactly >= 0) return c.exactly;

@@ -481,6 +481,21 @@ std::vector<uint8_t> InflateBytes(const uint8_t* bytes, int64_t count) {
   return std::vector<uint8_t>(span.data, span.data + span.size);
 }
 
+namespace {
+
+// A span over a private mapping, unmapped with its last holder; released
+// pages read as zeros (file pages: as stored) afterwards.
+RByteSpan MappingSpan(void* at, size_t size) {
+  RByteSpan span;
+  span.data = static_cast<uint8_t*>(at);
+  span.size = int64_t(size);
+  span.keep = std::shared_ptr<void>(at, [size](void* p) { munmap(p, size); });
+  span.release = [](uint8_t* from, int64_t n) { madvise(from, size_t(n), MADV_DONTNEED); };
+  return span;
+}
+
+}  // namespace
+
 RByteSpan MapFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
@@ -490,13 +505,7 @@ RByteSpan MapFile(const std::string& path) {
     at = mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
   close(fd);
   if (at == MAP_FAILED) return {};
-  const size_t size = size_t(st.st_size);
-  RByteSpan span;
-  span.data = static_cast<uint8_t*>(at);
-  span.size = int64_t(size);
-  span.keep = std::shared_ptr<void>(at, [size](void* p) { munmap(p, size); });
-  span.release = [](uint8_t* from, int64_t n) { madvise(from, size_t(n), MADV_DONTNEED); };
-  return span;
+  return MappingSpan(at, size_t(st.st_size));
 }
 
 RByteSpan AnonymousBytes(int64_t count) {
@@ -505,12 +514,7 @@ RByteSpan AnonymousBytes(int64_t count) {
   void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (at == MAP_FAILED) return {};
   madvise(at, size, MADV_HUGEPAGE);  // a hint: refused, the pages are small
-  RByteSpan span;
-  span.data = static_cast<uint8_t*>(at);
-  span.size = int64_t(size);
-  span.keep = std::shared_ptr<void>(at, [size](void* p) { munmap(p, size); });
-  span.release = [](uint8_t* from, int64_t n) { madvise(from, size_t(n), MADV_DONTNEED); };
-  return span;
+  return MappingSpan(at, size);
 }
 
 bool ReadFileAt(int fd, uint8_t* out, int64_t count, int64_t offset) {

@@ -5,17 +5,11 @@
 #include <memory>
 
 #include "graphics/Sprite_Class.h"
+#include "support/Game_Fixture.h"
 
 namespace {
 
-RBitmapRecord Noise(int w, int h, uint32_t seed) {
-  RBitmapRecord r;
-  r.width = w;
-  r.height = h;
-  r.pixels.resize(size_t(w) * size_t(h) * 4);
-  for (uint8_t& b : r.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
-  return r;
-}
+RBitmapRecord Noise(int w, int h, uint32_t seed) { return NoisePicture(w, h, seed); }
 
 // Frames that start and end inside pages and span whole ones, with their
 // masks stored after them (read past the frames, which must not give the

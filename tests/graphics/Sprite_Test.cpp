@@ -241,14 +241,7 @@ TEST_F(SpriteTest, SavingFramesAndStrips) {
 // reads pixels gets the very same ones back from the texture, also after
 // the textures are made again.
 TEST_F(SpriteTest, PicturesHeldByTheirTexturesGiveTheirPixelsBack) {
-  auto noise = [](int w, int h, uint32_t seed) {
-    RBitmapRecord r;
-    r.width = w;
-    r.height = h;
-    r.pixels.resize(size_t(w) * h * 4);
-    for (uint8_t& b : r.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
-    return r;
-  };
+  auto noise = [](int w, int h, uint32_t seed) { return NoisePicture(w, h, seed); };
   // 20 x 12 pictures lie in 32 x 16 textures; the background of 16 x 16
   // fills its own.
   const std::vector<RBitmapRecord> frames = {noise(20, 12, 1), noise(20, 12, 2)};
@@ -299,14 +292,7 @@ TEST_F(SpriteTest, PicturesHeldByTheirTexturesGiveTheirPixelsBack) {
 // are made from the views, its textures straight from them, and once the
 // textures exist the block is gone and the pictures come back from them.
 TEST_F(SpriteTest, PicturesViewedInTheirBlockBecomeTexturesAndTheBlockGoes) {
-  auto noise = [](int w, int h, uint32_t seed) {
-    RBitmapRecord r;
-    r.width = w;
-    r.height = h;
-    r.pixels.resize(size_t(w) * h * 4);
-    for (uint8_t& b : r.pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
-    return r;
-  };
+  auto noise = [](int w, int h, uint32_t seed) { return NoisePicture(w, h, seed); };
   // One picture fills its texture, one lies in a larger one.
   CSprite stored;
   stored.frames = {noise(64, 32, 5), noise(20, 12, 6)};
