@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "code/Code_Memory.h"
@@ -78,6 +79,30 @@ int AddToTable(uint32_t handle, int width, int height, int tw, int th) {
   return id;
 }
 
+// TextureUpload over bytes, which need not be aligned for 32-bit reads (a
+// picture's pixels may lie anywhere in the block it was read from).
+bool UploadBytes(int id, const uint8_t* bytes) {
+  RTexture* t = Slot(id);
+  if (!t || !bytes) return false;
+  // The picture (cut to the texture) straight from the pixels given; then
+  // the extra column and row, where the texture has room, repeat the last
+  // ones, so that filtering at the edges samples no garbage.
+  const int w = t->width, h = t->height;
+  const int cw = std::min(w, t->textureWidth), ch = std::min(h, t->textureHeight);
+  if (!Graphics::UploadTextureRect(t->texture, 0, 0, cw, ch, bytes, w * 4)) return false;
+  if (cw < t->textureWidth) {
+    std::vector<uint32_t> column(static_cast<size_t>(std::min(h + 1, t->textureHeight)));
+    for (size_t y = 0; y < column.size(); ++y)
+      std::memcpy(&column[y], bytes + (std::min<size_t>(y, size_t(h - 1)) * w + size_t(w - 1)) * 4, 4);
+    if (!Graphics::UploadTextureRect(t->texture, cw, 0, 1, int(column.size()),
+                                     reinterpret_cast<const uint8_t*>(column.data()), 4))
+      return false;
+  }
+  if (ch < t->textureHeight)
+    return Graphics::UploadTextureRect(t->texture, 0, ch, cw, 1, bytes + static_cast<size_t>(h - 1) * w * 4, w * 4);
+  return true;
+}
+
 }  // namespace
 
 int TextureCreate(int width, int height, bool renderTarget) {
@@ -88,25 +113,7 @@ int TextureCreate(int width, int height, bool renderTarget) {
 }
 
 bool TextureUpload(int id, const uint32_t* pixels) {
-  RTexture* t = Slot(id);
-  if (!t || !pixels) return false;
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pixels);
-  // The picture (cut to the texture) straight from the pixels given; then
-  // the extra column and row, where the texture has room, repeat the last
-  // ones, so that filtering at the edges samples no garbage.
-  const int w = t->width, h = t->height;
-  const int cw = std::min(w, t->textureWidth), ch = std::min(h, t->textureHeight);
-  if (!Graphics::UploadTextureRect(t->texture, 0, 0, cw, ch, bytes, w * 4)) return false;
-  if (cw < t->textureWidth) {
-    std::vector<uint32_t> column(static_cast<size_t>(std::min(h + 1, t->textureHeight)));
-    for (size_t y = 0; y < column.size(); ++y) column[y] = pixels[std::min<size_t>(y, size_t(h - 1)) * w + size_t(w - 1)];
-    if (!Graphics::UploadTextureRect(t->texture, cw, 0, 1, int(column.size()),
-                                     reinterpret_cast<const uint8_t*>(column.data()), 4))
-      return false;
-  }
-  if (ch < t->textureHeight)
-    return Graphics::UploadTextureRect(t->texture, 0, ch, cw, 1, bytes + static_cast<size_t>(h - 1) * w * 4, w * 4);
-  return true;
+  return UploadBytes(id, reinterpret_cast<const uint8_t*>(pixels));
 }
 
 int TextureCreateFromPixels(int width, int height, const uint8_t* bgra) {
@@ -118,7 +125,7 @@ int TextureCreateFromPixels(int width, int height, const uint8_t* bgra) {
     return AddToTable(Graphics::CreateTextureObjectFrom(width, height, bgra), width, height, width, height);
   }
   int id = TextureCreate(width, height, false);
-  if (id >= 0 && !TextureUpload(id, reinterpret_cast<const uint32_t*>(bgra))) {
+  if (id >= 0 && !UploadBytes(id, bgra)) {
     TextureFree(id);
     return -1;
   }
