@@ -40,12 +40,7 @@ std::vector<uint8_t>& CPixelBytes::Own() {
 }
 
 void CPixelBytes::Release() {
-  if (IsView() && view_.release) {
-    constexpr uintptr_t kPage = 4096;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(view_.data);
-    const uintptr_t first = (at + kPage - 1) & ~(kPage - 1), last = (at + uintptr_t(view_.size)) & ~(kPage - 1);
-    if (last > first) view_.release(reinterpret_cast<uint8_t*>(first), int64_t(last - first));
-  }
+  ReleaseWholePages(view_, view_.data, view_.size);
   view_ = {};
   std::vector<uint8_t>().swap(own_);
 }

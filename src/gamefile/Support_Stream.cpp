@@ -157,15 +157,17 @@ void CStream::ReleaseBefore(int64_t position) {
   released_ = int64_t(end - start);
 }
 
-void CStream::ReleaseInside(const uint8_t* at, int64_t count) const {
-  if (!span_.data || !span_.release || !at || count <= 0) return;
+void ReleaseWholePages(const RByteSpan& span, const uint8_t* at, int64_t count) {
+  if (!span.data || !span.release || !at || count <= 0) return;
   constexpr uintptr_t kPage = 4096;
-  const uintptr_t start = reinterpret_cast<uintptr_t>(span_.data);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(span.data);
   const uintptr_t from = std::max(reinterpret_cast<uintptr_t>(at), start);
-  const uintptr_t to = std::min(reinterpret_cast<uintptr_t>(at) + uintptr_t(count), start + uintptr_t(span_.size));
+  const uintptr_t to = std::min(reinterpret_cast<uintptr_t>(at) + uintptr_t(count), start + uintptr_t(span.size));
   const uintptr_t first = (from + kPage - 1) & ~(kPage - 1), last = to & ~(kPage - 1);
-  if (last > first) span_.release(reinterpret_cast<uint8_t*>(first), int64_t(last - first));
+  if (last > first) span.release(reinterpret_cast<uint8_t*>(first), int64_t(last - first));
 }
+
+void CStream::ReleaseInside(const uint8_t* at, int64_t count) const { ReleaseWholePages(span_, at, count); }
 
 void CStream::ReadRaw(void* out, int64_t count) {
   Need(count);

@@ -44,6 +44,10 @@ struct RByteSpan {
   bool lasting = false;
 };
 
+// Gives back the whole pages of [at, at + count) that lie inside `span`,
+// through its release (nothing without one): they are never read again.
+void ReleaseWholePages(const RByteSpan& span, const uint8_t* at, int64_t count);
+
 class CStream {
  public:
   CStream() = default;
