@@ -14,6 +14,7 @@
 #include "loader/Game_Load.h"
 #include "loader/Game_Sections.h"
 #include "gamefile/Support_Stream.h"
+#include "system/Support_File.h"
 
 namespace {
 
@@ -83,12 +84,9 @@ bool WriteGame(const std::string& runnerPath, const std::string& out) {
   const std::filesystem::path parent = std::filesystem::path(out).parent_path();
   std::error_code made;
   if (!parent.empty()) std::filesystem::create_directories(parent, made);
-  std::string temp = out + ".part";
   errno = 0;
-  if (!game.SaveToFile(temp) || chmod(temp.c_str(), 0755) != 0 ||
-      std::rename(temp.c_str(), out.c_str()) != 0) {
+  if (!WriteFileAtomic(out, game.View(), 0777)) {
     const int error = errno ? errno : (made ? made.value() : EIO);
-    std::remove(temp.c_str());
     std::fprintf(stderr, "ludora: cannot write %s: %s\n", out.c_str(), Reason(error).c_str());
     return false;
   }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Any failure of a stream: a read past the end, a bad length, a damaged or
@@ -58,6 +59,8 @@ class CStream {
   // Whole-file helpers; false when the file cannot be read or written.
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path) const;
+  // Every byte of the stream, valid while it lives unchanged.
+  std::string_view View() const { return {reinterpret_cast<const char*>(Data()), size_t(Size())}; }
 
   // Whether the stream reads a span rather than bytes of its own.
   bool IsSpan() const { return span_.data != nullptr; }

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +15,7 @@
 #include "code/Variable_Main.h"
 #include "gamefile/Option_Main.h"
 #include "graphics/Sprite_Class.h"
+#include "system/Support_File.h"
 #include "world/Collision_Main.h"
 #include "world/Event_Main.h"
 #include "world/Game_State.h"
@@ -465,24 +465,14 @@ std::string CDebugInfo::MessagesText() const {
 
 bool WriteDebugFile(const std::string& path, const std::string& text) {
   if (path.empty()) return false;
-  // Written beside and renamed: a failed write leaves the old file whole.
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (char c : text) {
-      if (c == '\n') out.put('\r');
-      out.put(c);
-    }
-    if (!out.flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::remove(temporary.c_str());
-  return !error;
+  // Replaced whole: a failed write leaves the old file as it was.
+  return WriteFileAtomic(path, lines);
 }
 
 bool ReadDebugFile(const std::string& path, std::string& text) {

@@ -19,6 +19,7 @@
 #include "system/System_Path.h"
 #include "system/System_Program.h"
 #include "system/System_Registry.h"
+#include "system/System_ReplaceFile.h"
 #include "system/System_Run.h"
 #include "system/System_Secure.h"
 
@@ -298,9 +299,9 @@ BUILTIN(F_file_rename) {
   RenameNoReplace(fromHost, toHost);
 }
 
-// Copies through a temporary file beside the target, then renames it over
-// the target. A target that is the source itself (under any spelling) is
-// left alone, as the system's copy does.
+// Copies into a new file that replaces the target only when complete. A
+// target that is the source itself (under any spelling) is left alone, as
+// the system's copy does.
 bool CopyFileSafely(const std::string& from, const std::string& to) {
   struct stat src, dst;
   if (::stat(from.c_str(), &src) != 0 || S_ISDIR(src.st_mode)) return false;
@@ -309,30 +310,20 @@ bool CopyFileSafely(const std::string& from, const std::string& to) {
     return false;
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  std::string tmp = to + ".copy~";
-  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, src.st_mode & 0777);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
+  CReplacingFile out;
+  bool ok = out.Open(to, int(src.st_mode & 0777));
   char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    for (ssize_t done = 0; ok && done < n;) {
-      ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-      if (w <= 0) ok = false;
-      else done += w;
+  while (ok) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
     }
-    if (!ok) break;
+    ok = out.Write(std::string_view(buf, size_t(n)));
   }
   ::close(in);
-  if (::close(out) != 0) ok = false;
-  if (ok) ok = ::rename(tmp.c_str(), to.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return ok && out.Commit();
 }
 
 BUILTIN(F_file_copy) {

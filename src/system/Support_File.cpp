@@ -1,5 +1,7 @@
 #include "system/Support_File.h"
 
+#include "system/System_ReplaceFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,26 +161,9 @@ bool ReadWholeFile(const std::string& hostPath, std::string& out, int64_t limit)
   return true;
 }
 
-bool WriteFileAtomic(const std::string& hostPath, std::string_view bytes) {
-  std::string tmp = PendingFileName(hostPath);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 || ::rename(tmp.c_str(), hostPath.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+bool WriteFileAtomic(const std::string& hostPath, std::string_view bytes, int permissions) {
+  CReplacingFile file;
+  return file.Open(hostPath, permissions) && file.Write(bytes) && file.Commit();
 }
 
 // ---- binary files -----------------------------------------------------------------
@@ -249,24 +234,11 @@ bool CTextFile::OpenWrite(const std::string& hostPath, bool append) {
   Close();
   struct stat st;
   if (::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
-  failed_ = false;
-  if (append) {
-    fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  } else {
-    temp_ = PendingFileName(hostPath);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      target_ = hostPath;
-    } else if (errno == EACCES) {
-      // A folder that refuses new files may still hold a writable file.
-      temp_.clear();
-      fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    }
-  }
-  if (fd_ < 0) {
-    temp_.clear();
-    return false;
-  }
+  // The file itself is written from the open on, so every line is in it the
+  // moment it is written: a reader, file_exists or a crash see it all.
+  const int how = append ? O_APPEND : O_TRUNC;
+  fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | how | O_CLOEXEC, 0666);
+  if (fd_ < 0) return false;
   mode_ = kWriting;
   return true;
 }
@@ -276,14 +248,7 @@ bool CTextFile::Close() {
   if (fd_ >= 0) {
     ok = ::close(fd_) == 0;
     fd_ = -1;
-    if (!target_.empty()) {
-      if (ok && !failed_) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
-      if (!ok || failed_) ::unlink(temp_.c_str());
-    }
   }
-  target_.clear();
-  temp_.clear();
-  failed_ = false;
   data_.clear();
   data_.shrink_to_fit();
   pos_ = 0;
@@ -311,17 +276,16 @@ void CTextFile::ReadLn() {
 }
 
 bool CTextFile::Write(std::string_view text) {
-  if (fd_ < 0 || failed_) return false;
-  // Writing in place, a failed write is cut back off: no half-written text.
+  if (fd_ < 0) return false;
+  // A write that fails halfway is cut back off: no half-written line.
   struct stat st;
-  const off_t before = target_.empty() && ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  const off_t before = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (!target_.empty()) failed_ = true;  // the new file is dropped at Close: the old one stays
-      if (before >= 0 && ::ftruncate(fd_, before) != 0) failed_ = true;
+      [[maybe_unused]] const int cut = before >= 0 ? ::ftruncate(fd_, before) : 0;
       return false;
     }
     done += static_cast<size_t>(n);

@@ -62,8 +62,8 @@ class CTextFile {
   double ReadReal();
   void ReadLn();             // past the next line end (CR LF, LF or CR)
 
-  // A failed write leaves the file as it was before that write; a new file
-  // replaces the old one only when it is closed after writes that all worked.
+  // Each write reaches the file at once; a failed write leaves the file as
+  // it was before that write.
   bool Write(std::string_view text);
   bool WriteLn() { return Write("\r\n"); }
 
@@ -72,9 +72,6 @@ class CTextFile {
   std::string data_;
   size_t pos_ = 0;
   int fd_ = -1;
-  std::string target_;  // replaced by temp_ at Close; empty when writing in place
-  std::string temp_;
-  bool failed_ = false;
 };
 
 extern CBinaryFile BinaryFiles[kMaxFiles + 1];  // slots 1..32
@@ -87,8 +84,6 @@ constexpr int64_t kMaxTextFileBytes = int64_t(1) << 30;
 
 // Whole file into out; false when missing or larger than the limit.
 bool ReadWholeFile(const std::string& hostPath, std::string& out, int64_t limit = kMaxTextFileBytes);
-// Writes through a temporary file in the same directory and renames it, so
-// a failed write (full disk, size limit, missing folder) keeps the old file.
-bool WriteFileAtomic(const std::string& hostPath, std::string_view bytes);
-// The temporary file WriteFileAtomic and new text files write first.
-inline std::string PendingFileName(const std::string& hostPath) { return hostPath + ".tmp~"; }
+// Writes the whole file and only then puts it in place of the old one, so a
+// failed write (full disk, size limit, missing folder) keeps the old file.
+bool WriteFileAtomic(const std::string& hostPath, std::string_view bytes, int permissions = 0644);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 
@@ -93,10 +94,11 @@ struct WriteCase {
   const char* readOnly;  // the error in a read-only folder
 };
 
-// `after` differs from `old` only for appending, which keeps what was
-// appended before the write that failed.
+// A text file is emptied at its open and keeps each write that worked; an
+// append keeps what was appended before the write that failed; every other
+// write replaces the file only when complete.
 const WriteCase kWrites[] = {
-    {"text", "out.txt", "OLD", "OLD", "Error writing file.", "Error opening file for writing."},
+    {"text", "out.txt", "OLD", "", "Error writing file.", "Error opening file for writing."},
     {"append", "out.txt", "OLD", "OLDmore", "Error writing file.", "Error opening file for appending."},
     {"save", "save.dat", "OLD", "OLD", "Failed to save game to file save.dat", "Failed to save game to file save.dat"},
     {"ini", "cfg.ini", "[main]\r\nkey=old\r\n", "[main]\r\nkey=old\r\n", "Error writing INI file.",
@@ -135,6 +137,20 @@ TEST_F(Faults, WritesIntoAMissingFolderReportAndMakeNothing) {
     EXPECT_NE(r.out.find("error [ERROR"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(Listing(dir_), before);
   }
+}
+
+// A game killed while its text file is open leaves every line it wrote in
+// the file itself, and nothing beside it.
+TEST_F(Faults, KilledGameLeavesEveryLineWritten) {
+  const std::set<std::string> before = Listing(dir_);
+  ProcessResult r = RunProcessWithSignal({dir_ + "/game", "log", ""},
+                                         {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_DATA_HOME=" + data_},
+                                         dir_, 2.0, SIGKILL);
+  EXPECT_EQ(r.exitStatus, 128 + SIGKILL) << r.out << r.err;
+  EXPECT_EQ(ReadFile(dir_ + "/out.txt"), "line 1\r\nline 2\r\nline 3\r\n");
+  std::set<std::string> after = Listing(dir_);
+  after.erase("out.txt");
+  EXPECT_EQ(after, before);
 }
 
 // The registry store keeps its old value when a write fails.

@@ -64,10 +64,18 @@ TEST(NumberFormat, IniReaderAndWriter) {
 }
 
 TEST_F(SystemTest, TextFilesWriteCrLfAndReadEveryLineEnd) {
+  WriteFile("out.txt", "old text");
   RValue id = CallFn("file_text_open_write", {"out.txt"});
   ASSERT_EQ(id.real, 1);
+  EXPECT_EQ(ReadFile("out.txt"), "");  // emptied at the open
   CallFn("file_text_write_string", {id, "abc"});
   CallFn("file_text_writeln", {id});
+  // Each write is in the file at once: it exists and reads back while open.
+  EXPECT_EQ(CallFn("file_exists", {"out.txt"}).real, 1);
+  RValue early = CallFn("file_text_open_read", {"out.txt"});
+  ASSERT_EQ(early.real, 2);
+  EXPECT_EQ(CallFn("file_text_read_string", {early}).str, "abc");
+  CallFn("file_text_close", {early});
   CallFn("file_text_write_real", {id, 3.5});
   CallFn("file_text_close", {id});
   EXPECT_EQ(ReadFile("out.txt"), "abc\r\n 3.500000");
