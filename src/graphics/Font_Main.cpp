@@ -8,6 +8,7 @@
 #include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Class.h"
+#include "graphics/Sprite_Main.h"
 
 
 namespace {
@@ -115,7 +116,8 @@ bool BuildSpriteFont(CFont& font, int sprite, int32_t first, bool proportional,
   font.last = static_cast<int32_t>(std::min<int64_t>(font.first + frames - 1, 255));
   int height = frames > 0 ? s->frames[0].height : 0;
   for (int c = font.first; c <= font.last; ++c) {
-    const RBitmapRecord& frame = s->frames[static_cast<size_t>(c - font.first)];
+    // Read back from the frame's texture when the texture holds its pixels.
+    const RBitmapRecord frame = SpriteFrameImage(*s, static_cast<size_t>(c - font.first));
     if (frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height * 4) continue;
     int left = 0, right = frame.width;
     if (proportional) InkColumns(frame, left, right);

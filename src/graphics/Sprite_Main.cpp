@@ -11,6 +11,7 @@
 #include "graphics/BM32_Load.h"
 #include "graphics/BM32_PNG.h"
 #include "graphics/Graphics_Texture.h"
+#include "system/Support_File.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ size_t PictureBytes(const RBitmapRecord& r) {
   return r.width > 0 && r.height > 0 ? size_t(r.width) * size_t(r.height) * 4 : 0;
 }
 
-RBitmapRecord ImageOf(const RBitmapRecord& r, int texture) {
+RBitmapRecord ImageOf(const RBitmapRecord& r, int texture, const char* what) {
   if (!HeldByTexture(r)) return r;
+  MemoryReserve(int64_t(PictureBytes(r)), what);  // read back beside the texture
   RBitmapRecord out;
   out.width = r.width;
   out.height = r.height;
@@ -91,7 +93,7 @@ bool HeldByTexture(const RBitmapRecord& r) { return r.pixels.empty() && PictureB
 
 RBitmapRecord SpriteFrameImage(const CSprite& s, size_t frame) {
   if (frame >= s.frames.size()) return {};
-  return ImageOf(s.frames[frame], frame < s.textures.size() ? s.textures[frame] : -1);
+  return ImageOf(s.frames[frame], frame < s.textures.size() ? s.textures[frame] : -1, "a sprite");
 }
 
 std::vector<RBitmapRecord> SpriteFrameImages(const CSprite& s) {
@@ -101,7 +103,7 @@ std::vector<RBitmapRecord> SpriteFrameImages(const CSprite& s) {
   return out;
 }
 
-RBitmapRecord BackgroundImage(const CBackground& b) { return ImageOf(b.image, b.texture); }
+RBitmapRecord BackgroundImage(const CBackground& b) { return ImageOf(b.image, b.texture, "a background"); }
 
 int64_t SpritePixelBytes(const CSprite& s) {
   int64_t bytes = 0;
@@ -261,7 +263,7 @@ bool SpriteWriteSpriteFile(const CSprite& s, const RMaskParams& p, const std::st
   f.top = p.top;
   CStream out;
   SaveSpriteFile(out, f);
-  return out.SaveToFile(hostPath);
+  return WriteFileAtomic(hostPath, out.View());
 }
 
 // ---- frames ---------------------------------------------------------------------------------
@@ -405,5 +407,5 @@ bool BackgroundLoadFile(CBackground& b, const std::string& path) {
 bool BackgroundWriteFile(const CBackground& b, const std::string& hostPath) {
   CStream out;
   SaveBackgroundFile(out, BackgroundImage(b));
-  return out.SaveToFile(hostPath);
+  return WriteFileAtomic(hostPath, out.View());
 }

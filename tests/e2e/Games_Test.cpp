@@ -136,6 +136,37 @@ TEST(Games, ViewsTilesSurfacesBlendingAndFontsDraw) {
   EXPECT_EQ(ReadFile(g.dir + "/fonts.txt"), "1 1");
 }
 
+// Pictures live in their textures once the game has loaded; whatever reads
+// their pixels afterwards (a sprite font, copies, merges, alpha from
+// another picture, masks made at run time, saves) gets them back.
+TEST(Games, PicturesHeldByTexturesAreReadBack) {
+  PackedGame g = Pack("pictures");
+  ProcessResult r = Play(g, {});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
+  const std::string blue = "16711680", green = "65280";
+  EXPECT_EQ(ReadFile(g.dir + "/pictures.txt"),
+            "font 3 17 8\r\n"  // ink columns 2-4, 1-6 and 0-7, one pixel apart; the frames' height
+            "copy 3 0 " + green + " " + green + "\r\n" +
+            "merge 6 " + blue + " " + blue + " " + blue + "\r\n" +
+            "alpha " + blue + " " + blue + " 0\r\n" +  // the right half was black
+            "mask 2 3\r\n" +                            // the faint column left out
+            "background " + blue + " " + blue + " " + blue + "\r\n" +
+            "background alpha " + blue + " " + blue + " 0\r\n");
+  TBitmap32 frame, strip, half;
+  ASSERT_TRUE(LoadBitmapFile(g.dir + "/frame1.png", frame));
+  EXPECT_EQ(frame.Pixel(0, 0) >> 24, 0u);
+  EXPECT_EQ(frame.Pixel(1, 0), 0xFF00FF00u);
+  ASSERT_TRUE(LoadBitmapFile(g.dir + "/strip.png", strip));
+  ASSERT_EQ(strip.Width(), 24);
+  EXPECT_EQ(strip.Pixel(2, 7), 0xFFFF0000u);
+  EXPECT_EQ(strip.Pixel(4, 7) >> 24, 100u);
+  EXPECT_EQ(strip.Pixel(23, 7), 0xFF0000FFu);
+  ASSERT_TRUE(LoadBitmapFile(g.dir + "/half.png", half));
+  EXPECT_EQ(half.Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(half.Pixel(7, 7), 0xFF000000u);
+}
+
 // Particle systems update by themselves each step and are drawn among the
 // instances by depth; the ready-made effects lose their particles with the
 // room, the game's own systems keep theirs.
