@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "world/Game_State.h"
+#include "world/Room_Main.h"
 #include "world/Run_Main.h"
 #include "world/Runner_Control.h"
 #include "world/World_Input.h"
@@ -201,7 +202,7 @@ void TDebugForm::Choose(DebugAction action) {
           true);
       break;
     case A::Speed:
-      Ask("Changing Game Speed.", "Please provide the new speed", std::to_string(Game.roomSpeed),
+      Ask("Changing Game Speed.", "Please provide the new speed", std::to_string(CurrentRoomSpeed()),
           [this](const std::string& answer) {
             Later([this, answer] {
               ApplyDebugSpeed(answer);

@@ -21,7 +21,6 @@ struct RGameState {
   int room = -1;                 // the current room's index; -1 before the first room
   int pendingRoom = kRequestNone;
   int64_t stepCount = 0;         // steps performed since the game started
-  int roomSpeed = 30;            // steps per second of the current room
   int fps = 0;                   // steps completed in the last whole second
   bool abortedByError = false;   // ended through a fatal error (exit status 1)
   std::string loadFileName;      // named by the last game_load
@@ -31,8 +30,10 @@ struct RGameState {
   int32_t lives = -1;
   double health = 100;           // not reset by a restart
   int32_t cursorSprite = -1;
-  int32_t lastInstanceId = 100000;
-  int32_t lastTileId = 10000000;
+  // The last ids given to instances and tiles: a new game takes the game
+  // data's counters, a restart goes on past the ids it already gave.
+  int32_t lastInstanceId = 0;
+  int32_t lastTileId = 0;
   // show_score, show_lives, show_health and their captions (window caption).
   bool showScore = true, showLives = false, showHealth = false;
   bool showScoreWritten = false;  // any write of show_score shows the score even at 0

@@ -297,6 +297,12 @@ CLiveRoom* LiveRoom(int r) {
 
 CLiveRoom* CurrentRoom() { return LiveRoom(Game.room); }
 
+int CurrentRoomSpeed() {
+  const CLiveRoom* room = CurrentRoom();
+  if (!room) return 30;
+  return room->speed > 0 ? room->speed : 1;  // a saved game may hold any number
+}
+
 int LiveRoomCount() { return int(g_live.size()); }
 
 void ReplaceLiveRooms(std::vector<std::unique_ptr<CLiveRoom>> rooms, int current) {
@@ -408,7 +414,6 @@ void EnterRoom(int index, bool first) {
   const bool isNew = !g_live[size_t(index)];
   if (isNew) g_live[size_t(index)] = CopyOfResource(index);
   CLiveRoom* room = CurrentRoom();
-  Game.roomSpeed = room->speed > 0 ? room->speed : 1;
   std::vector<CInstance*> placed;
   for (auto& p : room->instances) placed.push_back(p.get());
   FitWindowToRoom();

@@ -82,6 +82,9 @@ class CLiveRoom {
 // ---- game-wide room state (Game.room, Game.lastInstanceId, Game.lastTileId) ----
 // The live room being played, or null.
 CLiveRoom* CurrentRoom();
+// Steps per second of the room being played (its live copy owns the
+// speed); at least 1, and 30 before the first room.
+int CurrentRoomSpeed();
 // The live copy of room r, or null.
 CLiveRoom* LiveRoom(int r);
 int LiveRoomCount();

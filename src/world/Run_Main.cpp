@@ -329,13 +329,12 @@ void MainLoop() {
     try {
       DoStep();
       // The step's share of audio, in step with game time when mixed offline.
-      SoundStepEnded(Game.roomSpeed);
+      SoundStepEnded(CurrentRoomSpeed());
       ++frames;
       if (!RequestPending() && AutomaticDraw) PresentFrame();
       int64_t tNow = Platform::ClockMicros();
       if (tNow < tLast) tLast = tNow;
-      const int speed = Game.roomSpeed > 0 ? Game.roomSpeed : 1;
-      int64_t delay = 1000000 / speed - (tNow - tLast);
+      int64_t delay = 1000000 / CurrentRoomSpeed() - (tNow - tLast);
       if (delay < 0) delay = 0;
       if (delay > 1000000) delay = 1000000;
       if (fast) delay = 0;

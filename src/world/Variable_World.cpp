@@ -108,10 +108,7 @@ const REntry kGlobals[] = {
          ReportError("Trying to set the room speed to a value <= 0.", false);
          return false;
        }
-       if (CLiveRoom* room = CurrentRoom()) {
-         room->speed = speed;
-         Game.roomSpeed = speed;
-       }
+       if (CLiveRoom* room = CurrentRoom()) room->speed = speed;
        return true;
      }},
     {"room_persistent", ROOM_GET(room->persistent), ROOM_SET(room->persistent = ToBoolField(v.real))},

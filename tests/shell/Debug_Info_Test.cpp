@@ -259,10 +259,10 @@ TEST_F(DebugInfoTest, ExecuteCodeAndSetSpeed) {
   Game.pendingRoom = kRequestNone;
   for (const char* keep : {"abc", "", "12.5", "99999999999"}) {
     EXPECT_FALSE(ApplyDebugSpeed(keep)) << keep;
-    EXPECT_EQ(Game.roomSpeed, 30) << keep;
+    EXPECT_EQ(CurrentRoomSpeed(), 30) << keep;
   }
   EXPECT_TRUE(ApplyDebugSpeed(" 45 "));
-  EXPECT_EQ(Game.roomSpeed, 45);
+  EXPECT_EQ(CurrentRoomSpeed(), 45);
   EXPECT_EQ(CurrentRoom()->speed, 45);
 }
 

@@ -50,6 +50,20 @@ TEST_F(SavedGames, LoadBringsBackTheSavedRoomInstancesAndCounters) {
   EXPECT_EQ(Errors.lastText, "");
 }
 
+// The pace of the main loop is the loaded room's speed, as room_speed says.
+TEST_F(SavedGames, LoadedRoomSetsThePace) {
+  Build();
+  ASSERT_TRUE(Run("room_speed = 10; game_save('slow.sav'); room_goto(" + std::to_string(b_) + ");"));
+  Steps(1);
+  ASSERT_TRUE(Run("room_speed = 60;"));
+  ASSERT_EQ(CurrentRoomSpeed(), 60);
+  ASSERT_TRUE(Run("game_load('slow.sav');"));
+  Steps(1);
+  EXPECT_EQ(Game.room, a_);
+  EXPECT_EQ(Real("room_speed"), 10);
+  EXPECT_EQ(CurrentRoomSpeed(), 10);
+}
+
 TEST_F(SavedGames, RefusedFilesChangeNothing) {
   Build();
   ASSERT_TRUE(Run("score = 5; game_save('mine.sav');"));
