@@ -36,7 +36,6 @@ class CScoreWindow {
   // The name typed for the new entry.
   std::string Run() {
     Platform::RunModalAt(HighScoreSettings.caption, place_, &CScoreWindow::Frame, this);
-    IoClear();
     return typed_;
   }
 
@@ -131,8 +130,9 @@ void HighScoreShow(int32_t score) {
     if (place) HighScoreRename(place, kHighScoreDefaultName);
     std::fprintf(stderr, "%s", HighScoreTableText().c_str());
     std::fflush(stderr);
-    return;
+  } else {
+    const std::string name = CScoreWindow(place).Run();
+    if (place) HighScoreRename(place, name);
   }
-  const std::string name = CScoreWindow(place).Run();
-  if (place) HighScoreRename(place, name);
+  IoClear();  // as the window leaves it, headless too
 }

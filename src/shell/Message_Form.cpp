@@ -159,7 +159,6 @@ class CShownForm {
 
   RMessageAnswer Run() {
     Platform::RunModalAt(Title(), place_, &CShownForm::Frame, this);
-    IoClear();
     return answer_;
   }
 
@@ -312,8 +311,12 @@ RMessageAnswer AnswerHeadless(const RMessageRequest& r) {
 }  // namespace
 
 RMessageAnswer ShowMessageForm(const RMessageRequest& request) {
-  if (!Platform::ModalAvailable()) return AnswerHeadless(request);
-  return CShownForm(request).Run();
+  const RMessageAnswer answer =
+      Platform::ModalAvailable() ? CShownForm(request).Run() : AnswerHeadless(request);
+  // Keys and buttons of the answer must not reach the game; headless the
+  // game sees the same as when the box was shown.
+  IoClear();
+  return answer;
 }
 
 // ---- functions -------------------------------------------------------------------------

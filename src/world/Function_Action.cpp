@@ -25,6 +25,7 @@
 #include "world/Action_Run.h"
 #include "world/Event_Main.h"
 #include "world/Game_State.h"
+#include "world/Instance_Main.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
@@ -51,8 +52,7 @@ BUILTIN(ObsoleteFn) {}
 // ---- motion and placement ------------------------------------------------------------------
 
 BUILTIN(SetSpriteFn) {
-  if (!self) return;
-  self->SetSprite(ArgInt(args, 0));
+  if (!SetExistingSprite(self, ArgInt(args, 0))) return;
   if (const double scale = ArgReal(args, 1); scale > 0) {
     self->SetXScale(scale);
     self->SetYScale(scale);
@@ -200,8 +200,7 @@ BUILTIN(CreateObjectRandomFn) {
 BUILTIN(ChangeObjectFn) { Forward("instance_change", self, other, {args[0], RValue(double(ArgInt(args, 1) > 0))}); }
 BUILTIN(KillPositionFn) { Forward("position_destroy", self, other, {RelX(args, 0, self), RelY(args, 1, self)}); }
 BUILTIN(SpriteSetFn) {
-  if (!self) return;
-  self->SetSprite(ArgInt(args, 0));
+  if (!SetExistingSprite(self, ArgInt(args, 0))) return;
   if (ArgReal(args, 1) >= 0) self->imageIndex = ArgReal(args, 1);
   self->imageSpeed = ArgReal(args, 2);
 }

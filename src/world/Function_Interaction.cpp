@@ -349,14 +349,7 @@ BUILTIN(FnInstancePlace) {
   if (self) SetId(result, FindPlace(*self, ArgReal(args, 0), ArgReal(args, 1), ArgInt(args, 2)));
 }
 
-BUILTIN(FnInstanceSprite) {
-  const int s = ArgInt(args, 0);
-  if (!Sprites.Exists(s)) {
-    GameError("Setting instance to non-existing sprite: " + std::to_string(s));
-    return;
-  }
-  if (self) self->SetSprite(s);
-}
+BUILTIN(FnInstanceSprite) { SetExistingSprite(self, ArgInt(args, 0)); }
 
 BUILTIN(FnPositionEmpty) {
   result.SetReal(FindAtPoint(self, ArgReal(args, 0), ArgReal(args, 1), kAllDesignator, true, false) ==

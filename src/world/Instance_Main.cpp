@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
 #include "code/Instance_Class.h"
+#include "graphics/Sprite_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
@@ -61,6 +62,16 @@ void ChangeInstance(CInstance* inst, int object, bool performEvents) {
   inst->destroyed = true;
   room->RebuildLists();  // the changed instance is listed under its new object
   if (performEvents) PerformEvent(changed, changed, kEventCreate, 0);
+}
+
+bool SetExistingSprite(CInstance* inst, int sprite) {
+  if (!Sprites.Exists(sprite)) {
+    GameError("Setting instance to non-existing sprite: " + std::to_string(sprite));
+    return false;
+  }
+  if (!inst) return false;
+  inst->SetSprite(sprite);
+  return true;
 }
 
 void SetDeactivated(CInstance* inst, bool deactivated) {

@@ -15,6 +15,9 @@ void DestroyInstance(CInstance* inst);
 int CopyInstance(CInstance* inst, bool performCreate);
 // The instance becomes one of another object, keeping its id and variables.
 void ChangeInstance(CInstance* inst, int object, bool performEvents);
+// The instance takes a sprite that exists; a missing one is reported and
+// the sprite stays as it was (false).
+bool SetExistingSprite(CInstance* inst, int sprite);
 // Sets or clears the deactivated flag and moves the room's lists to match.
 void SetDeactivated(CInstance* inst, bool deactivated);
 

@@ -333,8 +333,10 @@ BUILTIN(GridAddInstancesFn) {
   }
 }
 BUILTIN(GridPathFn) {
+  // A missing path is reported as the other path functions report it, grid or not.
+  const bool havePath = PathArgument(args, 1);
   CGrid* g = ArgGrid(args);
-  if (!g || !PathArgument(args, 1)) return;
+  if (!g || !havePath) return;
   result.SetReal(g->FindPath(ArgInt(args, 1), ArgInt64(args, 2), ArgInt64(args, 3), ArgInt64(args, 4),
                              ArgInt64(args, 5), ArgBool(args, 6)));
 }

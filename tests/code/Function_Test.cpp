@@ -145,6 +145,8 @@ TEST_F(CodeTest, ConstantsFromTexts) {
   EXPECT_EQ(Eval("greeting"), "hi there");
   EXPECT_TRUE(DefineConstantFromTexts("twice", "c_red * 2"));
   EXPECT_EQ(Eval("twice"), "10");
+  EXPECT_TRUE(DefineConstantFromTexts("pair", "1 2"));  // what follows the expression is not read
+  EXPECT_EQ(Eval("pair"), "1");
   EXPECT_FALSE(DefineConstantFromTexts("1abc", "1"));
   EXPECT_FALSE(DefineConstantFromTexts("", "1"));
   EXPECT_FALSE(DefineConstantFromTexts("early", "later + 1"));

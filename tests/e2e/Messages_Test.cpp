@@ -85,4 +85,39 @@ TEST(Messages, PlayerAnswersWithKeysAndTheFormWearsTheGamesPicture) {
   EXPECT_GT(black, 1000);
 }
 
+// Headless the boxes are answered at once, and the game finds the keyboard
+// as a shown box leaves it: cleared.
+TEST(Messages, HeadlessAnswersClearTheKeyboardAsAWindowDoes) {
+  const std::string dir = MakeTempDir("messages_headless");
+  fs::create_directories(dir + "/project");
+  WriteFile(dir + "/project/start.txt", R"(
+    highscore_clear();
+    score = 10;
+    var calls, i;
+    calls[0] = "show_message"; calls[1] = "get_string"; calls[2] = "highscore_add_current";
+    for (i = 0; i < 3; i += 1) {
+      keyboard_string = "typed";
+      keyboard_lastkey = 65;
+      switch (i) {
+        case 0: show_message("Hello"); break;
+        case 1: get_string("Name?", "def"); break;
+        case 2: highscore_add_current(); break;
+      }
+      show_debug_message(calls[i] + " [" + keyboard_string + "] " + string(keyboard_lastkey));
+    }
+    game_end();
+  )");
+  WriteFile(dir + "/project/game.json",
+            R"({"format": 1, "gameId": 5302,
+                "objects": [{"name": "o", "events": [{"type": 0, "number": 0,
+                             "actions": [{"codeFile": "start.txt"}]}]}],
+                "rooms": [{"name": "r", "width": 64, "height": 48, "instances": [{"object": "o"}]}]})");
+  ProcessResult pack = RunProcess({BinPath("ludora"), "pack", dir + "/project", "-o", dir + "/game"});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.err;
+  ProcessResult r = RunProcess({dir + "/game"},
+                               {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_DATA_HOME=" + dir + "/data"}, dir, 60);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "show_message [] 0\nget_string [] 0\nhighscore_add_current [] 0\n") << r.err;
+}
+
 }  // namespace

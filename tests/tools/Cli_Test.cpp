@@ -207,6 +207,9 @@ TEST(ProgramOptions, EvalPrintsExpressionsAndReturnedValues) {
     const char* errPart;
   } cases[] = {
       {"1+2", "3\n", 0, ""},
+      // Tokens after an expression are left unread: "1e3" is 1, then a name.
+      {"1e3", "1\n", 0, ""},
+      {"2 3", "2\n", 0, ""},
       {"\"a\" + \"b\"", "ab\n", 0, ""},
       {"x = 2; return x * 21", "42\n", 0, ""},
       {"x = 2", "", 0, ""},  // statements without return print nothing

@@ -122,6 +122,25 @@ TEST_F(ActionTest, LivesAlarmsAndTimeLinesFollowTheirRules) {
   EXPECT_EQ(Real("global.out"), 1);
 }
 
+// The sprite actions take only sprites that exist: a missing one is
+// reported and changes nothing (sprite, scale, frame or speed).
+TEST_F(ActionTest, SpriteActionsRefuseMissingSprites) {
+  const int spr = AddBlockSprite("spr_block", 4, 4);
+  const std::string missing = std::to_string(spr + 7);
+  const int a = AddObject("obj_scaled"), b = AddObject("obj_animated");
+  for (int o : {a, b}) OnActions(o, kEventCreate, 0, {CodeAction("sprite_index = spr_block;")});
+  OnActions(a, kEventStep, kStepNormal, {Act("action_set_sprite", {missing, "2"})});
+  OnActions(b, kEventStep, kStepNormal, {Act("action_sprite_set", {missing, "0", "5"})});
+  AddRoom("rm", {{a, 0, 0}, {b, 0, 0}});
+  Start();
+  Steps(1);
+  EXPECT_NE(Text("error_last").find("Setting instance to non-existing sprite: " + missing), std::string::npos);
+  EXPECT_EQ(Real("obj_scaled.sprite_index"), spr);
+  EXPECT_EQ(Real("obj_scaled.image_xscale"), 1);
+  EXPECT_EQ(Real("obj_animated.sprite_index"), spr);
+  EXPECT_EQ(Real("obj_animated.image_speed"), 1);
+}
+
 TEST_F(ActionTest, ObjectsAreCreatedWithTheirMotionBeforeTheirCreateEvent) {
   const int o = AddObject("obj_actor");
   const int made = AddObject("obj_made");

@@ -106,6 +106,10 @@ TEST_F(MotionPlan, GridPathsGoRoundForbiddenCells) {
   EXPECT_EQ(Real("mp_grid_path(global.g, " + p + ", 15, 15, 85, 15, false)"), 0);
   EXPECT_EQ(Real("path_get_number(" + p + ")"), 24);
   EXPECT_EQ(Real("mp_grid_path(global.g, " + p + ", 15, 15, 150, 15, false)"), 0);  // outside
+  // A missing path: false, and said.
+  ASSERT_TRUE(Run("error_last = '';"));
+  EXPECT_EQ(Real("mp_grid_path(global.g, 999, 15, 15, 85, 15, false)"), 0);
+  EXPECT_NE(Text("error_last").find("Trying to assign to a non-existing path."), std::string::npos);
 
   // Diagonals, but not past a forbidden corner.
   ASSERT_TRUE(Run("mp_grid_clear_all(global.g);"));

@@ -33,12 +33,13 @@ TEST_F(TilesTest, AddFindAndEdgesOfThePointTests) {
   EXPECT_EQ(Real("tile_exists(" + std::to_string(int(id)) + ")"), 0);
 }
 
-// Tiles made at run time continue from the highest tile id of the game data.
+// Tiles made at run time continue from the game data's counter, also one
+// below the ids the tool gives by default.
 TEST_F(TilesTest, RunTimeIdsFollowTheLoadedOnes) {
-  RoomLastTileId = 10000042;
+  RoomLastTileId = 5;
   StartWithBackground();
-  EXPECT_EQ(Real("tile_add(bg, 0, 0, 4, 4, 0, 0, 0)"), 10000043);
-  EXPECT_EQ(Real("room_tile_add(r, bg, 0, 0, 4, 4, 0, 0, 0)"), 10000044);
+  EXPECT_EQ(Real("tile_add(bg, 0, 0, 4, 4, 0, 0, 0)"), 6);
+  EXPECT_EQ(Real("room_tile_add(r, bg, 0, 0, 4, 4, 0, 0, 0)"), 7);
   RoomLastTileId = 10000000;
 }
 
