@@ -6,6 +6,7 @@
 // allocation costs one addition.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Resident bytes between two readings of the resident size.
@@ -35,6 +36,19 @@ inline void MemoryReserve(int64_t bytes, const char* what) {
   memory_detail::sinceCheck += bytes;
   if (memory_detail::sinceCheck >= kMemoryCheckEvery || bytes >= kMemoryCheckEvery)
     memory_detail::Check(bytes, what);
+}
+
+// Call before adding `adding` elements to the vector v. A growth past its
+// capacity holds the old and the new buffer at once while it copies (the
+// new one about twice the old), so the new buffer is what is reserved
+// then; within the capacity only the elements are.
+template <class Vector>
+inline void MemoryReserveGrowth(const Vector& v, size_t adding, const char* what) {
+  constexpr int64_t kElement = int64_t(sizeof(typename Vector::value_type));
+  const size_t need = v.size() + adding;
+  if (need <= v.capacity()) return MemoryReserve(int64_t(adding) * kElement, what);
+  const size_t grown = need > 2 * v.capacity() ? need : 2 * v.capacity();
+  MemoryReserve(int64_t(grown) * kElement, what);
 }
 
 // True when the calling thread has less than kStackReserve of its stack

@@ -42,11 +42,11 @@ void VariableElementSet(RVariable& var, int flat, const RValue& value) {
   RVariable* v = &var;
   size_t r = static_cast<size_t>(flat / kArrayDimension), c = static_cast<size_t>(flat % kArrayDimension);
   if (v->rows.size() < r + 1) {
-    MemoryReserve(int64_t(r + 1 - v->rows.size()) * int64_t(sizeof(v->rows[0])), "an array");
+    MemoryReserveGrowth(v->rows, r + 1 - v->rows.size(), "an array");
     v->rows.resize(r + 1);
   }
   if (v->rows[r].size() < c + 1) {
-    MemoryReserve(int64_t(c + 1 - v->rows[r].size()) * int64_t(sizeof(RValue)), "an array");
+    MemoryReserveGrowth(v->rows[r], c + 1 - v->rows[r].size(), "an array");
     v->rows[r].resize(c + 1);
   }
   v->rows[r][c] = value;

@@ -151,7 +151,7 @@ BUILTIN(ds_queue_tail) {
 
 BUILTIN(ds_list_add) {
   if (auto* l = Lookup(ListTable, args)) {
-    MemoryReserve(int64_t(sizeof(RValue)), "a list");
+    MemoryReserveGrowth(l->items, 1, "a list");
     l->items.push_back(args[1]);
   }
 }

@@ -236,7 +236,7 @@ void CDS_Queue::Clear() {
 
 void CDS_Queue::Enqueue(const RValue& v) {
   if (tail >= static_cast<int64_t>(slots.size())) {
-    MemoryReserve(16 * int64_t(sizeof(RValue)), "a queue");
+    MemoryReserveGrowth(slots, 16, "a queue");
     slots.resize(slots.size() + 16);
   }
   slots[static_cast<size_t>(tail++)] = v;
@@ -285,7 +285,7 @@ bool CDS_Queue::Read(std::string_view text) {
 
 void CDS_List::Insert(int64_t pos, const RValue& v) {
   if (pos < 0 || pos > static_cast<int64_t>(items.size())) return;
-  MemoryReserve(int64_t(sizeof(RValue)), "a list");
+  MemoryReserveGrowth(items, 1, "a list");
   items.insert(items.begin() + pos, v);
 }
 
@@ -441,7 +441,8 @@ std::vector<RValue> CDS_Map::Values() const {
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
-  MemoryReserve(int64_t(sizeof(Entry) + sizeof(uint32_t)), "a map");
+  if (free_.empty()) MemoryReserveGrowth(slots_, 1, "a map");
+  MemoryReserveGrowth(order_, 1, "a map");
   int64_t at = LastNotGreater(key) + 1;
   uint32_t slot;
   if (free_.empty()) {
@@ -521,7 +522,8 @@ bool CDS_Map::Read(std::string_view text) {
 // ---- priority queue ----
 
 void CDS_Priority::Add(const RValue& value, const RValue& priority) {
-  MemoryReserve(2 * int64_t(sizeof(RValue)), "a priority queue");
+  MemoryReserveGrowth(values, 1, "a priority queue");
+  MemoryReserveGrowth(priorities, 1, "a priority queue");
   values.push_back(value);
   priorities.push_back(priority);
 }

@@ -31,7 +31,7 @@ class CDS_Stack {
   std::vector<RValue> items;  // the top is the last
 
   void Push(const RValue& v) {
-    MemoryReserve(int64_t(sizeof(RValue)), "a stack");
+    MemoryReserveGrowth(items, 1, "a stack");
     items.push_back(v);
   }
   RValue Pop();  // real 0 when empty

@@ -137,7 +137,7 @@ bool ReadRecords(std::string_view text, std::vector<RModelRecord>& out) {
 // ---- C3D_Model --------------------------------------------------------------------------------
 
 void C3D_Model::Add(const RModelRecord& r) {
-  MemoryReserve(sizeof(RModelRecord), "a model");
+  MemoryReserveGrowth(records_, 1, "a model");
   records_.push_back(r);
 }
 

@@ -154,8 +154,7 @@ int64_t Room(RParticleSystem& ps, int64_t wanted) {
 }
 
 void Append(RParticleSystem& ps, const RParticle& p) {
-  if (ps.particles.size() == ps.particles.capacity())
-    MemoryReserve(int64_t(std::max<size_t>(ps.particles.size(), 100) * sizeof(RParticle)), "particles");
+  MemoryReserveGrowth(ps.particles, 1, "particles");
   ps.particles.push_back(p);
 }
 

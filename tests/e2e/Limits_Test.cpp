@@ -25,6 +25,12 @@ const HogCase kHogs[] = {
     {"sprites", {"a sprite", "a texture"}},
     {"merges", {"a sprite", "a texture", "an image"}},
     {"instances", {"an instance"}},
+    {"lists", {"a list"}},
+    {"stacks", {"a stack"}},
+    {"maps", {"a map"}},
+    {"queues", {"a queue"}},
+    {"priorities", {"a priority queue"}},
+    {"models", {"a model"}},
 };
 
 TEST(Limits, EndlessAllocationEndsAtTheMemoryLimitWithAClearError) {
@@ -41,6 +47,11 @@ TEST(Limits, EndlessAllocationEndsAtTheMemoryLimitWithAClearError) {
                                   "LUDORA_DATA_HOME=" + dir + "/data"},
                                  dir, 120);
     EXPECT_EQ(r.exitStatus, 1) << r.out << r.err;
+    // The game ends near its limit, not far past it (the address
+    // sanitizer's own shadow memory would not count against it).
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LE(r.peakKilobytes, 640 * 1024 * 11 / 10);
+#endif
     // One line on stderr, and the fatal error in the game's error log.
     const std::string prefix = "Out of memory: ";
     size_t at = r.err.find(prefix), end = r.err.find(" would take the game past " + limit);

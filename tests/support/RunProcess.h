@@ -12,6 +12,7 @@ struct ProcessResult {
   std::string out;
   std::string err;
   double seconds = 0;
+  int64_t peakKilobytes = 0;  // the child's largest resident size
 };
 
 // `env` entries are "NAME=value", added to the current environment.
