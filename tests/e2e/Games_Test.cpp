@@ -147,12 +147,14 @@ TEST(Games, PicturesHeldByTexturesAreReadBack) {
   const std::string blue = "16711680", green = "65280";
   EXPECT_EQ(ReadFile(g.dir + "/pictures.txt"),
             "font 3 17 8\r\n"  // ink columns 2-4, 1-6 and 0-7, one pixel apart; the frames' height
+            "text 255 " + green + "\r\n" +                // A's ink from x 0, B's from x 3
             "copy 3 0 " + green + " " + green + "\r\n" +
             "merge 6 " + blue + " " + blue + " " + blue + "\r\n" +
             "alpha " + blue + " " + blue + " 0\r\n" +  // the right half was black
             "mask 2 3\r\n" +                            // the faint column left out
             "background " + blue + " " + blue + " " + blue + "\r\n" +
-            "background alpha " + blue + " " + blue + " 0\r\n");
+            "background alpha " + blue + " " + blue + " 0\r\n" +
+            "assigned 16777215 16777215 0 / " + blue + " " + blue + " " + blue + "\r\n");
   TBitmap32 frame, strip, half;
   ASSERT_TRUE(LoadBitmapFile(g.dir + "/frame1.png", frame));
   EXPECT_EQ(frame.Pixel(0, 0) >> 24, 0u);
