@@ -338,6 +338,7 @@ void CMplaySession::LoseSession() {
   line_.clear();
   migrating_ = false;
   ownId_ = hostId_ = 0;
+  dataDrops_.clear();
   state_ = MplaySessionState::None;
 }
 
@@ -618,6 +619,7 @@ void CMplaySession::HostGame(ENetPeer* peer, RMplayPacket p, int channel) {
   if (it == peerIds_.end()) return;
   p.from = it->second;  // a player speaks only for itself
   bool reliable = channel == kReliable;
+  if (p.payload.kind == 0) return HostData(peer, p, reliable);
   if (p.to == 0) {
     Deliver(p.from, p.payload);
     Relay(p, p.from, reliable);
@@ -627,6 +629,23 @@ void CMplaySession::HostGame(ENetPeer* peer, RMplayPacket p, int channel) {
     for (auto& [other, id] : peerIds_)
       if (id == p.to) SendTo(other, p, reliable);
   }
+}
+
+// Shared data is everyone's: kept here and passed on to all, or, past the
+// caps, to no one.
+void CMplaySession::HostData(ENetPeer* peer, RMplayPacket& p, bool reliable) {
+  p.to = 0;
+  if (Share(p.from, p.payload)) {
+    Relay(p, p.from, reliable);
+    return;
+  }
+  if (++dataDrops_[p.from] >= config_.dataDropsBeforeDisconnect) Expel(peer);
+}
+
+void CMplaySession::Expel(ENetPeer* peer) {
+  PeerGone(peer);
+  strangers_.erase(peer);
+  enet_peer_disconnect_now(peer, 0);
 }
 
 void CMplaySession::PeerGone(ENetPeer* peer) {
@@ -641,6 +660,7 @@ void CMplaySession::PeerGone(ENetPeer* peer) {
   if (it == peerIds_.end()) return;
   uint32_t id = it->second;
   peerIds_.erase(it);
+  dataDrops_.erase(id);
   Forget(id);
   RMplayPacket removed;
   removed.type = MplayPacketType::PlayerRemoved;
@@ -670,6 +690,10 @@ bool CMplaySession::Relay(const RMplayPacket& p, uint32_t except, bool reliable)
 }
 
 void CMplaySession::Deliver(uint32_t sender, RMplayPayload payload) {
+  if (payload.kind == 0) {
+    Share(sender, payload);
+    return;
+  }
   if (inbox_.size() >= config_.inboxMessages ||
       inboxText_ + payload.text.size() > config_.inboxTextBytes) {
     ++dropped_;
@@ -677,6 +701,17 @@ void CMplaySession::Deliver(uint32_t sender, RMplayPayload payload) {
   }
   inboxText_ += payload.text.size();
   inbox_.emplace_back(sender, std::move(payload));
+}
+
+// Shared values are kept as they arrive: only messages wait for the game.
+bool CMplaySession::Share(uint32_t sender, const RMplayPayload& payload) {
+  if (sender == 0) return false;  // system messages are not the game's
+  if (!data_.Admits(sender, payload.id, payload.text.size(), config_.data)) {
+    ++dropped_;
+    return false;
+  }
+  data_.Set(payload.id, sender, ValueOf(payload));
+  return true;
 }
 
 bool CMplaySession::Send(uint32_t to, uint32_t id, const RValue& value, bool guaranteed) {
@@ -712,15 +747,14 @@ bool CMplaySession::DataWrite(int64_t index, const RValue& value) {
   p.payload = PayloadOf(0, static_cast<uint32_t>(index), value);
   bool sent = state_ == MplaySessionState::Joined ? SendTo(hostPeer_, p, guaranteedData_)
                                                   : Relay(p, 0, guaranteedData_);
-  if (sent) data_[static_cast<uint32_t>(index)] = ValueOf(p.payload);
+  if (sent) data_.Set(static_cast<uint32_t>(index), CMplayData::kOwn, ValueOf(p.payload));
   return sent;
 }
 
 RValue CMplaySession::DataRead(int64_t index) {
   MoveInbox();
   if (index < 0 || index > kMplayMaxDataIndex) return RValue();
-  auto it = data_.find(static_cast<uint32_t>(index));
-  return it == data_.end() ? RValue() : it->second;
+  return data_.Get(static_cast<uint32_t>(index));
 }
 
 void CMplaySession::MoveInbox() {
@@ -728,11 +762,7 @@ void CMplaySession::MoveInbox() {
   Service();
   for (auto& [sender, payload] : inbox_) {
     if (sender == 0) continue;  // system messages are not the game's
-    if (payload.kind == 0) {
-      data_[payload.id] = ValueOf(payload);
-    } else if (!queue_.Append({sender, 1, payload.id, ValueOf(payload)})) {
-      ++dropped_;
-    }
+    if (!queue_.Append({sender, 1, payload.id, ValueOf(payload)})) ++dropped_;
   }
   inbox_.clear();
   inboxText_ = 0;

@@ -3,8 +3,10 @@
 // The host relays: players talk only to it, and it passes messages on.
 // With host migration, the players wait in a line (their join order); when
 // the host leaves, the first in line hosts on its own connection's address
-// and the others rejoin it keeping their ids. Every wait is bounded; incoming game messages reach the queue only when
-// the game asks (Receive), as they always have.
+// and the others rejoin it keeping their ids. Every wait is bounded.
+// Incoming game messages reach the queue only when the game asks (Receive),
+// as they always have; shared values are kept as they arrive, within caps
+// on what other players may make this runner hold.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "code/Code_Value.h"
+#include "multiplayer/Mplay_Data.h"
 #include "multiplayer/Mplay_Packet.h"
 #include "multiplayer/Mplay_Queue.h"
 
@@ -33,6 +36,11 @@ struct RMplayConfig {
   // flooding peer cannot grow memory while the game does not read.
   size_t inboxMessages = 100000;
   size_t inboxTextBytes = 64u << 20;
+  // Shared data other players wrote is held within these; a write past
+  // them is dropped (the host passes it on to no one), and the host
+  // disconnects a player after this many of its writes were dropped.
+  RMplayDataCaps data;
+  int dataDropsBeforeDisconnect = 100;
   // Runs between the slices of every wait (tests keep a second engine in
   // the same process answering).
   std::function<void()> whileWaiting;
@@ -111,6 +119,8 @@ class CMplaySession {
   bool Migrating() const { return migrating_; }
   uint64_t Refused() const { return refused_; }
   uint64_t Dropped() const { return dropped_; }
+  // What one other player's shared values hold here.
+  RMplayHeld DataHeld(uint32_t player) const { return data_.Held(player); }
   // Called by ENet for every datagram: answers and collects discovery.
   int Intercept(_ENetHost* host);
 
@@ -123,6 +133,9 @@ class CMplaySession {
   void HandlePacket(_ENetPeer* peer, const RMplayPacket& p, int channel);
   void HostJoin(_ENetPeer* peer, const RMplayPacket& p);
   void HostGame(_ENetPeer* peer, RMplayPacket p, int channel);
+  void HostData(_ENetPeer* peer, RMplayPacket& p, bool reliable);
+  // Disconnects a joined player at once and tells the others it left.
+  void Expel(_ENetPeer* peer);
   void PeerGone(_ENetPeer* peer);
   void HostLost();
   void LoseSession();
@@ -139,6 +152,8 @@ class CMplaySession {
   bool SendTo(_ENetPeer* peer, const RMplayPacket& p, bool reliable);
   bool Relay(const RMplayPacket& p, uint32_t except, bool reliable);
   void Deliver(uint32_t sender, RMplayPayload payload);
+  // Keeps another player's shared value when it fits the caps.
+  bool Share(uint32_t sender, const RMplayPayload& payload);
   void MoveInbox();
   // Services the client until done or the time (steady clock, ms) is up.
   bool WaitUntil(int64_t end, const std::function<bool()>& done);
@@ -187,7 +202,8 @@ class CMplaySession {
 
   std::deque<std::pair<uint32_t, RMplayPayload>> inbox_;
   size_t inboxText_ = 0;
-  std::unordered_map<uint32_t, RValue> data_;
+  CMplayData data_;
+  std::unordered_map<uint32_t, int> dataDrops_;  // host: by player
   CMplayQueue queue_;
   RMplayCurrent current_;
   uint64_t refused_ = 0, dropped_ = 0;

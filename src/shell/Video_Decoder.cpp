@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/Platform_Library.h"
@@ -26,7 +27,7 @@ namespace {
   X(avcodec_receive_frame) X(av_packet_alloc) X(av_packet_free) X(av_packet_unref) X(av_strerror) \
   X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) X(sws_getCachedContext) X(sws_scale)        \
   X(sws_freeContext) X(swr_alloc_set_opts2) X(swr_set_matrix) X(swr_init) X(swr_free)              \
-  X(swr_get_out_samples) X(swr_convert)
+  X(swr_get_out_samples) X(swr_convert) X(av_dict_set) X(av_dict_free)
 
 struct RVideoLibraries {
 #define LUDORA_VIDEO_POINTER(name) decltype(&::name) name = nullptr;
@@ -71,6 +72,24 @@ std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   Av.av_strerror(code, text, sizeof text);
   return text;
+}
+
+// FFmpeg reads a name that starts with "proto:" as an address to fetch. A
+// game's file name goes to it as an absolute file: address, and the file
+// protocol is the only one allowed, also for what a file names (a playlist's
+// parts), so a video never reaches past the machine's own files.
+std::string LocalFileAddress(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return "file:" + (error ? path : absolute.string());
+}
+
+int OpenLocalFile(AVFormatContext** format, const std::string& path) {
+  AVDictionary* options = nullptr;
+  Av.av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int r = Av.avformat_open_input(format, LocalFileAddress(path).c_str(), nullptr, &options);
+  Av.av_dict_free(&options);
+  return r;
 }
 
 AVCodecContext* OpenCodec(const AVStream* stream) {
@@ -199,7 +218,7 @@ bool CVideoDecoder::Open(const std::string& path, std::string& error) {
     return false;
   }
   auto s = std::make_unique<RState>();
-  int r = Av.avformat_open_input(&s->format, path.c_str(), nullptr, nullptr);
+  int r = OpenLocalFile(&s->format, path);
   if (r < 0) {
     error = AvError(r);
     return false;

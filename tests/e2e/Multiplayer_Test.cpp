@@ -3,8 +3,9 @@
 // sees it go. Four: three join (one late), the host leaves, and the session
 // goes on under the first in line. Two again, each in a network namespace
 // of its own joined by a veth pair: the joiner finds the host by broadcast
-// over a real interface (needs root; skipped otherwise). Each runner ends
-// by itself within seconds.
+// over a real interface (needs root; skipped otherwise). And a joined
+// player that floods the shared data. Each runner ends by itself within
+// seconds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -76,6 +77,30 @@ TEST_F(Multiplayer, FourRunnersKeepPlayingWhenTheHostLeaves) {
     EXPECT_TRUE(Has(*p, "host gone") && Has(*p, "same id")) << p->out;
     EXPECT_TRUE(Has(*p, "welcome from " + nextName)) << p->out;
   }
+}
+
+// The number after a label in a runner's output ("held 123"), or -1.
+long long Figure(const ProcessResult& r, const std::string& label) {
+  size_t at = r.out.find(label + " ");
+  return at == std::string::npos ? -1 : std::stoll(r.out.substr(at + label.size() + 1));
+}
+
+// A joined player writes 2,000 texts of 32,000 characters at new indices:
+// the host keeps no more of them than one player may hold, drops the
+// player, and plays on; the host game's own writes all take.
+TEST_F(Multiplayer, AFloodingPlayerIsCappedAndDropped) {
+  const std::string address = "127.0.0.1:" + std::to_string(46002 + getpid() % 500 * 10);
+  ProcessResult host, flooder;
+  std::thread hosting([&] { host = RunProcess({dir + "/game", "hold", address}, env, dir, 90); });
+  flooder = RunProcess({dir + "/game", "flood", address}, env, dir, 90);
+  hosting.join();
+  EXPECT_EQ(host.exitStatus, 0) << host.out << host.err;
+  EXPECT_EQ(flooder.exitStatus, 0) << flooder.out << flooder.err;
+  EXPECT_EQ(Figure(host, "players"), 1) << host.out;
+  const long long held = Figure(host, "held");
+  EXPECT_GT(held, 0) << host.out;
+  EXPECT_LE(held, 16 << 20) << host.out;
+  EXPECT_EQ(Figure(host, "own"), 2000 * 32000) << host.out;
 }
 
 std::string IpTool() {

@@ -2,13 +2,15 @@
 // the real runner: headless, each says on stderr what it would show and
 // closes at once, missing files are reported with their own messages and
 // the game goes on; in a window (Xvfb) a picture covers the game window
-// until Esc, and the game goes on after it.
+// until Esc, and the game goes on after it; a video name is a local file,
+// never an address.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "support/Connection_Counter.h"
 #include "support/RunProcess.h"
 #include "support/Video_Maker.h"
 #include "support/Virtual_Display.h"
@@ -253,6 +255,33 @@ TEST(SplashWindowed, AVideoPlaysFittedAndClosesAtItsEnd) {
   const auto nearBlue = [](uint32_t c) { return (c >> 16) < 0x10 && ((c >> 8) & 0xFF) < 0x10 && (c & 0xFF) > 0xF0; };
   EXPECT_TRUE(nearRed(middle) || nearBlue(middle)) << std::hex << middle;
   EXPECT_TRUE(nearRed(corner) || nearBlue(corner)) << std::hex << corner;
+}
+
+// A video name that looks like an address names a local file: the one
+// there plays, a missing one is reported, and nothing reaches the address.
+TEST(SplashWindowed, AVideoNameLikeAnAddressIsALocalFile) {
+  ConnectionCounter listener;
+  ASSERT_NE(listener.Port(), 0);
+  const std::string address = "http://127.0.0.1:" + std::to_string(listener.Port());
+  const std::string missing = "Video file not found (or name too long).";
+  const std::string dir = PackGame("splash-address",
+                                   "splash_show_video('" + address + "/clip.avi', 0);\n" +
+                                       Reported("present", missing) + "splash_show_video('" + address +
+                                       "/none.avi', 0);\n" + Reported("missing", missing) + "game_end();\n",
+                                   kInfo);
+  RTestVideo v;
+  v.colours = {0xFF0000, 0x0000FF};
+  std::string error;
+  ASSERT_TRUE(WriteTestVideo(dir + "/clip.avi", v, error)) << error;
+  fs::create_directories(fs::path(dir + "/" + address).lexically_normal());
+  fs::copy_file(dir + "/clip.avi", dir + "/" + address + "/clip.avi");
+  VirtualDisplay display(dir);
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+  ProcessResult r = RunProcess({dir + "/game"}, {display.Env(), "LUDORA_HEADLESS=0", "LUDORA_MAX_STEPS=10"}, dir, 30);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "present: 0\nmissing: 1\n") << r.err;
+  EXPECT_EQ(listener.Connections(), 0);
 }
 
 // A splash in a window of its own: placed where the game says, its client

@@ -1,6 +1,6 @@
 // Session engines in one process on 127.0.0.1: create, find, join,
-// players, messages to one and to all, shared data, leaving, the end of a
-// session and host migration. Every wait is bounded.
+// players, messages to one and to all, shared data and its caps, leaving,
+// the end of a session and host migration. Every wait is bounded.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -258,6 +258,42 @@ TEST_F(MplaySessionTest, AFloodBeyondTheInboxIsDropped) {
   ASSERT_TRUE(joiner.Send(0, 10, RValue("ten chars!"), true));
   ASSERT_TRUE(Until([&] { return host.Count(0) == 4; }));
   EXPECT_EQ(host.Dropped(), 3u);
+}
+
+// Shared data from a player is held within its caps: a write past them
+// reaches no one, and a player that keeps writing is disconnected; the
+// host game's own writes take past them all.
+TEST_F(MplaySessionTest, SharedDataPastTheCapsIsDroppedAndTheWriterDisconnected) {
+  host.Config().data = {2, 8, 100, 1000};
+  host.Config().dataDropsBeforeDisconnect = 3;
+  ThreePlayers();
+  const uint32_t bob = joiner.OwnId();
+  joiner.SetGuaranteedData(true);
+  ASSERT_TRUE(joiner.DataWrite(0, RValue("abcd")));
+  ASSERT_TRUE(joiner.DataWrite(1, RValue("efgh")));
+  ASSERT_TRUE(joiner.DataWrite(2, RValue(1.0)));         // a third value
+  ASSERT_TRUE(joiner.DataWrite(1, RValue("efghi")));     // a ninth byte
+  ASSERT_TRUE(joiner.DataWrite(1, RValue("wxyz")));      // in its own place: fits
+  ASSERT_TRUE(Until([&] { return third.DataRead(1).str == "wxyz"; }));
+  EXPECT_EQ(host.Dropped(), 2u);
+  EXPECT_EQ(host.DataHeld(bob).values, 2u);
+  EXPECT_EQ(host.DataHeld(bob).text, 8u);
+  for (CMplaySession* s : {&host, &third}) {
+    EXPECT_EQ(s->DataRead(0).str, "abcd");
+    EXPECT_FALSE(s->DataRead(2).IsString());
+    EXPECT_EQ(s->DataRead(2).real, 0.0) << "never passed on";
+  }
+  for (uint32_t i = 10; i < 130; ++i) ASSERT_TRUE(host.DataWrite(i, RValue("the game's own")));
+  EXPECT_EQ(host.DataRead(129).str, "the game's own");
+  ASSERT_TRUE(Until([&] { return third.DataRead(129).IsString(); }));
+  // The third drop ends Bob's place in the session; the others play on.
+  ASSERT_TRUE(joiner.DataWrite(3, RValue(2.0)));
+  ASSERT_TRUE(Until([&] { return joiner.State() == MplaySessionState::None; }));
+  ASSERT_TRUE(Until([&] { return host.Players().size() == 2 && third.Players().size() == 2; }));
+  EXPECT_EQ(host.PlayerIdByName("Bob"), 0u);
+  EXPECT_EQ(third.PlayerIdByName("Bob"), 0u);
+  ASSERT_TRUE(third.Send(0, 5, RValue("still here"), true));
+  ASSERT_TRUE(Until([&] { return host.Count(0) == 1; }));
 }
 
 // Stray and malformed datagrams on the host's port: refused and counted,

@@ -1,15 +1,18 @@
 // Splash videos: the decoder on a video made here (its pictures, size, rate,
-// times, sound and end), and the player that puts the picture due into a
-// texture at the video's pace and starts over when it loops.
+// times, sound and end; a name that looks like an address is a local file),
+// and the player that puts the picture due into a texture at the video's
+// pace and starts over when it loops.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "graphics/Gfx_Fixture.h"
 #include "graphics/Graphics_Texture.h"
 #include "shell/Video_Decoder.h"
 #include "shell/Video_Player.h"
+#include "support/Connection_Counter.h"
 #include "support/RunProcess.h"
 #include "support/Video_Maker.h"
 
@@ -81,6 +84,56 @@ TEST(VideoDecoder, RefusesWhatIsNoVideo) {
     EXPECT_FALSE(d.Open(path, error)) << path;
     EXPECT_FALSE(error.empty()) << path;
     EXPECT_FALSE(d.IsOpen());
+  }
+}
+
+// The working directory for as long as it lives.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& dir) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(before_); }
+
+ private:
+  std::filesystem::path before_;
+};
+
+// A game's video name is a file here, whatever it looks like: nothing is
+// fetched from an address, neither for the name nor for what the file names.
+TEST(VideoDecoder, OpensLocalFilesOnlyWhateverTheNameLooksLike) {
+  ConnectionCounter listener;
+  ASSERT_NE(listener.Port(), 0);
+  const std::string at = "127.0.0.1:" + std::to_string(listener.Port());
+  const std::string dir = MakeTempDir("video-names");
+  const std::string clip = ReadFile(MakeVideo(dir));
+  struct NameCase {
+    std::string name;
+    std::string bytes;  // the local file of that name; none when empty
+    bool opens;
+  };
+  const NameCase cases[] = {
+      {"http://" + at + "/x.avi", clip, true},
+      {"tcp://" + at, clip, true},
+      {"async:http://" + at + "/y.avi", clip, true},
+      {"http://" + at + "/missing.avi", "", false},
+      {"list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://" + at + "/part.ts\n#EXT-X-ENDLIST\n", false},
+  };
+  WorkingDirectory here(dir);
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.bytes.empty()) {
+      const std::filesystem::path folder = std::filesystem::path(c.name).parent_path();
+      if (!folder.empty()) std::filesystem::create_directories(folder);
+      WriteFile(c.name, c.bytes);
+      ASSERT_TRUE(std::filesystem::is_regular_file(c.name));
+    }
+    const int before = listener.Connections();
+    CVideoDecoder d;
+    std::string error;
+    EXPECT_EQ(d.Open(c.name, error), c.opens) << error;
+    EXPECT_EQ(d.Width(), c.opens ? 64 : 0);
+    EXPECT_EQ(listener.Connections(), before);
   }
 }
 
