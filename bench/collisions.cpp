@@ -14,6 +14,7 @@
 #include "graphics/Sprite_Class.h"
 #include "gamefile/Option_Main.h"
 #include "world/Runner_Control.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "world/Action_Class.h"
 #include "world/Event_Main.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   const int steps = argc > 2 ? std::max(std::atoi(argv[2]), 1) : 300;
   const bool queries = argc > 3 && std::atoi(argv[3]) != 0;
   RegisterAllFunctions();
+  ConnectSubsystems();
   ClearGameData();
   Settings.DisplayErrors = false;
   const int small = BlockSprite(8, 8), wallSprite = BlockSprite(32, 32);

@@ -8,12 +8,14 @@
 #include "code/Code_Error.h"
 #include "code/Code_Main.h"
 #include "gamefile/Option_Main.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "support/Game_Fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
     RegisterAllFunctions();
+    ConnectSubsystems();
     FillSampleGame();  // resource names, scripts and triggers to bind against
     Settings.DisplayErrors = false;
     Settings.WriteErrors = false;

@@ -17,6 +17,7 @@
 #include "gamefile/Option_Main.h"
 #include "gamefile/Support_Stream.h"
 #include "loader/Game_Sections.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "support/Game_Fixture.h"
 #include "Tool_Project.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   for (const char* sub : {"/loader", "/payload", "/manifest", "/save", "/sound"})
     std::filesystem::create_directories(dir + sub);
   RegisterAllFunctions();
+  ConnectSubsystems();
   std::ofstream(dir + "/sound/tone.wav", std::ios::binary) << ToneWav(22050, 0.05, 440, 0.5, 2);
   std::ofstream(dir + "/sound/note.mid", std::ios::binary) << NoteMidi(0.2);
   for (const char* format : {"ogg", "flac", "mp3"})

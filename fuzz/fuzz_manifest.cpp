@@ -10,12 +10,14 @@
 #include "Tool_Project.h"
 #include "code/Code_Error.h"
 #include "gamefile/Option_Main.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "support/Game_Fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = [] {
     RegisterAllFunctions();
+    ConnectSubsystems();
     FillSampleGame();
     std::string project = FuzzTempDir() + "/project";
     SaveProject(project);

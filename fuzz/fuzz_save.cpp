@@ -11,6 +11,7 @@
 #include "code/Script_Main.h"
 #include "gamefile/Option_Main.h"
 #include "gamefile/Support_Stream.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "support/Game_Fixture.h"
 #include "world/Event_Main.h"
@@ -22,6 +23,7 @@ namespace {
 
 void StartSampleGame() {
   RegisterAllFunctions();
+  ConnectSubsystems();
   FillSampleGame();
   Settings.DisplayErrors = false;
   Settings.WriteErrors = false;

@@ -11,6 +11,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Variable_BuiltIn.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "world/Action_Run.h"
 
@@ -253,6 +254,7 @@ class Checker {
 void CheckProject(const ProjectReader& r, const json& g) {
   // The compiler sees the project's own resources and scripts by name.
   RegisterAllFunctions();
+  ConnectSubsystems();
   std::vector<std::string> problems = Checker(r, g).Run();
   if (problems.empty()) return;
   std::string text;

@@ -12,6 +12,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "code/Function_Misc.h"
 #include "code/Variable_Main.h"
@@ -68,6 +69,7 @@ int RunEvalCommand(int argc, char** argv) {
     return 2;
   }
   RegisterAllFunctions();
+  ConnectSubsystems();
   Settings.DisplayErrors = true;
   Settings.WriteErrors = false;
   CodeHooks.errors.showWindow = PrintError;

@@ -9,6 +9,7 @@
 #include "Tool_Commands.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 
 namespace {
@@ -70,6 +71,7 @@ int RunFunctionsCommand(int argc, char** argv) {
     return 2;
   }
   RegisterAllFunctions();
+  ConnectSubsystems();
   if (markdown) {
     PrintMarkdown();
     return 0;

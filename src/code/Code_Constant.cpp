@@ -1,5 +1,4 @@
 #include "code/Code_Constant.h"
-#include "code/Code_Hooks.h"
 
 #include <cstdio>
 #include <numbers>
@@ -9,6 +8,7 @@
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
 #include "code/Instance_Class.h"
+#include "gamefile/Game_Data.h"
 
 namespace {
 
@@ -17,12 +17,8 @@ std::vector<RValue> g_values;
 std::unordered_map<std::string, int> g_latest;  // name -> newest definition
 int g_builtinCount = 0;
 
-void ConstantMessage(const std::string& text) {
-  if (CodeHooks.constantMessage)
-    CodeHooks.constantMessage(text);
-  else
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
+// A failed definition is a message of loading, shown as the others are.
+void ConstantMessage(const std::string& text) { ShowLoadMessage(text); }
 
 struct RConstantDef {
   const char* name;

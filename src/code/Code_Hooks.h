@@ -17,8 +17,6 @@ struct RCodeHooks {
   CompileNameLookup names;            // resource names and trigger constants
   EventNaming eventNames;             // names in error texts
   ExtensionFunctionHooks extensions;  // functions of extension packages
-  // The message box of a failed constant definition; empty: stderr.
-  void (*constantMessage)(const std::string& text) = nullptr;
   // Where show_debug_message sends its text (the debug window); empty: dropped.
   void (*debugMessage)(const std::string& text) = nullptr;
 

@@ -67,6 +67,12 @@ RRect RegionDestination(int cw, int ch) {
 
 void WindowToRegion(int cw, int ch, double x, double y, int& rx, int& ry) {
   const RWindowState& w = WindowState;
+  // Without a window there is nothing to scale by: its points are the region's.
+  if (cw <= 0 || ch <= 0) {
+    rx = R(x);
+    ry = R(y);
+    return;
+  }
   if (w.regionScale == 0) {
     rx = R(x * w.regionWidth / std::max(cw, 1));
     ry = R(y * w.regionHeight / std::max(ch, 1));

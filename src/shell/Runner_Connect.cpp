@@ -62,15 +62,6 @@ bool SpriteFrameOfText(int sprite, int frame, RSpriteFrame& out) {
   return true;
 }
 
-// The old room's last picture for a transition. Drawing takes place with the
-// request cleared, so its Draw events run; a room request a Draw event makes
-// meanwhile is dropped when the saved one comes back.
-void DrawOutgoingRoom() {
-  const int saved = Game.pendingRoom;
-  Game.pendingRoom = kRequestNone;
-  DrawRoom();
-  Game.pendingRoom = saved;
-}
 
 }  // namespace
 
@@ -91,23 +82,10 @@ void ConnectSubsystems() {
   CodeHooks.instances.findById = [](int id) { return FindInstance(id); };
   CodeHooks.errors.clearInput = IoClear;
 
-  // The stages of a step.
-  WorldHooks.stages.keyboard = KeyboardStage;
-  WorldHooks.stages.joystick = JoystickStage;
-  WorldHooks.stages.mouse = MouseStage;
-  WorldHooks.stages.windowActive = InputWindowActive;
-  WorldHooks.stages.clearInput = IoClear;
-  WorldHooks.stages.clearPressed = InputEndStep;
-  WorldHooks.stages.collisions = HandleCollisions;
-  WorldHooks.stages.path = AdvancePath;
-  WorldHooks.stages.drawRoom = DrawRoom;
-  WorldHooks.stages.loadGame = LoadGame;
-  WorldHooks.stages.saveGameKey = [] { SaveGame(FunctionKeySaveName()); };
-  WorldHooks.stages.loadGameKey = [] { LoadGame(FunctionKeySaveName()); };
-  WorldHooks.boundingBox = TrackedBoundingBox;
-  WorldHooks.closeButton = [] { PerformEventAll(kEventOther, kOtherCloseButton); };
+  // The game information on F1, and the function keys' window work.
+  WorldHooks.stages.showGameInfo = ShowGameInformation;
 
-  // Sprites and fonts.
+  // Sprite fonts and the instances' frames, the room's size for tiling.
   GraphicsHooks.spriteFrameForText = SpriteFrameOfText;
   GraphicsHooks.createFontTextures = PrepareFontTextures;
   GraphicsHooks.selfImageIndex = [](CInstance* self) { return self ? self->imageIndex : 0.0; };
@@ -118,45 +96,8 @@ void ConnectSubsystems() {
     height = room->height;
     return true;
   };
-  // The window: the mouse through the views, function keys, drawing.
-  WorldHooks.mouseToRoom = [](int wx, int wy, double& rx, double& ry) {
-    int x = 0, y = 0;
-    WindowToRoom(wx, wy, x, y);
-    rx = x;
-    ry = y;
-  };
-  WorldHooks.stages.toggleFullScreen = KeyToggleFullScreen;
-  WorldHooks.stages.screenshot = [] { KeySaveScreenshot(); };
-  WorldHooks.stages.showGameInfo = ShowGameInformation;
-  WorldHooks.room.fitRegion = [](int width, int height) {
-    const bool changed = WindowState.regionWidth != width || WindowState.regionHeight != height;
-    WindowSetRegionSize(width, height, true);
-    // A window that changes size for a room is centred again on the screen.
-    if (changed && !WindowState.fullScreen) WindowCenter();
-    Graphics::SetUsedSize(std::min(width, Graphics::BackBufferWidth()),
-                          std::min(height, Graphics::BackBufferHeight()));
-  };
-  // Room changes: the outgoing picture, then the new room drawn into the
-  // second picture and the transition shown (or dropped when not drawn).
-  WorldHooks.room.captureOutgoing = [] { TransitionCapture(Game.transitionKind, DrawOutgoingRoom); };
-  WorldHooks.room.drawAndTransition = [] {
-    DrawRoom();
-    TransitionPlay(Game.transitionSteps);
-  };
-  WorldHooks.room.skipTransition = TransitionCancel;
   GraphicsHooks.screenRedraw = DrawRoom;
-
-  // Particles: updated in their place of the step, drawn among the depths,
-  // the ready-made effects cleared with the room and sized by it.
-  WorldHooks.stages.particles = UpdateAllParticleSystems;
-  WorldHooks.stages.timeLines = AdvanceTimeLines;
-  WorldHooks.stages.triggers = CheckTriggers;
-  WorldHooks.stages.initExtensions = InitExtensionPackages;
-  WorldHooks.stages.finalExtensions = FinalExtensionPackages;
   InstallExtensionHooks();
-  WorldHooks.particles.nextDepth = ParticleDepthBelow;
-  WorldHooks.particles.drawAt = DrawParticlesAtDepth;
-  WorldHooks.room.clearEffects = EffectClear;
   EffectRoomNow = [] {
     REffectRoom r;
     if (const CLiveRoom* room = CurrentRoom()) {

@@ -206,6 +206,7 @@ int RunnerMain(int argc, char** argv) {
   });
   ConnectRunnerWindows();
   RegisterAllFunctions();
+  ConnectSubsystems();
   if (!Platform::Init()) return 1;
   CreateForms();
   CreateTempDirectory();

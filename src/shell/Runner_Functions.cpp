@@ -20,7 +20,6 @@
 #include "shell/Function_Splash.h"
 #include "shell/HighScore_Table.h"
 #include "shell/Message_Form.h"
-#include "shell/Runner_Connect.h"
 #include "system/Function_File.h"
 #include "multiplayer/Function_Multiplayer.h"
 #include "world/Collision_Main.h"
@@ -76,5 +75,4 @@ void RegisterAllFunctions() {
   RegisterSaveFunctions();
   RegisterInputFunctions();
   RegisterMultiplayerFunctions();
-  ConnectSubsystems();
 }

@@ -1,5 +1,4 @@
 #include "system/System_Program.h"
-#include "system/System_Hooks.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,10 +43,7 @@ void WaitFor(pid_t pid) {
     int status = 0;
     pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid || (r < 0 && errno != EINTR)) return;  // the status, not an exit code, ends the wait
-    if (SystemHooks.programWaitPump)
-      SystemHooks.programWaitPump();
-    else
-      Platform::PumpEvents();
+    Platform::PumpEvents();
     timespec ts{0, 50 * 1000 * 1000};
     ::nanosleep(&ts, nullptr);
   }

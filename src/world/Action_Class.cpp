@@ -1,5 +1,4 @@
 #include "world/Action_Class.h"
-#include "world/World_Hooks.h"
 
 #include <unordered_map>
 
@@ -34,7 +33,7 @@ void ClearActionFunctionIndex() {
   g_indexBuilt = false;
 }
 
-int32_t DefaultActionFunctionResolver(const std::string& name) {
+int32_t ActionFunctionIndex(const std::string& name) {
   if (g_indexBuilt) {
     auto it = g_index.find(name);
     return it == g_index.end() ? -1 : it->second;
@@ -77,8 +76,7 @@ void CAction::ReadableAction(const std::string& verb) {
 
 void CAction::AfterRead() {
   if (executionType != kExecuteFunction) return;
-  functionIndex = WorldHooks.actionFunction ? WorldHooks.actionFunction(functionName)
-                                             : DefaultActionFunctionResolver(functionName);
+  functionIndex = ActionFunctionIndex(functionName);
   if (functionIndex < 0) ShowLoadMessage("Failed to locate action function " + functionName);
 }
 

@@ -103,11 +103,11 @@ class CAction {
 };
 
 // Resolves an action's function name to a function index: scripts first,
-// then extension functions, then built-ins; -1 when none has the name
-// (WorldHooks.actionFunction may replace it). It searches the loaded scripts
-// and extension packages and the built-in registry.
-int32_t DefaultActionFunctionResolver(const std::string& name);
-// The default resolver looks names up in an index built once the scripts
+// then extension functions, then built-ins; -1 when none has the name. It
+// searches the loaded scripts and extension packages and the built-in
+// registry.
+int32_t ActionFunctionIndex(const std::string& name);
+// The resolver looks names up in an index built once the scripts
 // and extension packages are read (a game may hold many actions); without
 // one it searches the tables.
 void BuildActionFunctionIndex();

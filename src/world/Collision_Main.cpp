@@ -1,5 +1,4 @@
 #include "world/Collision_Main.h"
-#include "world/World_Hooks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "code/Instance_Class.h"
 #include "world/Instance_Main.h"
 #include "world/Instance_Mask.h"
+#include "world/Path_Main.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
 #include "graphics/Sprite_Mask.h"
@@ -304,7 +304,7 @@ void ReturnToPrevious(CInstance& i) {
 }
 
 void MoveOn(CInstance& i) {
-  if (WorldHooks.stages.path) WorldHooks.stages.path(i);
+  AdvancePath(i);
   i.SetPosition(i.x + i.hspeed, i.y + i.vspeed);
 }
 

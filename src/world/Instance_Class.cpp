@@ -1,5 +1,5 @@
 #include "code/Instance_Class.h"
-#include "world/World_Hooks.h"
+#include "world/Collision_Main.h"
 #include "world/Instance_Main.h"
 
 #include <cmath>
@@ -54,41 +54,7 @@ void CInstance::Renew(int32_t newId, int32_t object, double nx, double ny) {
   variables = std::move(table);
 }
 
-void CInstance::ComputeBoundingBox() {
-  if (WorldHooks.boundingBox)
-    WorldHooks.boundingBox(*this);
-  else
-    DefaultBoundingBox(*this);
-}
-
-void DefaultBoundingBox(CInstance& inst) {
-  const CSprite* sprite = Sprites.Get(inst.maskIndex >= 0 ? inst.maskIndex : inst.spriteIndex);
-  if (!sprite) {
-    inst.bboxLeft = inst.bboxTop = inst.bboxRight = inst.bboxBottom = kNoBoundingBox;
-    return;
-  }
-  int32_t l = 0, t = 0, r = 0, b = 0;
-  if (!sprite->masks.empty()) {
-    const TMask& m = sprite->masks.front();
-    l = m.left, t = m.top, r = m.right, b = m.bottom;
-  } else if (!sprite->frames.empty()) {
-    r = sprite->frames.front().width - 1;
-    b = sprite->frames.front().height - 1;
-  }
-  const double xs = inst.imageXScale, ys = inst.imageYScale;
-  // In doubles: stored origins and box edges may be any 32-bit value.
-  const double ox = sprite->xOrigin, oy = sprite->yOrigin;
-  double left = double(RoundToInt64((l - ox) * xs + inst.x));
-  double right = double(RoundToInt64((r - ox + 1) * xs + inst.x - 1));
-  double top = double(RoundToInt64((t - oy) * ys + inst.y));
-  double bottom = double(RoundToInt64((b - oy + 1) * ys + inst.y - 1));
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  inst.bboxLeft = ClampToInt32(left);
-  inst.bboxRight = ClampToInt32(right);
-  inst.bboxTop = ClampToInt32(top);
-  inst.bboxBottom = ClampToInt32(bottom);
-}
+void CInstance::ComputeBoundingBox() { TrackedBoundingBox(*this); }
 
 int CInstance::ImageNumber() const {
   const CSprite* sprite = Sprites.Get(spriteIndex);

@@ -28,9 +28,6 @@ std::vector<CInstance*> DesignatedInstances(int obj, CInstance* self, CInstance*
 // Registers the instance, room-request and game-request functions.
 void RegisterInstanceFunctions();
 
-// The bounding box from the sprite or mask without rotation or precise
-// masks: the rule until collisions install theirs (WorldHooks.boundingBox).
-void DefaultBoundingBox(CInstance& inst);
 
 // Copies every field (not the id's uniqueness: callers put ids back), then
 // recomputes the bounding box so a copy never keeps a stale one.

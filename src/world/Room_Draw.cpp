@@ -1,5 +1,4 @@
 #include "world/Room_Draw.h"
-#include "world/World_Hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Particle_Main.h"
 #include "graphics/Sprite_Draw.h"
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double kNoParticles = -1e9;
 constexpr double kParticlesNone = -1e8;
 constexpr double kMaxItemDepth = 11000;
 
@@ -92,9 +91,7 @@ void DrawInstance(int id) {
                           inst->imageAngle, inst->imageBlend, inst->imageAlpha);
 }
 
-double NextParticleDepth(double below) {
-  return WorldHooks.particles.nextDepth ? WorldHooks.particles.nextDepth(below) : kNoParticles;
-}
+double NextParticleDepth(double below) { return ParticleDepthBelow(below); }
 
 // Tiles, instances and particle systems by depth; an instance goes before a
 // tile of equal depth, particles before both. Instances are named by id, so
@@ -126,7 +123,7 @@ void MergeByDepth(const CLiveRoom& room, const RArea& r) {
     const bool haveInstance = i < ids.size(), haveTile = j < tiles.size();
     if (pd > kParticlesNone && (!haveInstance || pd >= depths[i]) && (!haveTile || pd >= tiles[j].depth)) {
       Depth(std::min(pd, kMaxItemDepth));
-      if (WorldHooks.particles.drawAt) WorldHooks.particles.drawAt(pd);
+      DrawParticlesAtDepth(pd);
       pd = NextParticleDepth(pd);
     } else if (!haveInstance || (haveTile && tiles[j].depth > depths[i])) {
       DrawTile(tiles[j++], r);

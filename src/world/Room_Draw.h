@@ -12,11 +12,4 @@ std::string ComposeCaption();
 
 // Particle systems drawn automatically, merged by depth (installed by the
 // particle system; null: none).
-struct ParticleDrawHooks {
-  // The greatest depth strictly below `below` of an automatically drawn
-  // system, or a value <= -1e8 for none.
-  double (*nextDepth)(double below) = nullptr;
-  // Draws every automatically drawn system within 0.01 of `depth`.
-  void (*drawAt)(double depth) = nullptr;
-};
 

@@ -1,5 +1,4 @@
 #include "world/Room_Main.h"
-#include "world/World_Hooks.h"
 
 #include <algorithm>
 
@@ -8,10 +7,15 @@
 #include "code/Variable_Main.h"
 #include "gamefile/Game_Data.h"
 #include "graphics/Background_Class.h"
+#include "graphics/Graphics_Renderer.h"
+#include "graphics/Graphics_Transition.h"
+#include "graphics/Graphics_Window.h"
+#include "graphics/Particle_Effect.h"
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
 #include "world/Instance_Main.h"
 #include "world/Object_Class.h"
+#include "world/Room_Draw.h"
 #include "world/Run_Main.h"
 #include "world/World_Input.h"
 
@@ -89,6 +93,16 @@ void RunCreationCode(const std::string& text, CInstance* self, const std::string
     ClearCodeError();
     ReportError("EXECUTION ERROR in creation code " + where + "\r" + message, false);
   }
+}
+
+// The old room's last picture for a transition. Drawing takes place with the
+// request cleared, so its Draw events run; a room request a Draw event makes
+// meanwhile is dropped when the saved one comes back.
+void DrawOutgoingRoom() {
+  const int saved = Game.pendingRoom;
+  Game.pendingRoom = kRequestNone;
+  DrawRoom();
+  Game.pendingRoom = saved;
 }
 
 }  // namespace
@@ -376,7 +390,7 @@ void FreeRemovedInstances() {
 void LeaveRoom(bool gameEnd) {
   CLiveRoom* room = CurrentRoom();
   if (!room) return;
-  if (WorldHooks.room.captureOutgoing) WorldHooks.room.captureOutgoing();
+  TransitionCapture(Game.transitionKind, DrawOutgoingRoom);
   room->RemoveDestroyed();
   const int saved = Game.pendingRoom;
   Game.pendingRoom = kRequestNone;
@@ -403,11 +417,8 @@ void LeaveRoom(bool gameEnd) {
 
 void EnterRoom(int index, bool first) {
   Game.pendingRoom = kRequestNone;
-  if (WorldHooks.room.clearInput)
-    WorldHooks.room.clearInput();
-  else
-    IoClear();
-  if (WorldHooks.room.clearEffects) WorldHooks.room.clearEffects();
+  IoClear();
+  EffectClear();
   if (index < 0) return;
   if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
   Game.room = index;
@@ -449,10 +460,11 @@ void EnterRoom(int index, bool first) {
       entered->FollowViews();
       entered->SortByDepth();
     }
-    if (WorldHooks.room.drawAndTransition) WorldHooks.room.drawAndTransition();
+    DrawRoom();
+    TransitionPlay(Game.transitionSteps);
     Game.transitionKind = 0;
-  } else if (WorldHooks.room.skipTransition) {
-    WorldHooks.room.skipTransition();
+  } else {
+    TransitionCancel();  // not drawn on entry: the captured picture is dropped
   }
 }
 
@@ -501,11 +513,9 @@ void FitWindowToRoom() {
   }
   // Game-set sizes can be anything; the display layer caps what it can show.
   const int ww = int(std::clamp<int64_t>(w, 1, 32767)), wh = int(std::clamp<int64_t>(h, 1, 32767));
-  if (WorldHooks.room.fitRegion) {
-    WorldHooks.room.fitRegion(ww, wh);
-    return;
-  }
-  int cw = 0, ch = 0;
-  Platform::GetGameWindowSize(cw, ch);
-  if (cw != ww || ch != wh) Platform::SetGameWindowSize(ww, wh);
+  const bool changed = WindowState.regionWidth != ww || WindowState.regionHeight != wh;
+  WindowSetRegionSize(ww, wh, true);
+  // A window that changes size for a room is centred again on the screen.
+  if (changed && !WindowState.fullScreen) WindowCenter();
+  Graphics::SetUsedSize(std::min(ww, Graphics::BackBufferWidth()), std::min(wh, Graphics::BackBufferHeight()));
 }

@@ -172,21 +172,5 @@ int RoomNext(int r);
 void RequestRoom(int r);  // fatal for a missing room
 void FitWindowToRoom();
 
-// Hooks of later systems around rooms; all may be null.
-struct RoomHooks {
-  void (*captureOutgoing)() = nullptr;   // transitions: picture of the old room
-  void (*clearInput)() = nullptr;        // io_clear; null: the world's input state
-  void (*clearEffects)() = nullptr;      // particles of the ready-made effects
-  // Draws the new room (views have followed, depth is sorted) and runs the
-  // transition into it.
-  void (*drawAndTransition)() = nullptr;
-  // The new room is not drawn on entry (a new request, automatic drawing
-  // off): what the capture prepared for the transition is dropped.
-  void (*skipTransition)() = nullptr;
-  // Sizes the drawing region (and so the window) for the room: its size, or
-  // the ports' extent with views (null: the window is sized directly).
-  void (*fitRegion)(int width, int height) = nullptr;
-};
-
 // Registers the room resource functions.
 void RegisterRoomFunctions();

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "world/World_Hooks.h"
 
 #include "code/Code_Error.h"
+#include "code/Code_Hooks.h"
 #include "gamefile/Game_Data.h"
 #include "code/Function_Math.h"
 #include "code/Variable_Main.h"
@@ -21,6 +23,15 @@
 #include "code/Instance_Class.h"
 #include "world/Room_Main.h"
 #include "world/World_Input.h"
+#include "graphics/Particle_Main.h"
+#include "system/Extension_Main.h"
+#include "world/Collision_Main.h"
+#include "world/Game_Save.h"
+#include "world/Input_Events.h"
+#include "world/Path_Main.h"
+#include "world/Room_Draw.h"
+#include "world/TimeLine_Main.h"
+#include "world/Trigger_Main.h"
 
 
 namespace {
@@ -33,15 +44,20 @@ void ShowInfoByKey() {
   IoClear();
 }
 
-// What a function key does; null while its owner is missing.
+void SaveByKey() { SaveGame(FunctionKeySaveName()); }
+void LoadByKey() { LoadGame(FunctionKeySaveName()); }  // at once, in the middle of the step
+void ScreenshotByKey() { KeySaveScreenshot(); }
+
+// What a function key does; null for F1 while no window shows the game
+// information.
 void (*FunctionKeyAction(int key))() {
   switch (key) {
     case kKeyF1: return WorldHooks.stages.showGameInfo ? ShowInfoByKey : nullptr;
     case kKeyEscape: return EndByKey;
-    case kKeyF4: return WorldHooks.stages.toggleFullScreen;
-    case kKeyF5: return WorldHooks.stages.saveGameKey;
-    case kKeyF6: return WorldHooks.stages.loadGameKey;
-    case kKeyF9: return WorldHooks.stages.screenshot;
+    case kKeyF4: return KeyToggleFullScreen;
+    case kKeyF5: return SaveByKey;
+    case kKeyF6: return LoadByKey;
+    case kKeyF9: return ScreenshotByKey;
     default: return nullptr;
   }
 }
@@ -74,7 +90,7 @@ void Motion() {
     if (inst->deactivated) continue;
     if (inst->friction != 0 || inst->gravity != 0) inst->ApplyFrictionAndGravity();
     // Only an instance on a path moves along one.
-    if (inst->pathIndex >= 0 && WorldHooks.stages.path && WorldHooks.stages.path(*inst))
+    if (inst->pathIndex >= 0 && AdvancePath(*inst))
       PerformEvent(inst, inst, kEventOther, kOtherEndOfPath);
     inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
   }
@@ -142,11 +158,7 @@ void DrawStage() {
     room->FollowViews();
     room->SortByDepth();
   }
-  if (WorldHooks.stages.drawRoom) WorldHooks.stages.drawRoom();
-}
-
-void Triggers(int moment) {
-  if (WorldHooks.stages.triggers) WorldHooks.stages.triggers(moment);
+  DrawRoom();
 }
 
 }  // namespace
@@ -166,6 +178,10 @@ void SetHealth(double value) {
 }
 
 void StartGame() {
+  // Resource names, instances and error texts reach the code through its
+  // hooks: a program that never connected them would play a blind game.
+  if (!CodeHooks.names.resourceIndex)
+    throw std::logic_error("StartGame: the subsystems are not connected (call ConnectSubsystems first)");
   Game.pendingRoom = kRequestNone;
   Game.stepCount = 0;
   g_inProgress = true;
@@ -177,7 +193,7 @@ void StartGame() {
   Game.transitionKind = 0;
   Randomize();
   RunLibraryInitCode();
-  if (WorldHooks.stages.initExtensions && !WorldHooks.stages.initExtensions()) return;
+  if (!InitExtensionPackages()) return;
   if (RequestPending()) return;  // a fatal error in the initialisation code
   // The window's cursor (ShowCursor) comes with the display system.
   ResetLiveRooms();
@@ -193,7 +209,7 @@ void EndGame() {
   Game.pendingRoom = saved;
   FreeLiveRooms();
   FreeRemovedInstances();
-  if (WorldHooks.stages.finalExtensions) WorldHooks.stages.finalExtensions();
+  FinalExtensionPackages();
   g_inProgress = false;
   Game.running = false;
   Game.paused = false;
@@ -201,12 +217,10 @@ void EndGame() {
 
 void DoStep() {
   FreeRemovedInstances();
-  const bool skipped = WorldHooks.stages.skipStep && WorldHooks.stages.skipStep();
-  if (!skipped && CurrentRoom()) {
+  if (CurrentRoom()) {
     // 2-3: function keys; input of an inactive window is dropped.
     FunctionKeys();
-    if (WorldHooks.stages.windowActive && !WorldHooks.stages.windowActive() && WorldHooks.stages.clearInput)
-      WorldHooks.stages.clearInput();
+    if (!InputWindowActive()) IoClear();
     // 4: previous positions.
     for (CInstance* inst : WalkRoomInstances()) {
       inst->xPrevious = inst->x;
@@ -216,35 +230,25 @@ void DoStep() {
     // 5-15, each ending the step when a request is pending.
     const auto stages = {
         +[] {
-          Triggers(0);
+          CheckTriggers(0);
           if (!RequestPending()) PerformEventForList(kEventStep, kStepBegin);
         },
-        +[] {
-          if (WorldHooks.stages.timeLines) WorldHooks.stages.timeLines();
-        },
+        +[] { AdvanceTimeLines(); },
         +[] { Alarms(); },
+        +[] { KeyboardStage(); },
+        +[] { JoystickStage(); },
+        +[] { MouseStage(); },
         +[] {
-          if (WorldHooks.stages.keyboard) WorldHooks.stages.keyboard();
-        },
-        +[] {
-          if (WorldHooks.stages.joystick) WorldHooks.stages.joystick();
-        },
-        +[] {
-          if (WorldHooks.stages.mouse) WorldHooks.stages.mouse();
-        },
-        +[] {
-          Triggers(1);
+          CheckTriggers(1);
           if (!RequestPending()) PerformEventForList(kEventStep, kStepNormal);
         },
         +[] {
           Motion();  // not a stopping stage: the check after it belongs to the next
           if (!RequestPending()) OutsideAndBoundary();
         },
+        +[] { HandleCollisions(); },
         +[] {
-          if (WorldHooks.stages.collisions) WorldHooks.stages.collisions();
-        },
-        +[] {
-          Triggers(2);
+          CheckTriggers(2);
           if (!RequestPending()) PerformEventForList(kEventStep, kStepEnd);
         },
     };
@@ -258,14 +262,14 @@ void DoStep() {
       }
     }
     if (!stopped && CurrentRoom()) {
-      if (WorldHooks.stages.particles) WorldHooks.stages.particles();           // 16
+      UpdateAllParticleSystems();                                       // 16
       if (CLiveRoom* room = CurrentRoom()) room->RemoveDestroyed();  // 17
       if (AutomaticDraw) DrawStage();                                   // 18
       if (CLiveRoom* room = CurrentRoom()) room->ScrollBackgrounds();   // 19
       Animation();                                                     // 20
       // 22-23; a stopped step keeps its pressed keys for the next one.
       if (DebugMode && WorldHooks.stages.debugRefresh) WorldHooks.stages.debugRefresh();
-      if (WorldHooks.stages.clearPressed) WorldHooks.stages.clearPressed();
+      InputEndStep();
     }
   }
   // 21, counting every pass (the automation's step limit reads it).
@@ -302,7 +306,7 @@ bool HonourRequest() {
     case kRequestLoad:
       Game.pendingRoom = kRequestNone;
       IoClear();
-      if (WorldHooks.stages.loadGame) WorldHooks.stages.loadGame(Game.loadFileName);
+      LoadGame(Game.loadFileName);
       break;
     default:
       if (Rooms.Exists(request))

@@ -13,32 +13,10 @@ struct CInstance;
 
 // Stages of a step whose owners come later; null hooks do nothing. Each
 // stage re-reads the current room, so a hook may replace it (F6 loads).
+// What a step asks of the runner's windows above the world.
 struct StepHooks {
-  bool (*skipStep)() = nullptr;           // game information or splash shown, frozen
-  // Function keys other than Esc (which ends the game here); a key whose
-  // hook is null does not fire.
-  void (*showGameInfo)() = nullptr;       // F1
-  void (*toggleFullScreen)() = nullptr;   // F4
-  void (*saveGameKey)() = nullptr;        // F5: "_save" + game id + ".sav"
-  void (*loadGameKey)() = nullptr;        // F6: at once, in the middle of the step
-  void (*screenshot)() = nullptr;         // F9
-  bool (*windowActive)() = nullptr;       // null: active
-  void (*clearInput)() = nullptr;         // io_clear
-  void (*triggers)(int moment) = nullptr; // 0 begin, 1 step, 2 end
-  void (*timeLines)() = nullptr;
-  void (*keyboard)() = nullptr;
-  void (*joystick)() = nullptr;
-  void (*mouse)() = nullptr;
-  // Advances an instance along its path; true when it reached the end.
-  bool (*path)(CInstance& inst) = nullptr;
-  void (*collisions)() = nullptr;
-  void (*particles)() = nullptr;
-  void (*drawRoom)() = nullptr;           // views have followed, depth is sorted
-  void (*debugRefresh)() = nullptr;
-  void (*clearPressed)() = nullptr;       // pressed and released flags, wheel
-  void (*loadGame)(const std::string& file) = nullptr;
-  bool (*initExtensions)() = nullptr;
-  bool (*finalExtensions)() = nullptr;
+  void (*showGameInfo)() = nullptr;  // F1; null: the key does not fire
+  void (*debugRefresh)() = nullptr;  // the debug window after each step
 };
 
 // Performs Other 6 / Other 9 when the value crosses to none left.

@@ -1,5 +1,4 @@
 #include "world/World_Input.h"
-#include "world/World_Hooks.h"
 
 #include <array>
 #include <cstdint>
@@ -8,6 +7,8 @@
 #include "platform/Platform.h"
 #include "platform/Platform_Input.h"
 #include "gamefile/Option_Main.h"
+#include "graphics/Graphics_Window.h"
+#include "world/Event_Main.h"
 
 
 namespace {
@@ -47,11 +48,6 @@ bool g_active = true;
 
 bool ValidKey(int64_t k) { return k >= 0 && k <= 255; }
 bool ValidButton(int64_t b) { return b >= 1 && b <= 3; }
-
-bool ScreenShown() {
-  return (WorldHooks.inputScreens.infoShown && WorldHooks.inputScreens.infoShown()) ||
-         (WorldHooks.inputScreens.splashShown && WorldHooks.inputScreens.splashShown());
-}
 
 const std::array<bool, 256>& KeyTable(InputTable t) {
   const KeyboardState& k = Keys();
@@ -100,7 +96,6 @@ int GameButton(int platformButton) {
 // ---- handlers -----------------------------------------------------------------
 
 void InputKeyDownEvent(int key) {
-  if (ScreenShown()) return;
   KeyboardState& k = Keys();
   int m = ValidKey(key) ? k.map[key] : key;
   if (!ValidKey(m)) return;
@@ -110,14 +105,6 @@ void InputKeyDownEvent(int key) {
 }
 
 void InputKeyUpEvent(int key) {
-  if (WorldHooks.inputScreens.infoShown && WorldHooks.inputScreens.infoShown()) {
-    if (key == kKeyEscape && WorldHooks.inputScreens.closeInfo) WorldHooks.inputScreens.closeInfo();
-    return;
-  }
-  if (WorldHooks.inputScreens.splashShown && WorldHooks.inputScreens.splashShown()) {
-    if (WorldHooks.inputScreens.splashKey) WorldHooks.inputScreens.splashKey(key);
-    return;
-  }
   KeyboardState& k = Keys();
   int m = ValidKey(key) ? k.map[key] : key;
   if (!ValidKey(m)) return;
@@ -127,7 +114,6 @@ void InputKeyUpEvent(int key) {
 }
 
 void InputCharEvent(unsigned char c) {
-  if (ScreenShown()) return;
   KeyboardState& k = Keys();
   k.lastChar = c;
   if (k.text.size() > kKeyboardStringLimit) k.text.erase(0, k.text.size() - kKeyboardStringLimit);
@@ -140,25 +126,19 @@ void InputCharEvent(unsigned char c) {
 
 void InputButtonDownEvent(int b) {
   if (!ValidButton(b)) return;
-  if (ScreenShown()) {
-    if (WorldHooks.inputScreens.splashShown && WorldHooks.inputScreens.splashShown() && WorldHooks.inputScreens.splashClick)
-      WorldHooks.inputScreens.splashClick();
-    return;
-  }
   g_mouse.current = g_mouse.last = b;
   g_mouse.down[b] = true;
   g_mouse.pressed[b] = true;
 }
 
 void InputButtonUpEvent(int b) {
-  if (!ValidButton(b) || ScreenShown()) return;
+  if (!ValidButton(b)) return;
   g_mouse.current = 0;
   g_mouse.down[b] = false;
   g_mouse.released[b] = true;
 }
 
 void InputWheelEvent(bool up) {
-  if (ScreenShown()) return;
   (up ? g_mouse.wheelUp : g_mouse.wheelDown) = true;
 }
 
@@ -168,16 +148,8 @@ void InputMouseMoveEvent(int x, int y) {
 }
 
 void InputCloseEvent() {
-  if (WorldHooks.inputScreens.infoShown && WorldHooks.inputScreens.infoShown()) {
-    if (WorldHooks.inputScreens.closeInfo) WorldHooks.inputScreens.closeInfo();
-    return;
-  }
-  if (WorldHooks.inputScreens.splashShown && WorldHooks.inputScreens.splashShown()) {
-    if (WorldHooks.inputScreens.stopSplash) WorldHooks.inputScreens.stopSplash();
-    return;
-  }
   if (!Settings.CloseAsEsc) {
-    if (WorldHooks.closeButton) WorldHooks.closeButton();
+    PerformEventAll(kEventOther, kOtherCloseButton);
     return;
   }
   // A press of Esc that is let go after the next step: left held, Esc
@@ -391,14 +363,14 @@ int MouseWindowX() { return g_mouse.x; }
 int MouseWindowY() { return g_mouse.y; }
 
 double MouseRoomX() {
-  double x = g_mouse.x, y = g_mouse.y;
-  if (WorldHooks.mouseToRoom) WorldHooks.mouseToRoom(g_mouse.x, g_mouse.y, x, y);
+  int x = 0, y = 0;
+  WindowToRoom(g_mouse.x, g_mouse.y, x, y);
   return x;
 }
 
 double MouseRoomY() {
-  double x = g_mouse.x, y = g_mouse.y;
-  if (WorldHooks.mouseToRoom) WorldHooks.mouseToRoom(g_mouse.x, g_mouse.y, x, y);
+  int x = 0, y = 0;
+  WindowToRoom(g_mouse.x, g_mouse.y, x, y);
   return y;
 }
 

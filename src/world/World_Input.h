@@ -123,15 +123,6 @@ double MouseRoomY();
 
 // The screens shown inside the game window (game information, splash): while
 // one shows, keys and mouse go to it and the game's tables stay untouched.
-struct InputScreenHooks {
-  bool (*infoShown)() = nullptr;
-  void (*closeInfo)() = nullptr;
-  bool (*splashShown)() = nullptr;
-  void (*splashKey)(int key) = nullptr;
-  void (*splashClick)() = nullptr;
-  void (*stopSplash)() = nullptr;
-};
-
 // Display name of a key in event names.
 std::string KeyName(int key);
 

@@ -2,6 +2,7 @@
 // built-in constants.
 #include "Code_Test.h"
 #include "code/Code_Hooks.h"
+#include "gamefile/Gamefile_Hooks.h"
 
 #include <cmath>
 #include <cstdint>
@@ -138,7 +139,7 @@ TEST_F(CodeTest, ConstantsFromTexts) {
   std::vector<std::string> boxes;
   static std::vector<std::string>* sink;
   sink = &boxes;
-  CodeHooks.constantMessage = [](const std::string& text) { sink->push_back(text); };
+  GamefileHooks.loadMessage = [](const std::string& text) { sink->push_back(text); };
   EXPECT_TRUE(DefineConstantFromTexts(" c_red ", "5"));
   EXPECT_EQ(Eval("c_red"), "5");
   EXPECT_TRUE(DefineConstantFromTexts("greeting", "'hi' + ' there'"));
@@ -158,6 +159,7 @@ TEST_F(CodeTest, ConstantsFromTexts) {
   EXPECT_TRUE(DefineConstantFromTexts("early", "later + 1"));
   EXPECT_EQ(Eval("early"), "1");
   EXPECT_FALSE(Errors.codePending);
+  GamefileHooks.Reset();
 }
 
 // The readers every handler takes its arguments through: the one rounding

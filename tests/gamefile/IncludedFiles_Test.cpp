@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "code/Variable_BuiltIn.h"
 #include "system/System_Secure.h"
@@ -132,6 +133,7 @@ TEST_F(IncludedFilesTest, SecureModeKeepsExportsAtHome) {
       << Errors.lastText;
   Call("export_include_file_location", {RValue("outside.txt"), RValue(dir_ + "/located.txt")});
   RegisterAllFunctions();
+  ConnectSubsystems();
   RValue secure;
   ASSERT_TRUE(BuiltinVariableGet(FindBuiltinVariable("secure_mode"), nullptr, 0, secure));
   EXPECT_EQ(secure.real, 1);

@@ -15,6 +15,7 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "support/BuiltinCall.h"
 
@@ -26,6 +27,7 @@ constexpr uint32_t kBlack = 0xFF000000, kBackground = 0xFF0000FF;  // device col
 // Calls a built-in with numbers, as game code does.
 double Call(const char* name, std::initializer_list<double> args = {}) {
   RegisterAllFunctions();
+  ConnectSubsystems();
   RValue a[kMaxFunctionArgs];
   int n = 0;
   for (double v : args) a[n++] = RValue(v);
@@ -45,6 +47,7 @@ class D3DTest : public GfxTest {
   void SetUp() override {
     GfxTest::SetUp();
     RegisterAllFunctions();
+    ConnectSubsystems();
     DrawResetState();
     TextureSetInterpolation(false);
   }

@@ -292,44 +292,12 @@ TEST_F(Input, CloseButtonPressesEscForOneStepOrRaisesTheEvent) {
   InputEndStep();
   EXPECT_FALSE(InputKeyReleased(27));
 
-  static int closeEvents;
-  closeEvents = 0;
-  WorldHooks.closeButton = [] { ++closeEvents; };
+  // Otherwise no key: the Close Button event (the world's input stages
+  // test that it is performed).
   Settings.CloseAsEsc = false;
   PushWindow(SDL_WINDOWEVENT_CLOSE);
   Pump();
-  WorldHooks.closeButton = nullptr;
-  EXPECT_EQ(closeEvents, 1);
   EXPECT_TRUE(KeysIn(InputTable::Pressed).empty());
-}
-
-// While the game information shows inside the window, keys and the close
-// button belong to it and the game's tables stay untouched.
-TEST_F(Input, EmbeddedScreenTakesKeysAndClose) {
-  static bool shown;
-  static int closed;
-  shown = true;
-  closed = 0;
-  WorldHooks.inputScreens.infoShown = [] { return shown; };
-  WorldHooks.inputScreens.closeInfo = [] { ++closed; };
-  PushKey(SDLK_a, SDL_SCANCODE_A, true);
-  PushKey(SDLK_a, SDL_SCANCODE_A, false);
-  PushText("a");
-  PushButton(SDL_BUTTON_LEFT, true);
-  Pump();
-  EXPECT_TRUE(KeysIn(InputTable::Pressed).empty());
-  EXPECT_TRUE(KeysIn(InputTable::Released).empty());
-  EXPECT_EQ(KeyboardString(), "");
-  EXPECT_FALSE(InputButtonPressed(1));
-  EXPECT_EQ(closed, 0);
-  PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
-  Pump();
-  EXPECT_EQ(closed, 1);
-  PushWindow(SDL_WINDOWEVENT_CLOSE);
-  Pump();
-  EXPECT_EQ(closed, 2);
-  EXPECT_FALSE(InputKeyDown(27));
-  WorldHooks.inputScreens = InputScreenHooks{};
 }
 
 TEST_F(Input, FunctionKeysFollowTheirSettings) {

@@ -12,6 +12,7 @@
 #include "code/Code_Function.h"
 #include "gamefile/Game_Data.h"
 #include "multiplayer/Mplay_Session.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 
 namespace {
@@ -24,6 +25,7 @@ class MplayFunctionTest : public testing::Test {
  protected:
   void SetUp() override {
     RegisterAllFunctions();
+    ConnectSubsystems();
     for (int i = 0; i < 16; ++i) GameGuid[i] = static_cast<uint8_t>(0x40 + i);
     Mplay.End();
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Platform.h"
+#include "shell/Runner_Connect.h"
 #include "world/Runner_Control.h"
 #include "world/Run_Main.h"
 
@@ -20,6 +21,7 @@ class ControlTest : public ::testing::Test {
     setenv("LUDORA_MAX_STEPS", "3", 1);
     Platform::ReloadAutomation();
     Game.Reset();
+    ConnectSubsystems();
   }
   void TearDown() override {
     if (GameInProgress()) EndGame();

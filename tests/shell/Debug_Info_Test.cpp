@@ -269,8 +269,6 @@ TEST_F(DebugInfoTest, ExecuteCodeAndSetSpeed) {
 TEST_F(DebugInfoTest, StatusBarNamesTheLastInstanceUnderTheMouse) {
   StartRoom();
   // Window pixels are room pixels here (no display to map through).
-  const auto mapping = WorldHooks.mouseToRoom;
-  WorldHooks.mouseToRoom = nullptr;
   auto mouseAt = [](int x, int y) {
     Platform::Event e{Platform::EventType::MouseMove};
     e.x = x;
@@ -289,7 +287,6 @@ TEST_F(DebugInfoTest, StatusBarNamesTheLastInstanceUnderTheMouse) {
   EXPECT_EQ(panels[1], "3 inst");
   EXPECT_EQ(panels[2], "mouse id: ");
   EXPECT_EQ(DebugStatusTexts(100001)[2], "mouse id: 100001");
-  WorldHooks.mouseToRoom = mapping;
 }
 
 TEST(DebugActions, EnablingRulesAndShortcuts) {

@@ -5,10 +5,18 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "gamefile/Option_Main.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 
 RValue CallFn(const char* name, std::initializer_list<RValue> args) {
-  RegisterAllFunctions();  // every family, as the runner has them
+  // Every family, wired as the runner has them; once, so that a test may
+  // replace a hook afterwards.
+  static const bool ready = [] {
+    RegisterAllFunctions();
+    ConnectSubsystems();
+    return true;
+  }();
+  (void)ready;
   int index = FindBuiltin(name);
   EXPECT_GE(index, 0) << name;
   RValue slots[kMaxFunctionArgs];

@@ -6,6 +6,7 @@
 #include "world/Runner_Control.h"
 #include "world/Run_Main.h"
 #include "graphics/Sprite_Mask.h"
+#include "gamefile/Option_Main.h"
 #include "world/World_Fixture.h"
 #include "world/World_Input.h"
 
@@ -54,8 +55,6 @@ TEST_F(InputStages, MouseButtonsOnInstancesUnderTheMouseAndGlobally) {
   AddRoom("r", {{o, 10, 10}});
   Start();
   // No window here: window pixels are room pixels.
-  auto mapping = WorldHooks.mouseToRoom;
-  WorldHooks.mouseToRoom = [](int wx, int wy, double& rx, double& ry) { rx = wx, ry = wy; };
   ASSERT_TRUE(Run("global.log = '';"));
   InputMouseMoveEvent(12, 12);
   InputButtonDownEvent(1);
@@ -66,13 +65,32 @@ TEST_F(InputStages, MouseButtonsOnInstancesUnderTheMouseAndGlobally) {
   InputMouseMoveEvent(40, 40);
   Steps(1);
   EXPECT_EQ(Text("global.log"), "X");
-  WorldHooks.mouseToRoom = mapping;
 }
 
 TEST_F(InputStages, EscEndsTheGameThroughTheFunctionKeys) {
   AddRoom("r", {});
   Start();
   InputKeyDownEvent(27);
+  Steps(1);
+  EXPECT_FALSE(Game.running);
+}
+
+// The window's close button: the Close Button event when it does not count
+// as Esc, else a press of Esc that ends the game.
+TEST_F(InputStages, CloseButtonPerformsItsEventOrPressesEsc) {
+  const int o = AddObject("o");
+  On(o, kEventOther, kOtherCloseButton, "global.log += 'C';");
+  AddRoom("r", {{o, 0, 0}});
+  Start();
+  ASSERT_TRUE(Run("global.log = '';"));
+  Settings.CloseAsEsc = false;
+  InputCloseEvent();
+  EXPECT_EQ(Text("global.log"), "C");
+  Steps(1);
+  EXPECT_TRUE(Game.running);
+  Settings.CloseAsEsc = true;
+  InputCloseEvent();
+  EXPECT_EQ(Text("global.log"), "C");
   Steps(1);
   EXPECT_FALSE(Game.running);
 }

@@ -176,17 +176,18 @@ TEST_F(Stepping, FunctionKeysFireWhenTheirSettingAllows) {
   EXPECT_EQ(Game.pendingRoom, kRequestEnd);
   EXPECT_EQ(Real("keyboard_lastkey"), 0);
   Game.pendingRoom = kRequestNone;
-  // A key whose owner is missing does not fire; an installed one does.
-  static int shots = 0;
-  auto installed = WorldHooks.stages.screenshot;
-  WorldHooks.stages.screenshot = nullptr;
-  ASSERT_TRUE(Run("keyboard_lastkey = 120;"));
+  // F1 does not fire while nothing shows the game information; once
+  // something does, it fires.
+  static int shown = 0;
+  auto installed = WorldHooks.stages.showGameInfo;
+  WorldHooks.stages.showGameInfo = nullptr;
+  ASSERT_TRUE(Run("keyboard_lastkey = 112;"));
   DoStep();
-  EXPECT_EQ(Real("keyboard_lastkey"), 120);
-  WorldHooks.stages.screenshot = [] { ++shots; };
+  EXPECT_EQ(Real("keyboard_lastkey"), 112);
+  WorldHooks.stages.showGameInfo = [] { ++shown; };
   DoStep();
-  WorldHooks.stages.screenshot = installed;
-  EXPECT_EQ(shots, 1);
+  WorldHooks.stages.showGameInfo = installed;
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(Real("keyboard_lastkey"), 0);
 }
 

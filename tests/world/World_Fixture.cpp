@@ -11,6 +11,7 @@
 #include "loader/Game_Load.h"
 #include "gamefile/Option_Main.h"
 #include "world/Runner_Control.h"
+#include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "support/Game_Fixture.h"
 #include "world/Event_Main.h"
@@ -48,6 +49,7 @@ CAction RepeatAction(const std::string& count) {
 
 void WorldTest::SetUp() {
   RegisterAllFunctions();
+  ConnectSubsystems();
   ClearGameData();
   ClearObjectEvents();
   Errors.Reset();

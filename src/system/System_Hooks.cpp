@@ -1,3 +1,0 @@
-#include "system/System_Hooks.h"
-
-RSystemHooks SystemHooks;
