@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/Platform.h"
+
 namespace {
 
 float TextWidth(ImFont* font, const char* begin, const char* end) {
@@ -28,7 +30,8 @@ void CRichLineBreaker::Add(const RRichRun& run, ImFont* font, uint32_t automatic
   const RLook look{font, IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255), run.underline};
   const char* p = run.text.data();
   const char* end = p + run.text.size();
-  while (p < end) {
+  // A termination signal leaves the rest unlaid: the window is closing.
+  while (p < end && !Platform::StopSignalled()) {
     if (*p == '\n') {
       Touch(font);
       lines_.emplace_back();
@@ -59,22 +62,43 @@ void CRichLineBreaker::Touch(ImFont* font) {
 }
 
 void CRichLineBreaker::Word(const char* begin, const char* wordEnd, const char* end, const RLook& look) {
-  float w = TextWidth(look.font, begin, wordEnd);
+  const float w = TextWidth(look.font, begin, wordEnd);
   if (lines_.back().width + w > width_ && !lines_.back().pieces.empty()) lines_.emplace_back();
-  // Wider than a line: as many characters as fit, then the rest.
-  while (w > width_ && begin < wordEnd) {
-    const char* cut = begin + Utf8Length(begin, wordEnd);
-    while (cut < wordEnd) {
-      const char* next = cut + Utf8Length(cut, wordEnd);
-      if (lines_.back().width + TextWidth(look.font, begin, next) > width_) break;
-      cut = next;
-    }
-    Place(begin, cut, TextWidth(look.font, begin, cut), look);
-    lines_.emplace_back();
-    begin = cut;
-    w = TextWidth(look.font, begin, wordEnd);
-  }
+  if (w > width_) begin = BreakWord(begin, wordEnd, look);
   Place(begin, end, TextWidth(look.font, begin, end), look);
+}
+
+// A word wider than a whole line: as many characters as fit on each line
+// until what is left fits on one, which is returned. Each character is
+// measured once and the widths are summed as they go, in the order a
+// measurement from the line's start adds them, so every break falls where
+// such a measurement puts it.
+const char* CRichLineBreaker::BreakWord(const char* begin, const char* wordEnd, const RLook& look) {
+  RFit fit = Fit(begin, wordEnd, lines_.back().width, look.font);
+  for (;;) {
+    Place(begin, fit.end, fit.width, look);
+    lines_.emplace_back();
+    begin = fit.end;
+    if (Platform::StopSignalled()) return wordEnd;
+    // On the new line the same measurement tells whether the rest fits.
+    fit = Fit(begin, wordEnd, 0, look.font);
+    if (fit.end == wordEnd && fit.width <= width_) return begin;
+  }
+}
+
+CRichLineBreaker::RFit CRichLineBreaker::Fit(const char* begin, const char* wordEnd, float lineWidth,
+                                             ImFont* font) const {
+  if (begin == wordEnd) return {begin, 0};
+  const char* cut = begin + Utf8Length(begin, wordEnd);
+  float fitted = TextWidth(font, begin, cut);
+  while (cut < wordEnd) {
+    const char* next = cut + Utf8Length(cut, wordEnd);
+    const float wider = fitted + TextWidth(font, cut, next);
+    if (lineWidth + wider > width_) break;
+    fitted = wider;
+    cut = next;
+  }
+  return {cut, fitted};
 }
 
 void CRichLineBreaker::Place(const char* begin, const char* end, float width, const RLook& look) {

@@ -44,8 +44,16 @@ class CRichLineBreaker {
     ImU32 colour;
     bool underline;
   };
+  // As many characters as fit on a line already `lineWidth` wide (at least
+  // one), and their width.
+  struct RFit {
+    const char* end;
+    float width;
+  };
 
   void Word(const char* begin, const char* wordEnd, const char* end, const RLook& look);
+  const char* BreakWord(const char* begin, const char* wordEnd, const RLook& look);
+  RFit Fit(const char* begin, const char* wordEnd, float lineWidth, ImFont* font) const;
   void Place(const char* begin, const char* end, float width, const RLook& look);
 
   float width_;
