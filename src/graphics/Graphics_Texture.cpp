@@ -12,6 +12,7 @@
 #include "graphics/Graphics_Reach.h"
 #include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Tiling.h"
+#include "platform/Platform.h"
 
 bool g_texturePowerOfTwo = true;
 
@@ -307,8 +308,12 @@ void TextureDrawTiled(int id, bool tileHorizontal, bool tileVertical, double xOr
   uint32_t d3d = ColorToARGB(color, alpha);
   const uint32_t c[4] = {d3d, d3d, d3d, d3d};
   double u1 = TextureWidthRatio(id), v1 = TextureHeightRatio(id);
+  int64_t sent = 0;
   for (int64_t i = columns.first; i <= columns.last; ++i) {
     for (int64_t j = rows.first; j <= rows.last; ++j) {
+      // Nothing is left to clip under a camera that sees the horizon: a
+      // termination signal must not wait for hours of copies.
+      if (sent++ % 4096 == 0 && Platform::StopSignalled()) return;
       double px[4], py[4];
       Corners(static_cast<double>(columns.At(i)), static_cast<double>(rows.At(j)), left, top, right, bottom, 0,
               px, py);

@@ -115,6 +115,9 @@ void MergeByDepth(const CLiveRoom& room, const RArea& r) {
     return !inst || inst->destroyed || !inst->visible;
   };
   while (i < ids.size() || j < tiles.size() || pd > kParticlesNone) {
+    // A termination signal ends the game: a room of millions of items need
+    // not be drawn to the end first.
+    if (Platform::StopSignalled()) return;
     if (i < ids.size() && instanceSkipped(i)) {
       ++i;
       continue;

@@ -111,6 +111,28 @@ TEST(Games, TilingAHugeRoomDrawsWhatTheScreenShows) {
   }
 }
 
+// The same room made endless: a termination signal ends the game through
+// its normal end even while a frame is being drawn (under a 3D camera that
+// sees the horizon nothing can be clipped, and tiling a 1-pixel sprite over
+// the room would take hours), and two end it at once. Nothing of the run
+// stays in the temporary folder either way.
+TEST(Games, SignalsEndAGameTilingAHugeRoom) {
+  PackedGame g = Pack("hugeroom");
+  const std::string tmp = g.dir + "/tmp";
+  fs::create_directory(tmp);
+  const std::vector<std::string> env = {"LUDORA_HEADLESS=1", "TMPDIR=" + tmp};
+  for (const char* mode : {"layer", "sprite", "horizon"}) {
+    ProcessResult r = RunProcessWithSignal({g.path, mode, "endless"}, env, g.dir, 1.0, SIGTERM, 30);
+    ASSERT_FALSE(r.timedOut) << mode;
+    EXPECT_EQ(r.exitStatus, 0) << mode << "\n" << r.err;
+    EXPECT_TRUE(fs::is_empty(tmp)) << mode;
+  }
+  ProcessResult r = RunProcessWithSignals({g.path, "horizon", "endless"}, env, g.dir, 1.0, {SIGINT, SIGTERM}, 30);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_TRUE(r.exitStatus == 128 + SIGINT || r.exitStatus == 128 + SIGTERM) << r.exitStatus;
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
+
 TEST(Games, RegistryValuesPersistAcrossRuns) {
   PackedGame g = Pack("registry_runs");
   std::vector<std::string> env = {"LUDORA_DATA_HOME=" + g.dir + "/data"};
