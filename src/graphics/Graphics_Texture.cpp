@@ -299,7 +299,7 @@ void TextureDrawTiled(int id, bool tileHorizontal, bool tileVertical, double xOr
   // Only copies that can reach the target are sent: a room of any size
   // costs what the screen shows.
   Graphics::RPlaneArea reach{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
-  Graphics::ReachableArea(reach);
+  if (Graphics::ReachableArea(reach) && reach.Empty()) return;
   // Without tiling in a direction there is exactly one column (or row).
   const RTileRun columns = TileRun(tileHorizontal, RoundToInt64(x), tileW, visibleLeft, visibleLeft + visibleWidth,
                                    left, right, reach.left, reach.right);

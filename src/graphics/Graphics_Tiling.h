@@ -15,6 +15,7 @@ struct RTileRun {
 // Tiled: copies `step` (at least 1) apart lined up with `at`, from the first
 // that ends past `visibleFrom` to the last that starts before `visibleTo`.
 // Not tiled: the one copy at `at`. A copy covers its position plus
-// extentFrom .. extentTo; those that miss reachFrom .. reachTo are left out.
+// extentFrom .. extentTo; those that miss reachFrom .. reachTo (not empty)
+// are left out.
 RTileRun TileRun(bool tiled, int64_t at, int64_t step, double visibleFrom, double visibleTo, double extentFrom,
                  double extentTo, double reachFrom, double reachTo);

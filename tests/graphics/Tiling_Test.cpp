@@ -52,7 +52,7 @@ TEST(Tiling, TheRulesCopiesThatCanReachTheTarget) {
       {true, 2, 8, 0, 64, -0.5, 7.5, 20, 41},            // the reach inside the stretch
       {true, 0, 1, 0, 50, -0.5, 0.5, 10.5, 12},
       {true, 5, 8, 0, 64, -20.5, -12.5, 0, 64},          // an origin that puts copies left of their place
-      {true, 2, 8, 0, 64, -0.5, 7.5, 50, 40},            // nothing reaches
+      {true, 2, 8, 0, 64, -0.5, 7.5, 100, 140},          // the reach past the stretch: none
       {false, 500, 8, 0, 64, -0.5, 7.5, -kAll, kAll},   // untiled: one copy, wherever it lies
       {false, 500, 8, 0, 64, -0.5, 7.5, 0, 64},          // ... unless it cannot reach
       {true, 5, int64_t(1) << 62, 0, 64, -0.5, double(int64_t(1) << 62), -kAll, kAll},  // a huge scale
