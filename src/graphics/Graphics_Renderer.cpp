@@ -275,6 +275,8 @@ void GetViewport(int& x, int& y, int& width, int& height) {
   height = d.viewport[3];
 }
 
+void MaxViewportSize(int& width, int& height) { RenderGL::MaxViewportSize(width, height); }
+
 void SetProjection2D(double x, double y, double w, double h, double angle, bool perspective) {
   double a = angle * kPi / 180.0;
   RVector3 up = {static_cast<float>(std::sin(-a)), static_cast<float>(std::cos(-a)), 0};
@@ -326,6 +328,7 @@ bool ReadTextureRect(uint32_t handle, int textureWidth, int textureHeight, int w
 void SetTexture(uint32_t handle) { RenderGL::SetTexture(handle); }
 bool SetRenderTarget(uint32_t handle) { return RenderGL::SetRenderTarget(handle); }
 uint32_t RenderTarget() { return RenderGL::RenderTarget(); }
+void TargetSize(int& width, int& height) { RenderGL::TargetSize(width, height); }
 
 bool CopyRect(uint32_t source, int sx, int sy, int width, int height, uint32_t destination, int dx,
               int dy) {

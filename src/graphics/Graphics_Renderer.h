@@ -138,6 +138,8 @@ void SetTransform(TransformKind kind, const RMatrix& m);
 const RMatrix& GetTransform(TransformKind kind);
 void SetViewport(int x, int y, int width, int height);
 void GetViewport(int& x, int& y, int& width, int& height);
+// The largest viewport the device takes: a larger one is cut down to it.
+void MaxViewportSize(int& width, int& height);
 // View and projection for the room rectangle (x, y, w, h) turned by `angle`
 // degrees: orthographic, room y growing downwards; perspective when asked.
 void SetProjection2D(double x, double y, double w, double h, double angle, bool perspective);
@@ -161,6 +163,8 @@ void SetTexture(uint32_t handle);
 // 0 selects the back buffer. The viewport and projection are the caller's.
 bool SetRenderTarget(uint32_t handle);
 uint32_t RenderTarget();
+// The size of the current target (the back buffer or a surface's texture).
+void TargetSize(int& width, int& height);
 bool CopyRect(uint32_t source, int sx, int sy, int width, int height, uint32_t destination, int dx,
               int dy);
 // The rectangle of the back buffer's used area (clipped to it) as a bitmap,

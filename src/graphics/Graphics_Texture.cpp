@@ -9,7 +9,10 @@
 #include "code/Code_Value.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Color.h"
+#include "graphics/Graphics_Reach.h"
 #include "graphics/Graphics_Renderer.h"
+#include "graphics/Graphics_Tiling.h"
+#include "platform/Platform.h"
 
 bool g_texturePowerOfTwo = true;
 
@@ -293,28 +296,27 @@ void TextureDrawTiled(int id, bool tileHorizontal, bool tileVertical, double xOr
   if (tileW < 1 || tileH < 1) return;
   double left = -xScale * xOrigin - 0.5, right = t->width * xScale + left;
   double top = -yScale * yOrigin - 0.5, bottom = t->height * yScale + top;
-  // The start keeps the truncating remainder: a negative position starts
-  // one tile further left only when the remainder is at least 1.
-  int64_t a = RoundToInt64(x), b = RoundToInt64(y);
-  if (tileHorizontal) {
-    a %= tileW;
-    if (a >= 1) a -= tileW;
-    while (a + tileW <= visibleLeft) a += tileW;
-  }
-  if (tileVertical) {
-    b %= tileH;
-    if (b >= 1) b -= tileH;
-    while (b + tileH <= visibleTop) b += tileH;
-  }
+  // Only copies that can reach the target are sent: a room of any size
+  // costs what the screen shows.
+  Graphics::RPlaneArea reach{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  if (Graphics::ReachableArea(reach) && reach.Empty()) return;
+  // Without tiling in a direction there is exactly one column (or row).
+  const RTileRun columns = TileRun(tileHorizontal, RoundToInt64(x), tileW, visibleLeft, visibleLeft + visibleWidth,
+                                   left, right, reach.left, reach.right);
+  const RTileRun rows = TileRun(tileVertical, RoundToInt64(y), tileH, visibleTop, visibleTop + visibleHeight, top,
+                                bottom, reach.top, reach.bottom);
   uint32_t d3d = ColorToARGB(color, alpha);
   const uint32_t c[4] = {d3d, d3d, d3d, d3d};
   double u1 = TextureWidthRatio(id), v1 = TextureHeightRatio(id);
-  // Without tiling in a direction there is exactly one column (or row).
-  double endX = visibleLeft + visibleWidth, endY = visibleTop + visibleHeight;
-  for (int64_t col = a; tileHorizontal ? col < endX : col == a; col += tileW) {
-    for (int64_t row = b; tileVertical ? row < endY : row == b; row += tileH) {
+  int64_t sent = 0;
+  for (int64_t i = columns.first; i <= columns.last; ++i) {
+    for (int64_t j = rows.first; j <= rows.last; ++j) {
+      // Nothing is left to clip under a camera that sees the horizon: a
+      // termination signal must not wait for hours of copies.
+      if (sent++ % 4096 == 0 && Platform::StopSignalled()) return;
       double px[4], py[4];
-      Corners(static_cast<double>(col), static_cast<double>(row), left, top, right, bottom, 0, px, py);
+      Corners(static_cast<double>(columns.At(i)), static_cast<double>(rows.At(j)), left, top, right, bottom, 0,
+              px, py);
       SendQuad(*t, px, py, c, 0, 0, u1, v1);
     }
   }

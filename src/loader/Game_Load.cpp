@@ -11,6 +11,7 @@
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
 #include "gamefile/Option_Main.h"
+#include "loader/Load_Stop.h"
 #include "loader/Runner_Load.h"
 
 
@@ -158,6 +159,9 @@ bool Guarded(Load load) {
   } budget;
   try {
     return load();
+  } catch (const RLoadStopped& stopped) {
+    std::fprintf(stderr, "%s\n", stopped.what());
+    return false;
   } catch (const std::exception& e) {
     Fail("Failed to load the game data. File seems corrupted.");
     ReportException("loading the game data", e);

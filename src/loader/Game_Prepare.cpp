@@ -2,11 +2,14 @@
 // the preparation with its own message when it fails.
 #include <sys/resource.h>
 
+#include <cstdio>
+
 #include "code/Code_Constant.h"
 #include "code/Script_Main.h"
 #include "system/Extension_Main.h"
 #include "system/IncludedFile_Main.h"
 #include "loader/Game_Load.h"
+#include "loader/Load_Stop.h"
 #include "graphics/Graphics_Window.h"
 #include "gamefile/Option_Main.h"
 #include "loader/Runner_Load.h"
@@ -71,8 +74,12 @@ bool PrepareGame() {
   RegisterDataFileFunctions();
   for (const RPrepareStep& step : kSteps) {
     SetLoadProgress(step.progress, step.label);
-    if (!step.run()) {
-      if (step.failure) ShowLoadMessage(step.failure);
+    const bool stopped = Platform::StopSignalled();
+    if (stopped || !step.run()) {
+      if (stopped)
+        std::fprintf(stderr, "%s\n", RLoadStopped().what());
+      else if (step.failure)
+        ShowLoadMessage(step.failure);
       CloseSounds();
       // The program ends without the game's own shutdown: exported copies
       // marked for removal must not stay behind.

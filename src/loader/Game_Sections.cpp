@@ -19,6 +19,7 @@
 #include "system/System_TempDir.h"
 #include "loader/Game_Load.h"
 #include "loader/Load_Parallel.h"
+#include "loader/Load_Stop.h"
 #include "gamefile/Game_Scramble.h"
 #include "gamefile/Support_Stream.h"
 #include "graphics/Background_Class.h"
@@ -102,6 +103,7 @@ bool ReadResources(CStream& p, ResourceTable<T>& table) {
   if (p.ReadInteger() != 800) return false;
   int32_t n = p.ReadCount(4);
   for (int32_t i = 0; i < n; ++i) {
+    StopLoadOnSignal();
     auto block = p.ReadCompressedBlock();
     if (!block->ReadBoolean()) {
       table.Add(nullptr, "");
@@ -119,6 +121,7 @@ bool ReadExtensions(CStream& p) {
   if (p.ReadInteger() != 700) return false;
   int32_t n = p.ReadCount(4 * 4);
   for (int32_t i = 0; i < n; ++i) {
+    StopLoadOnSignal();
     CExtensionPackage pkg;
     if (!pkg.LoadFromStream(p) || !WriteExtensionFiles(pkg, TempDirectory())) {
       ShowLoadMessage("Error in loading extension packages.");
@@ -133,6 +136,7 @@ bool ReadTriggers(CStream& p) {
   if (p.ReadInteger() != 800) return false;
   int32_t n = p.ReadCount(4);
   for (int32_t i = 0; i < n; ++i) {
+    StopLoadOnSignal();
     auto block = p.ReadCompressedBlock();
     if (!block->ReadBoolean()) {
       Triggers.Add(nullptr, "");
@@ -150,6 +154,7 @@ bool ReadConstants(CStream& p) {
   if (p.ReadInteger() != 800) return false;
   int32_t n = p.ReadCount(8);
   for (int32_t i = 0; i < n; ++i) {
+    StopLoadOnSignal();
     std::string name = p.ReadString();
     GameConstants.emplace_back(std::move(name), p.ReadString());
   }
@@ -167,6 +172,7 @@ bool ReadIncludedFiles(CStream& p) {
   if (p.ReadInteger() != 800) return false;
   int32_t n = p.ReadCount(4);
   for (int32_t i = 0; i < n; ++i) {
+    StopLoadOnSignal();
     auto block = p.ReadCompressedBlock();
     CDataFile f;
     if (!f.LoadFromStream(*block)) return false;
@@ -184,7 +190,10 @@ bool ReadGameInfo(CStream& p) {
 bool ReadLibraryInit(CStream& p) {
   if (p.ReadInteger() != 500) return false;
   int32_t n = p.ReadCount(4);
-  for (int32_t i = 0; i < n; ++i) LibraryInitCode.push_back(p.ReadString());
+  for (int32_t i = 0; i < n; ++i) {
+    StopLoadOnSignal();
+    LibraryInitCode.push_back(p.ReadString());
+  }
   return true;
 }
 
@@ -193,6 +202,7 @@ bool ReadRoomOrder(CStream& p) {
   int32_t n = p.ReadInteger();
   if (n <= 0 || int64_t(n) * 4 > p.Remaining()) return false;
   for (int32_t i = 0; i < n; ++i) {
+    StopLoadOnSignal();
     int32_t room = p.ReadInteger();
     // The game goes through these rooms: each must exist.
     if (!Rooms.Exists(room)) return false;
@@ -329,6 +339,7 @@ bool ReadPayload(CStream& p) {
   int last = 0;
   const char* label = "";
   for (size_t k = 0; k < std::size(kSections); ++k) {
+    StopLoadOnSignal();
     const RSection& section = kSections[k];
     if (section.progress >= 0) {
       SetLoadProgress(section.progress, section.label);

@@ -17,6 +17,7 @@
 
 #include "gamefile/Resource_Table.h"
 #include "gamefile/Support_Stream.h"
+#include "loader/Load_Stop.h"
 
 // Told after each record that went into its table: how many of how many.
 using LoadStepFn = std::function<void(int32_t done, int32_t count)>;
@@ -162,6 +163,7 @@ bool ReadResourcesParallel(CStream& p, ResourceTable<T>& table, const LoadStepFn
     }
   } join{reader, helper};
   for (size_t i = 0; i < slots.size(); ++i) {
+    StopLoadOnSignal();
     RSlot<T>& slot = reader.Wait(i);
     if (slot.error) std::rethrow_exception(slot.error);
     if (!slot.exists) {

@@ -155,8 +155,10 @@ bool QuitRequested();
 
 // Termination signals (SIGINT, SIGTERM) received so far. The first ends the
 // game through its normal end and clean-up: the event pump turns it into a
-// quit, and game code stops at its next loop turn or script call. The
-// second ends the process at once, after the emergency clean-up.
+// quit, game code stops at its next loop turn or script call, and the long
+// loops outside it (tiled drawing, a room's items, text layout, loading)
+// stop at their next turn. The second ends the process at once, whatever
+// runs: a thread of its own does the emergency clean-up and ends it.
 extern volatile std::sig_atomic_t StopSignals;
 inline bool StopSignalled() { return StopSignals != 0; }
 // What a second signal runs before the process ends (removing files).

@@ -205,6 +205,7 @@ struct Backend {
   int backWidth = 0, backHeight = 0;
   bool backHasDepth = false;
   int maxTexture = 2048;
+  int maxViewport[2] = {4096, 4096};
 
   std::unordered_map<uint32_t, Texture> textures;
   uint32_t nextHandle = 1;
@@ -500,6 +501,7 @@ bool Init(int backWidth, int backHeight, bool depth) {
   g.current = BuildProgram(0b110);
   if (!g.current) return false;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g.maxTexture);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, g.maxViewport);
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
@@ -563,6 +565,10 @@ bool ResizeBackBuffer(int width, int height, bool depth) {
 int BackBufferWidth() { return g.backWidth; }
 int BackBufferHeight() { return g.backHeight; }
 int MaxTextureSize() { return g.maxTexture; }
+void MaxViewportSize(int& width, int& height) {
+  width = g.maxViewport[0];
+  height = g.maxViewport[1];
+}
 
 // ---- textures and render targets -----------------------------------------------------------
 
@@ -672,6 +678,15 @@ bool SetRenderTarget(uint32_t handle) {
 }
 
 uint32_t RenderTarget() { return g.target; }
+
+void TargetSize(int& width, int& height) {
+  width = g.backWidth;
+  height = g.backHeight;
+  if (!g.target) return;
+  const Texture& t = g.textures[g.target];
+  width = t.width;
+  height = t.height;
+}
 
 bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst, int dx, int dy) {
   GLuint from = TargetFbo(src), to = TargetFbo(dst);
@@ -820,12 +835,8 @@ void Clear(bool color, bool depth, uint32_t argb, float z) {
 
 bool ReadPixels(int x, int y, int width, int height, uint8_t* out) {
   if (!g.ready || !out || width < 1 || height < 1) return false;
-  int tw = g.backWidth, th = g.backHeight;
-  if (g.target) {
-    const Texture& t = g.textures[g.target];
-    tw = t.width;
-    th = t.height;
-  }
+  int tw = 0, th = 0;
+  TargetSize(tw, th);
   if (x < 0 || y < 0 || x + width > tw || y + height > th) return false;
   Flush();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetFbo(g.target));

@@ -77,6 +77,8 @@ int BackBufferWidth();
 int BackBufferHeight();
 // GL_MAX_TEXTURE_SIZE.
 int MaxTextureSize();
+// GL_MAX_VIEWPORT_DIMS: a larger viewport is cut down to them.
+void MaxViewportSize(int& width, int& height);
 
 // ---- textures and render targets (handles are never 0) ----------------------------
 
@@ -92,6 +94,8 @@ bool UploadTexture(uint32_t handle, int x, int y, int width, int height, const u
 // 0 selects the back buffer. Fails for a texture that is not a render target.
 bool SetRenderTarget(uint32_t handle);
 uint32_t RenderTarget();
+// The size of the current target: the back buffer or the texture drawn to.
+void TargetSize(int& width, int& height);
 // Raw copy of a rectangle between targets (0 = back buffer), no blending.
 bool CopyRect(uint32_t src, int sx, int sy, int width, int height, uint32_t dst, int dx, int dy);
 

@@ -1,7 +1,13 @@
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/Platform.h"
 #include "platform/Platform_Internal.h"
@@ -17,11 +23,50 @@ bool g_automationRead = false;
 bool g_quitPosted = false;
 void (*g_emergencyCleanup)() = nullptr;
 
+// The handler hands the second signal to this pipe's reader.
+int g_secondSignal[2] = {-1, -1};
+
+void CleanUpAndExit(int sig) {
+  if (g_emergencyCleanup) g_emergencyCleanup();
+  std::_Exit(128 + sig);
+}
+
 void OnSignal(int sig) {
   StopSignals = StopSignals + 1;
   if (StopSignals < 2) return;
-  if (g_emergencyCleanup) g_emergencyCleanup();
-  std::_Exit(128 + sig);
+  // The clean-up removes files, which allocates: run here, inside whatever
+  // the signal interrupted (an allocation holding its lock, say), it could
+  // wait for ever. Its own thread does it.
+  const unsigned char s = static_cast<unsigned char>(sig);
+  if (g_secondSignal[1] < 0 || write(g_secondSignal[1], &s, 1) != 1) CleanUpAndExit(sig);
+}
+
+// Waits for the second signal, then cleans up and ends the process whatever
+// the other threads are doing.
+void WatchForSecondSignal() {
+  unsigned char sig = 0;
+  for (;;) {
+    const ssize_t n = read(g_secondSignal[0], &sig, 1);
+    if (n == 1) CleanUpAndExit(sig);
+    if (n < 0 && errno == EINTR) continue;
+    return;
+  }
+}
+
+void InstallSignalHandlers() {
+  if (g_secondSignal[0] < 0 && pipe2(g_secondSignal, O_CLOEXEC) == 0) {
+    // The watcher never takes the signals itself: they go to the threads
+    // that run the handler.
+    sigset_t signals, before;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, &before);
+    std::thread(WatchForSecondSignal).detach();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
 }
 
 bool EnvFlag(const char* name) {
@@ -79,8 +124,7 @@ bool Init() {
   }
   // Termination signals end the game through the normal clean-up path.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  InstallSignalHandlers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     if (g_headless) {
       std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());

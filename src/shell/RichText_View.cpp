@@ -3,12 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <vector>
 
 #include "graphics/Font_Raster.h"
 #include "platform/Platform.h"
+#include "shell/RichText_Lines.h"
 
 namespace {
 
@@ -16,21 +16,6 @@ namespace {
 constexpr const char* kDefaultFamily = "Arial";
 // Huge sizes would make a font atlas larger than any screen needs.
 constexpr float kMinPixels = 4, kMaxPixels = 160;
-constexpr float kTabWidth = 48;
-
-struct RPiece {
-  const char* begin;
-  const char* end;
-  ImFont* font;
-  ImU32 colour;
-  bool underline;
-  float x, width;
-};
-
-struct RLine {
-  std::vector<RPiece> pieces;
-  float width = 0, ascent = 0, descent = 0;
-};
 
 ImFont* WindowFont(int number) {
   Platform::PushGuiFont(number);
@@ -38,93 +23,6 @@ ImFont* WindowFont(int number) {
   Platform::PopGuiFont();
   return f;
 }
-
-float TextWidth(ImFont* font, const char* begin, const char* end) {
-  return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, begin, end).x;
-}
-
-size_t Utf8Length(const char* p, const char* end) {
-  const auto c = static_cast<unsigned char>(*p);
-  const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  return std::min<size_t>(n, size_t(end - p));
-}
-
-// Lays out one paragraph into lines no wider than `width` (a word wider
-// than a whole line is broken between characters).
-class CLineBreaker {
- public:
-  CLineBreaker(float width, std::vector<RLine>& lines) : width_(std::max(width, 8.0f)), lines_(lines) {
-    lines_.emplace_back();
-  }
-
-  void Add(const RRichRun& run, ImFont* font, uint32_t automaticRgb) {
-    const uint32_t rgb = run.automatic ? automaticRgb : run.colour;
-    const ImU32 colour = IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
-    const char* p = run.text.data();
-    const char* end = p + run.text.size();
-    while (p < end) {
-      if (*p == '\n') {
-        Touch(font);
-        lines_.emplace_back();
-        ++p;
-        continue;
-      }
-      if (*p == '\t') {
-        RLine& line = lines_.back();
-        Touch(font);
-        line.width = (std::floor(line.width / kTabWidth) + 1) * kTabWidth;
-        ++p;
-        continue;
-      }
-      // A word and the blanks after it.
-      const char* w = p;
-      while (w < end && *w != ' ' && *w != '\n' && *w != '\t') ++w;
-      const char* blanks = w;
-      while (blanks < end && *blanks == ' ') ++blanks;
-      Word(p, w, blanks, font, colour, run.underline);
-      p = blanks;
-    }
-  }
-
-  // An empty paragraph still takes a line of its font's height.
-  void Touch(ImFont* font) {
-    RLine& line = lines_.back();
-    line.ascent = std::max(line.ascent, font->Ascent);
-    line.descent = std::max(line.descent, -font->Descent);
-  }
-
- private:
-  void Word(const char* begin, const char* wordEnd, const char* end, ImFont* font, ImU32 colour, bool underline) {
-    float w = TextWidth(font, begin, wordEnd);
-    if (lines_.back().width + w > width_ && !lines_.back().pieces.empty()) lines_.emplace_back();
-    // Wider than a line: as many characters as fit, then the rest.
-    while (w > width_ && begin < wordEnd) {
-      const char* cut = begin + Utf8Length(begin, wordEnd);
-      while (cut < wordEnd) {
-        const char* next = cut + Utf8Length(cut, wordEnd);
-        if (lines_.back().width + TextWidth(font, begin, next) > width_) break;
-        cut = next;
-      }
-      Place(begin, cut, font, colour, underline);
-      lines_.emplace_back();
-      begin = cut;
-      w = TextWidth(font, begin, wordEnd);
-    }
-    Place(begin, end, font, colour, underline);
-  }
-
-  void Place(const char* begin, const char* end, ImFont* font, ImU32 colour, bool underline) {
-    if (begin == end) return;
-    RLine& line = lines_.back();
-    const float w = TextWidth(font, begin, end);
-    line.pieces.push_back({begin, end, font, colour, underline, line.width, w});
-    line.width += w;
-    Touch(font);
-  }
-
-  float width_;
-  std::vector<RLine>& lines_;
-};
 
 }  // namespace
 
@@ -156,11 +54,11 @@ uint32_t CRichTextView::TextColourOn(uint32_t rgb) {
 }
 
 void CRichTextView::Draw(float width, uint32_t automaticRgb) const {
-  std::vector<RLine> lines;
+  std::vector<RRichLine> lines;
   std::vector<RichAlign> aligns;
   for (const RRichParagraph& p : text_.paragraphs) {
     const size_t first = lines.size();
-    CLineBreaker breaker(width, lines);
+    CRichLineBreaker breaker(width, lines);
     if (p.runs.empty()) breaker.Touch(WindowFont(FontOf(RRichRun())));
     for (const RRichRun& r : p.runs) breaker.Add(r, WindowFont(FontOf(r)), automaticRgb);
     aligns.resize(lines.size(), p.align);
@@ -177,13 +75,13 @@ void CRichTextView::Draw(float width, uint32_t automaticRgb) const {
   const float clipTop = draw->GetClipRectMin().y, clipBottom = draw->GetClipRectMax().y;
   float y = origin.y;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const RLine& line = lines[i];
+    const RRichLine& line = lines[i];
     const float height = line.ascent + line.descent;
     const float shift = aligns[i] == RichAlign::Centre  ? std::floor((width - line.width) / 2)
                         : aligns[i] == RichAlign::Right ? width - line.width
                                                         : 0;
     if (y + height >= clipTop && y <= clipBottom) {
-      for (const RPiece& piece : line.pieces) {
+      for (const RRichPiece& piece : line.pieces) {
         const float x = origin.x + std::max(shift, 0.0f) + piece.x;
         const float top = y + line.ascent - piece.font->Ascent;
         draw->AddText(piece.font, piece.font->FontSize, ImVec2(x, top), piece.colour, piece.begin, piece.end);

@@ -112,6 +112,9 @@ void MergeByDepth(const CLiveRoom& room, const RArea& r) {
     return !inst || inst->destroyed || !inst->visible;
   };
   while (i < ids.size() || j < tiles.size() || pd > kParticlesNone) {
+    // A termination signal ends the game: a room of millions of items need
+    // not be drawn to the end first.
+    if (Platform::StopSignalled()) return;
     if (i < ids.size() && instanceSkipped(i)) {
       ++i;
       continue;
@@ -203,9 +206,16 @@ void DrawRoom() {
     Graphics::SetProjection2D(0, 0, Graphics::UsedWidth(), Graphics::UsedHeight(), 0, false);
   } else {
     ViewCurrent = 0;
-    Graphics::SetViewport(0, 0, room->width, room->height);
-    Graphics::SetProjection2D(0, 0, room->width, room->height, 0, D3DPerspectiveProjection());
-    DrawContents(*room, {0, 0, double(room->width), double(room->height)});
+    // A room larger than the used area shows its top-left part, one room
+    // pixel to a screen pixel: the viewport covers that part alone (a
+    // room-sized one could pass what the device takes, which would shrink
+    // the picture). A perspective looks at the whole room.
+    const bool perspective = D3DPerspectiveProjection();
+    const int w = perspective ? room->width : std::min(room->width, Graphics::UsedWidth());
+    const int h = perspective ? room->height : std::min(room->height, Graphics::UsedHeight());
+    Graphics::SetViewport(0, 0, w, h);
+    Graphics::SetProjection2D(0, 0, w, h, 0, perspective);
+    DrawContents(*room, {0, 0, double(w), double(h)});
   }
   ViewCurrent = 0;
   Platform::SetGameWindowTitle(ComposeCaption());

@@ -72,6 +72,67 @@ TEST(Games, SignalsEndAnEndlessLoopAndDebugMessagesReachStdout) {
   EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+// The colour of the 8 x 8 picture of tests/games/hugeroom tiled from
+// (2, 3) at a pixel: its quadrants are red, green / blue, white.
+uint32_t TiledColour(int x, int y) {
+  static const uint32_t kQuadrants[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  const bool right = (x + 6) % 8 >= 4, lower = (y + 5) % 8 >= 4;
+  return kQuadrants[int(lower) * 2 + int(right)];
+}
+
+// A room of 100,000 x 100,000 pixels with a picture tiled over all of it:
+// a frame costs what the screen shows, not the room, so the game plays its
+// three frames and ends by itself, and the picture is the tiling as it lies
+// at the visible corner, whether it is the room's tiled background, drawn
+// by the tiling functions, seen through a view or drawn into a surface.
+TEST(Games, TilingAHugeRoomDrawsWhatTheScreenShows) {
+  PackedGame g = Pack("hugeroom");
+  for (std::string mode : {"layer", "background", "sprite", "view", "surface"}) {
+    SCOPED_TRACE(mode);
+    fs::remove(g.dir + "/shot.png");
+    ProcessResult r = RunProcess({g.path, mode}, {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=100"},
+                                 g.dir, 60);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
+    TBitmap32 shot;
+    ASSERT_TRUE(LoadBitmapFile(g.dir + "/shot.png", shot));
+    if (mode == "view") {
+      EXPECT_EQ(shot.Width(), 320);  // the port
+    }
+    // The surface is 64 x 64 at the corner, the room's colour beside it.
+    const int w = mode == "surface" ? 64 : shot.Width(), h = mode == "surface" ? 64 : shot.Height();
+    const std::pair<int, int> points[] = {{0, 0}, {1, 2},         {2, 3},     {5, 6},     {6, 7},
+                                          {9, 10}, {w / 2, h / 2}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+    for (auto [x, y] : points) EXPECT_EQ(shot.Pixel(x, y) & 0xFFFFFF, TiledColour(x, y)) << x << ", " << y;
+    if (mode == "surface") {
+      EXPECT_EQ(shot.Pixel(70, 10) & 0xFFFFFF, 0u);
+    }
+  }
+}
+
+// The same room made endless: a termination signal ends the game through
+// its normal end even while a frame is being drawn (under a 3D camera that
+// sees the horizon nothing can be clipped, and tiling a 1-pixel sprite over
+// the room would take hours), and two end it at once. Nothing of the run
+// stays in the temporary folder either way.
+TEST(Games, SignalsEndAGameTilingAHugeRoom) {
+  PackedGame g = Pack("hugeroom");
+  const std::string tmp = g.dir + "/tmp";
+  fs::create_directory(tmp);
+  const std::vector<std::string> env = {"LUDORA_HEADLESS=1", "TMPDIR=" + tmp};
+  for (const char* mode : {"layer", "sprite", "horizon"}) {
+    ProcessResult r = RunProcessWithSignal({g.path, mode, "endless"}, env, g.dir, 1.0, SIGTERM, 30);
+    ASSERT_FALSE(r.timedOut) << mode;
+    EXPECT_EQ(r.exitStatus, 0) << mode << "\n" << r.err;
+    EXPECT_TRUE(fs::is_empty(tmp)) << mode;
+  }
+  ProcessResult r = RunProcessWithSignals({g.path, "horizon", "endless"}, env, g.dir, 1.0, {SIGINT, SIGTERM}, 30);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_TRUE(r.exitStatus == 128 + SIGINT || r.exitStatus == 128 + SIGTERM) << r.exitStatus;
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
+
 TEST(Games, RegistryValuesPersistAcrossRuns) {
   PackedGame g = Pack("registry_runs");
   std::vector<std::string> env = {"LUDORA_DATA_HOME=" + g.dir + "/data"};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -378,6 +379,38 @@ TEST(SplashWindowed, F1ShowsTheGameInformationUntilEsc) {
   for (int x = box.x; x < box.x + 150 && !ink; ++x)
     for (int y = box.y; y < box.y + 30 && !ink; ++y) ink = (during.At(x, y) & 0xFFFFFF) == 0;
   EXPECT_TRUE(ink) << "no text drawn";
+}
+
+// A text splash whose text is one word of a million characters: the word is
+// broken between characters on every line, and the text is laid out again
+// every frame. The game goes on after the splash's 300 ms; a splash that
+// waits for a key ends with the game on a termination signal.
+TEST(SplashWindowed, AOneWordTextOfAMillionCharactersEndsAsAnyOther) {
+  std::string word;
+  for (int i = 0; i < 1000000; ++i) word += char('a' + i % 26);
+  struct RCase {
+    const char* code;
+    bool signal;
+  };
+  const RCase cases[] = {
+      {"splash_show_text('word.txt', 300);\nshow_debug_message('after splash');\n", false},
+      {"splash_show_text('word.txt', 0);\nshow_debug_message('after splash');\n", true},
+  };
+  for (const RCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string dir = PackGame("splash-word", c.code, kInfo);
+    WriteFile(dir + "/word.txt", word);
+    VirtualDisplay display(dir);
+    if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+    const std::vector<std::string> env = {display.Env(), "LUDORA_HEADLESS=0", "LUDORA_MAX_STEPS=10"};
+    ProcessResult r = c.signal ? RunProcessWithSignal({dir + "/game"}, env, dir, 2.0, SIGTERM, 60)
+                               : RunProcess({dir + "/game"}, env, dir, 60);
+    ASSERT_FALSE(r.timedOut) << r.err;
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    if (!c.signal) {
+      EXPECT_EQ(r.out, "after splash\n");
+    }
+  }
 }
 
 }  // namespace

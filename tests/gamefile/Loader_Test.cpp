@@ -18,6 +18,7 @@
 #include "graphics/Sprite_Class.h"
 #include "gamefile/Option_Main.h"
 #include "loader/Runner_Load.h"
+#include "platform/Platform.h"
 #include "sound/Sound_Class.h"
 #include "support/Game_Fixture.h"
 #include "world/Object_Class.h"
@@ -155,6 +156,27 @@ TEST_F(Loader, HeaderProbing) {
             std::vector<std::string>{"Failed to load the game data. File seems corrupted."});
   EXPECT_EQ(Load(File("missing"), false),
             std::vector<std::string>{"Error: Cannot read the game file."});
+}
+
+// A termination signal while the game loads ends the load at the next
+// record: what was read before stays, nothing after it is read, and stderr
+// says why instead of the corrupted-file message.
+TEST_F(Loader, ASignalEndsTheLoadAtTheNextRecord) {
+  FillSampleGame();
+  const std::string path = WriteGameFile(File("game"), GameDataBytes());
+  LoaderHooks.loadWindow.update = [](const RLoadWindow& w) {
+    if (w.label == "Loading sprites") Platform::StopSignals = 1;
+  };
+  testing::internal::CaptureStderr();
+  const std::vector<std::string> shown = Load(path, false);
+  const std::string err = testing::internal::GetCapturedStderr();
+  LoaderHooks.loadWindow.update = nullptr;
+  Platform::StopSignals = 0;
+  EXPECT_TRUE(shown.empty());
+  EXPECT_NE(err.find("Stopped by a signal"), std::string::npos) << err;
+  EXPECT_EQ(Sounds.Count(), 3);
+  EXPECT_EQ(Sprites.Count(), 0);
+  EXPECT_EQ(Backgrounds.Count(), 0);
 }
 
 // A game-data header with the given version and settings version, then raw
