@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "Project_Core.h"
+#include "Project_Nearest.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
@@ -32,39 +33,11 @@ class Checker {
  private:
   void Problem(std::string text) {
     // Two records sharing one file would say the same twice.
-    if (problems_.size() < kMaxProblems && std::find(problems_.begin(), problems_.end(), text) == problems_.end())
+    if (std::find(problems_.begin(), problems_.end(), text) == problems_.end())
       problems_.push_back(std::move(text));
   }
 
   // ---- keys ----
-
-  static size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-      size_t diagonal = row[0];
-      row[0] = i;
-      for (size_t j = 1; j <= b.size(); ++j) {
-        const size_t up = row[j];
-        const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                          std::tolower(static_cast<unsigned char>(b[j - 1]));
-        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-        diagonal = up;
-      }
-    }
-    return row[b.size()];
-  }
-
-  // The known key nearest to an unknown one, when it is near enough.
-  static std::string Nearest(const std::string& key, const std::set<std::string>& known) {
-    std::string best;
-    size_t bestDistance = std::max<size_t>(2, key.size() / 3) + 1;
-    for (const std::string& k : known) {
-      const size_t d = Distance(key, k);
-      if (d < bestDistance) bestDistance = d, best = k;
-    }
-    return best;
-  }
 
   // Objects the reader never looked into are left alone: only a record
   // whose keys were asked for knows which keys are its own.
@@ -73,14 +46,13 @@ class Checker {
       for (size_t i = 0; i < j.size(); ++i) UnknownKeys(j[i], At(where, i));
       return;
     }
-    if (!j.is_object()) return;
+    if (!j.is_object() || r_.unfinished.count(&j)) return;
     auto known = r_.asked.find(&j);
     for (const auto& item : j.items()) {
       const std::string at = where.empty() ? item.key() : where + "." + item.key();
       if (known != r_.asked.end() && !known->second.count(item.key())) {
-        const std::string near = Nearest(item.key(), known->second);
         Problem(std::string(kManifest) + ": " + at + ": unknown key \"" + item.key() + "\"" +
-                (near.empty() ? "" : " (did you mean \"" + near + "\"?)"));
+                DidYouMean(item.key(), known->second));
       }
       UnknownKeys(item.value(), at);
     }
@@ -90,7 +62,7 @@ class Checker {
 
   void Names() {
     static const char* const kKinds[] = {"sprites", "sounds",  "backgrounds", "paths", "scripts",
-                                         "fonts",   "timeLines", "objects",   "rooms"};
+                                         "fonts",   "timelines", "objects",   "rooms"};
     std::map<std::string, std::string> owner;  // name -> where it was first given
     for (const char* kind : kKinds) {
       auto list = g_.find(kind);
@@ -218,7 +190,7 @@ class Checker {
         if ((*events)[e].is_object() && (*events)[e].contains("actions"))
           Actions((*events)[e]["actions"], At(at + ".events", e) + ".actions");
     });
-    Each("timeLines", [&](const json& t, const std::string& at) {
+    Each("timelines", [&](const json& t, const std::string& at) {
       auto moments = t.find("moments");
       if (moments == t.end() || !moments->is_array()) return;
       for (size_t m = 0; m < moments->size(); ++m)
@@ -250,13 +222,16 @@ class Checker {
 
 }  // namespace
 
-void CheckProject(const ProjectReader& r, const json& g) {
+std::vector<std::string> CheckProject(const ProjectReader& r, const json& g) {
   // The compiler sees the project's own resources and scripts by name.
   RegisterAllFunctions();
-  std::vector<std::string> problems = Checker(r, g).Run();
-  if (problems.empty()) return;
+  std::vector<std::string> problems = r.problems;
+  for (std::string& p : Checker(r, g).Run()) problems.push_back(std::move(p));
+  if (problems.empty()) return {};
   std::string text;
-  for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
-  if (problems.size() >= kMaxProblems) text += "\n(only the first " + std::to_string(kMaxProblems) + " problems are shown)";
+  for (size_t i = 0; i < problems.size() && i < kMaxProblems; ++i) text += (text.empty() ? "" : "\n") + problems[i];
+  if (problems.size() > kMaxProblems)
+    text += "\n(only the first " + std::to_string(kMaxProblems) + " of " + std::to_string(problems.size()) +
+            " problems are shown)";
   throw ProjectError(text);
 }
