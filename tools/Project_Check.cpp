@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Project_Check.h"
 #include "Project_Core.h"
 #include "Project_Nearest.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "code/Extension_Class.h"
+#include "gamefile/Game_Data.h"
 #include "code/Variable_BuiltIn.h"
 #include "shell/Runner_Functions.h"
 #include "world/Action_Run.h"
@@ -28,6 +31,19 @@ class Checker {
     Names();
     Code();
     return std::move(problems_);
+  }
+
+  // After Run, when it found no problem: names read and assigned nowhere.
+  std::vector<std::string> Warnings() const {
+    std::set<std::string> elsewhere;  // constants the compiler meets only in the game
+    for (const auto& [name, value] : GameConstants) elsewhere.insert(name);
+    for (const CExtensionPackage& package : ExtensionPackages)
+      for (const CExtensionFile& file : package.files)
+        for (const CExtensionConstant& c : file.constants) elsewhere.insert(c.name);
+    std::vector<std::string> warnings;
+    for (std::string& w : UnassignedNameWarnings(units_, elsewhere))
+      if (std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(std::move(w));
+    return warnings;
   }
 
  private:
@@ -95,24 +111,18 @@ class Checker {
     bool expression = false;
   };
 
-  // "FILE:LINE:COLUMN: message", the line and a caret under the column.
+  // A unit that compiles is kept for the look at names across the project;
+  // one that does not is a problem. Two records sharing one file give one unit.
   void Compile(const Unit& unit) {
     if (unit.text.empty()) return;
+    for (const CheckedUnit& seen : units_)
+      if (seen.label == unit.label && seen.text == unit.text) return;
     ClearCodeError();
-    CCode code(unit.text, unit.expression);
-    if (code.Compile()) return;
-    const int position = std::max(Errors.codePosition, 1);
-    size_t lineStart = 0;
-    int line = 1;
-    for (size_t i = 0; i + 1 < size_t(position) && i < unit.text.size(); ++i)
-      if (unit.text[i] == '\n') ++line, lineStart = i + 1;
-    const int column = int(std::min<size_t>(size_t(position) - 1, unit.text.size()) - lineStart) + 1;
-    std::string lineText = unit.text.substr(lineStart, unit.text.find('\n', lineStart) - lineStart);
-    if (!lineText.empty() && lineText.back() == '\r') lineText.pop_back();
-    for (char& c : lineText)
-      if (c == '\t') c = ' ';
-    Problem(unit.label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-            Errors.codeMessage + "\n    " + lineText + "\n    " + std::string(size_t(column - 1), ' ') + "^");
+    auto code = std::make_unique<CCode>(unit.text, unit.expression);
+    if (code->Compile())
+      units_.push_back({unit.label, unit.text, std::move(code)});
+    else
+      Problem(CompileFailureMessage(unit.label, unit.text, *code));
     ClearCodeError();
   }
 
@@ -146,12 +156,17 @@ class Checker {
         Compile(FromFile(action, "codeFile"));
         continue;
       }
-      if (auto verb = action.find("do"); verb != action.end() && verb->is_string()) {
+      std::string verb;
+      if (auto v = action.find("do"); v != action.end() && v->is_string()) {
         static const char* const kControls[] = {"begin", "end", "else", "exit", "repeat", "var"};
-        const std::string name = verb->get<std::string>();
-        const bool control = std::find(std::begin(kControls), std::end(kControls), name) != std::end(kControls);
-        if (!control && FindBuiltin("action_" + name) < 0)
-          Problem(std::string(kManifest) + ": " + at + ": unknown action \"" + name + "\"");
+        verb = v->get<std::string>();
+        const bool control = std::find(std::begin(kControls), std::end(kControls), verb) != std::end(kControls);
+        if (!control && FindBuiltin("action_" + verb) < 0)
+          Problem(std::string(kManifest) + ": " + at + ": unknown action \"" + verb + "\"");
+      }
+      if (verb == "var" || (verb.empty() && action.value("kind", 0) == kActionVariable)) {
+        VariableAction(action, at);
+        continue;
       }
       const bool codeAction = action.value("execution", 0) == kExecuteCode ||
                               (action.contains("code") && !action.contains("execution") &&
@@ -171,6 +186,18 @@ class Checker {
           Compile({std::string(kManifest) + " (" + At(at + ".args", i) + ")", text, true});
       }
     }
+  }
+
+  // The variable action runs "NAME = VALUE" (or += when relative), as the
+  // runner compiles it.
+  void VariableAction(const json& action, const std::string& at) {
+    auto args = action.find("args");
+    if (args == action.end() || !args->is_array() || args->size() < 2 || !(*args)[0].is_string() ||
+        !(*args)[1].is_string())
+      return;
+    const std::string op = action.value("relative", false) ? " += " : " = ";
+    Compile({std::string(kManifest) + " (" + at + ".args)",
+             (*args)[0].get<std::string>() + op + (*args)[1].get<std::string>(), false});
   }
 
   template <class F>
@@ -218,20 +245,30 @@ class Checker {
   const ProjectReader& r_;
   const json& g_;
   std::vector<std::string> problems_;
+  std::vector<CheckedUnit> units_;
 };
 
 }  // namespace
 
+std::vector<std::string> Capped(std::vector<std::string> messages, const char* what) {
+  if (messages.size() <= kMaxProblems) return messages;
+  const size_t all = messages.size();
+  messages.resize(kMaxProblems);
+  messages.push_back("(only the first " + std::to_string(kMaxProblems) + " of " + std::to_string(all) + " " + what +
+                     " are shown)");
+  return messages;
+}
+
 std::vector<std::string> CheckProject(const ProjectReader& r, const json& g) {
   // The compiler sees the project's own resources and scripts by name.
   RegisterAllFunctions();
+  Checker checker(r, g);
   std::vector<std::string> problems = r.problems;
-  for (std::string& p : Checker(r, g).Run()) problems.push_back(std::move(p));
-  if (problems.empty()) return {};
+  for (std::string& p : checker.Run()) problems.push_back(std::move(p));
+  // The look at names needs every unit: one that is missing or does not
+  // compile may be where a name is assigned.
+  if (problems.empty()) return checker.Warnings();
   std::string text;
-  for (size_t i = 0; i < problems.size() && i < kMaxProblems; ++i) text += (text.empty() ? "" : "\n") + problems[i];
-  if (problems.size() > kMaxProblems)
-    text += "\n(only the first " + std::to_string(kMaxProblems) + " of " + std::to_string(problems.size()) +
-            " problems are shown)";
+  for (const std::string& line : Capped(std::move(problems), "problems")) text += (text.empty() ? "" : "\n") + line;
   throw ProjectError(text);
 }

@@ -22,8 +22,9 @@ size_t NameDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// Short names allow one edit: with two, "foo" would find "cos".
+// Short names allow few edits: with two, "foo" would find "cos", and any
+// one-letter name would find every other.
 bool CloseEnough(std::string_view name, size_t distance) {
-  const size_t allowed = name.size() <= 4 ? 1 : name.size() <= 10 ? 2 : 3;
+  const size_t allowed = name.size() <= 2 ? 0 : name.size() <= 4 ? 1 : name.size() <= 10 ? 2 : 3;
   return distance <= allowed;
 }

@@ -118,7 +118,7 @@ bool ReadProject(const std::string& dir, size_t* warningCount) {
     std::fprintf(stderr, "ludora: %s\n", e.what());
     return false;
   }
-  for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  for (const std::string& w : Capped(warnings, "warnings")) std::fprintf(stderr, "%s\n", w.c_str());
   if (warningCount) *warningCount = warnings.size();
   return true;
 }

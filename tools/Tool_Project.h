@@ -21,6 +21,8 @@ void SaveProject(const std::string& dir);
 // (up to 50) when it is bad; otherwise the warnings about code that
 // compiles but looks mistaken (each a message of its own, maybe several lines).
 std::vector<std::string> LoadProject(const std::string& dir);
+// The first 50 messages, then "(only the first 50 of N WHAT are shown)".
+std::vector<std::string> Capped(std::vector<std::string> messages, const char* what);
 
 // ---- helpers shared by the tool's files ----
 // Stored 8-bit text to UTF-8 (each byte is the code point of that value)

@@ -89,4 +89,96 @@ TEST(CheckProject, ShowsTheFirstFiftyProblems) {
   EXPECT_EQ(lines[50], "(only the first 50 of 60 problems are shown)");
 }
 
+// A name some code reads and no code assigns compiles (an unknown name is a
+// variable) and fails only when its line runs: check warns, with the nearest
+// name, and pack still packs. The names assigned in any way stay quiet.
+TEST(CheckProject, WarnsAboutNamesReadButAssignedNowhere) {
+  const std::string dir = MakeTempDir("check-names");
+  WriteFile(dir + "/step.txt",
+            "if (keyboard_check(vk_lefft)) x -= move_speed;\n"
+            "if (place_meeting(x, y, obj_bulet)) hp -= 1;\n"
+            "if (hp < 1) score += bonus_points;\n"
+            // Assigned somewhere, declared, built in, set by name or by a constant text:
+            "var i; for (i = 0; i < 3; i += 1) hp += i;\n"
+            "with (obj_bullet) { other.hits += power; if (other.hits > MAX_HITS) instance_destroy(); }\n"
+            "globalvar level; level += global.lives_left + obj_bullet.power + shield;\n"
+            "variable_local_set(\"from_name\", 1); execute_string(\"from_text = 2\");\n"
+            "y = from_name + from_text + scr_half(hp) + counter;\n");
+  WriteFile(dir + "/half.txt", "return argument0 / 2 + argument[1];\n");
+  WriteFile(dir + "/game.json", R"({"format": 1, "constants": [["MAX_HITS", "10"]],
+    "scripts": [{"name": "scr_half", "file": "half.txt"}],
+    "objects": [{"name": "obj_ship", "events": [
+                   {"type": 0, "actions": [{"code": "move_speed = 4; hp = 3; hits = 0; global.lives_left = 3;"},
+                                           {"do": "var", "args": ["counter", "0"]}]},
+                   {"type": 3, "actions": [{"codeFile": "step.txt"}]}]},
+                {"name": "obj_bullet"}],
+    "rooms": [{"name": "rm_main", "creationCode": "level = 1;",
+               "instances": [{"object": "obj_ship", "code": "shield = 0;"},
+                             {"object": "obj_bullet", "code": "power = 2;"}]}]})");
+  ProcessResult check = Ludora({"check", dir});
+  EXPECT_EQ(check.exitStatus, 0) << check.err;
+  EXPECT_EQ(check.out, dir + ": no problems found, 3 warnings\n");
+  const std::string expected =
+      "step.txt:1:20: warning: \"vk_lefft\" is read here but assigned nowhere in the project (did you mean \"vk_left\"?)\n"
+      "    if (keyboard_check(vk_lefft)) x -= move_speed;\n"
+      "                       ^\n"
+      "step.txt:2:25: warning: \"obj_bulet\" is read here but assigned nowhere in the project (did you mean \"obj_bullet\"?)\n"
+      "    if (place_meeting(x, y, obj_bulet)) hp -= 1;\n"
+      "                            ^\n"
+      "step.txt:3:22: warning: \"bonus_points\" is read here but assigned nowhere in the project\n"
+      "    if (hp < 1) score += bonus_points;\n"
+      "                         ^\n";
+  EXPECT_EQ(check.err, expected);
+  ProcessResult pack = Ludora({"pack", dir, "-o", dir + "/game"});
+  EXPECT_EQ(pack.exitStatus, 0) << pack.err;
+  EXPECT_EQ(pack.err, expected);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/game"));
+}
+
+// The compiler's fixed messages, told in the author's terms.
+TEST(CheckProject, ExplainsCodeThatDoesNotCompile) {
+  struct Case {
+    const char* code;
+    const char* message;  // the first line after "game.json (rooms[0].creationCode):"
+  } cases[] = {
+      {"x = instance_creat(0, 0, obj_a);", "1:5: Unknown function or script: instance_creat (did you mean \"instance_create\"?)"},
+      {"x = qqq_zzz(1);", "1:5: Unknown function or script: qqq_zzz"},
+      {"scr_mov(1);", "1:1: Unknown function or script: scr_mov (did you mean \"scr_move\"?)"},
+      {"a = 1;\nb = instance_create(1, 2);", "2:5: `instance_create` takes 3 arguments, got 2"},
+      {"a = sqrt(4, 2);", "1:5: `sqrt` takes 1 argument, got 2"},
+      {"a = choose(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17);", "1:5: `choose` takes at most 16 arguments, got 17"},
+      {"if (a) {\n  b = 1;\n  if (c) {\n    d = 2;\n  }\ne = 3;\n", "1:8: this { is never closed: the code ends first"},
+      {"switch (a) {\n  case 1: b = 2;\n", "1:12: this { is never closed: the code ends first"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = MakeTempDir("check-code");
+    WriteFile(dir + "/move.txt", "x += argument0;");
+    const std::string escaped = [&] {
+      std::string out;
+      for (char ch : std::string(c.code)) out += ch == '\n' ? std::string("\\n") : ch == '"' ? std::string("\\\"") : std::string(1, ch);
+      return out;
+    }();
+    WriteFile(dir + "/game.json", R"({"scripts": [{"name": "scr_move", "file": "move.txt"}], "objects": [{"name": "obj_a"}],
+      "rooms": [{"name": "r", "creationCode": ")" + escaped + "\"}]}");
+    ProcessResult check = Ludora({"check", dir});
+    EXPECT_EQ(check.exitStatus, 1) << c.code;
+    const std::string first = check.err.substr(0, check.err.find('\n'));
+    EXPECT_EQ(first, std::string("ludora: game.json (rooms[0].creationCode):") + c.message) << c.code;
+  }
+}
+
+// The bundled examples are the models authors copy: they give no warning.
+TEST(CheckProject, BundledExamplesGiveNoWarnings) {
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(LUDORA_SOURCE_DIR) + "/examples")) {
+    if (!std::filesystem::exists(entry.path() / "game.json")) continue;
+    ++examples;
+    ProcessResult check = Ludora({"check", entry.path().string()});
+    EXPECT_EQ(check.exitStatus, 0) << entry.path();
+    EXPECT_EQ(check.err, "") << entry.path();
+    EXPECT_EQ(check.out, entry.path().string() + ": no problems found\n");
+  }
+  EXPECT_GE(examples, 5);
+}
+
 }  // namespace
