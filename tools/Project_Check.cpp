@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Project_Check.h"
 #include "Project_Core.h"
+#include "Project_Nearest.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
+#include "code/Extension_Class.h"
+#include "gamefile/Game_Data.h"
 #include "code/Variable_BuiltIn.h"
 #include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
@@ -30,42 +34,27 @@ class Checker {
     return std::move(problems_);
   }
 
+  // After Run, when it found no problem: names read and assigned nowhere.
+  std::vector<std::string> Warnings() const {
+    std::set<std::string> elsewhere;  // constants the compiler meets only in the game
+    for (const auto& [name, value] : GameConstants) elsewhere.insert(name);
+    for (const CExtensionPackage& package : ExtensionPackages)
+      for (const CExtensionFile& file : package.files)
+        for (const CExtensionConstant& c : file.constants) elsewhere.insert(c.name);
+    std::vector<std::string> warnings;
+    for (std::string& w : UnassignedNameWarnings(units_, elsewhere))
+      if (std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(std::move(w));
+    return warnings;
+  }
+
  private:
   void Problem(std::string text) {
     // Two records sharing one file would say the same twice.
-    if (problems_.size() < kMaxProblems && std::find(problems_.begin(), problems_.end(), text) == problems_.end())
+    if (std::find(problems_.begin(), problems_.end(), text) == problems_.end())
       problems_.push_back(std::move(text));
   }
 
   // ---- keys ----
-
-  static size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-      size_t diagonal = row[0];
-      row[0] = i;
-      for (size_t j = 1; j <= b.size(); ++j) {
-        const size_t up = row[j];
-        const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                          std::tolower(static_cast<unsigned char>(b[j - 1]));
-        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-        diagonal = up;
-      }
-    }
-    return row[b.size()];
-  }
-
-  // The known key nearest to an unknown one, when it is near enough.
-  static std::string Nearest(const std::string& key, const std::set<std::string>& known) {
-    std::string best;
-    size_t bestDistance = std::max<size_t>(2, key.size() / 3) + 1;
-    for (const std::string& k : known) {
-      const size_t d = Distance(key, k);
-      if (d < bestDistance) bestDistance = d, best = k;
-    }
-    return best;
-  }
 
   // Objects the reader never looked into are left alone: only a record
   // whose keys were asked for knows which keys are its own.
@@ -74,14 +63,13 @@ class Checker {
       for (size_t i = 0; i < j.size(); ++i) UnknownKeys(j[i], At(where, i));
       return;
     }
-    if (!j.is_object()) return;
+    if (!j.is_object() || r_.unfinished.count(&j)) return;
     auto known = r_.asked.find(&j);
     for (const auto& item : j.items()) {
       const std::string at = where.empty() ? item.key() : where + "." + item.key();
       if (known != r_.asked.end() && !known->second.count(item.key())) {
-        const std::string near = Nearest(item.key(), known->second);
         Problem(std::string(kManifest) + ": " + at + ": unknown key \"" + item.key() + "\"" +
-                (near.empty() ? "" : " (did you mean \"" + near + "\"?)"));
+                DidYouMean(item.key(), known->second));
       }
       UnknownKeys(item.value(), at);
     }
@@ -91,7 +79,7 @@ class Checker {
 
   void Names() {
     static const char* const kKinds[] = {"sprites", "sounds",  "backgrounds", "paths", "scripts",
-                                         "fonts",   "timeLines", "objects",   "rooms"};
+                                         "fonts",   "timelines", "objects",   "rooms"};
     std::map<std::string, std::string> owner;  // name -> where it was first given
     for (const char* kind : kKinds) {
       auto list = g_.find(kind);
@@ -124,24 +112,18 @@ class Checker {
     bool expression = false;
   };
 
-  // "FILE:LINE:COLUMN: message", the line and a caret under the column.
+  // A unit that compiles is kept for the look at names across the project;
+  // one that does not is a problem. Two records sharing one file give one unit.
   void Compile(const Unit& unit) {
     if (unit.text.empty()) return;
+    for (const CheckedUnit& seen : units_)
+      if (seen.label == unit.label && seen.text == unit.text) return;
     ClearCodeError();
-    CCode code(unit.text, unit.expression);
-    if (code.Compile()) return;
-    const int position = std::max(Errors.codePosition, 1);
-    size_t lineStart = 0;
-    int line = 1;
-    for (size_t i = 0; i + 1 < size_t(position) && i < unit.text.size(); ++i)
-      if (unit.text[i] == '\n') ++line, lineStart = i + 1;
-    const int column = int(std::min<size_t>(size_t(position) - 1, unit.text.size()) - lineStart) + 1;
-    std::string lineText = unit.text.substr(lineStart, unit.text.find('\n', lineStart) - lineStart);
-    if (!lineText.empty() && lineText.back() == '\r') lineText.pop_back();
-    for (char& c : lineText)
-      if (c == '\t') c = ' ';
-    Problem(unit.label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-            Errors.codeMessage + "\n    " + lineText + "\n    " + std::string(size_t(column - 1), ' ') + "^");
+    auto code = std::make_unique<CCode>(unit.text, unit.expression);
+    if (code->Compile())
+      units_.push_back({unit.label, unit.text, std::move(code)});
+    else
+      Problem(CompileFailureMessage(unit.label, unit.text, *code));
     ClearCodeError();
   }
 
@@ -175,12 +157,17 @@ class Checker {
         Compile(FromFile(action, "codeFile"));
         continue;
       }
-      if (auto verb = action.find("do"); verb != action.end() && verb->is_string()) {
+      std::string verb;
+      if (auto v = action.find("do"); v != action.end() && v->is_string()) {
         static const char* const kControls[] = {"begin", "end", "else", "exit", "repeat", "var"};
-        const std::string name = verb->get<std::string>();
-        const bool control = std::find(std::begin(kControls), std::end(kControls), name) != std::end(kControls);
-        if (!control && FindBuiltin("action_" + name) < 0)
-          Problem(std::string(kManifest) + ": " + at + ": unknown action \"" + name + "\"");
+        verb = v->get<std::string>();
+        const bool control = std::find(std::begin(kControls), std::end(kControls), verb) != std::end(kControls);
+        if (!control && FindBuiltin("action_" + verb) < 0)
+          Problem(std::string(kManifest) + ": " + at + ": unknown action \"" + verb + "\"");
+      }
+      if (verb == "var" || (verb.empty() && action.value("kind", 0) == kActionVariable)) {
+        VariableAction(action, at);
+        continue;
       }
       const bool codeAction = action.value("execution", 0) == kExecuteCode ||
                               (action.contains("code") && !action.contains("execution") &&
@@ -202,6 +189,18 @@ class Checker {
     }
   }
 
+  // The variable action runs "NAME = VALUE" (or += when relative), as the
+  // runner compiles it.
+  void VariableAction(const json& action, const std::string& at) {
+    auto args = action.find("args");
+    if (args == action.end() || !args->is_array() || args->size() < 2 || !(*args)[0].is_string() ||
+        !(*args)[1].is_string())
+      return;
+    const std::string op = action.value("relative", false) ? " += " : " = ";
+    Compile({std::string(kManifest) + " (" + at + ".args)",
+             (*args)[0].get<std::string>() + op + (*args)[1].get<std::string>(), false});
+  }
+
   template <class F>
   void Each(const char* kind, F&& fn) {
     auto list = g_.find(kind);
@@ -219,7 +218,7 @@ class Checker {
         if ((*events)[e].is_object() && (*events)[e].contains("actions"))
           Actions((*events)[e]["actions"], At(at + ".events", e) + ".actions");
     });
-    Each("timeLines", [&](const json& t, const std::string& at) {
+    Each("timelines", [&](const json& t, const std::string& at) {
       auto moments = t.find("moments");
       if (moments == t.end() || !moments->is_array()) return;
       for (size_t m = 0; m < moments->size(); ++m)
@@ -247,18 +246,31 @@ class Checker {
   const ProjectReader& r_;
   const json& g_;
   std::vector<std::string> problems_;
+  std::vector<CheckedUnit> units_;
 };
 
 }  // namespace
 
-void CheckProject(const ProjectReader& r, const json& g) {
+std::vector<std::string> Capped(std::vector<std::string> messages, const char* what) {
+  if (messages.size() <= kMaxProblems) return messages;
+  const size_t all = messages.size();
+  messages.resize(kMaxProblems);
+  messages.push_back("(only the first " + std::to_string(kMaxProblems) + " of " + std::to_string(all) + " " + what +
+                     " are shown)");
+  return messages;
+}
+
+std::vector<std::string> CheckProject(const ProjectReader& r, const json& g) {
   // The compiler sees the project's own resources and scripts by name.
   RegisterAllFunctions();
   ConnectSubsystems();
-  std::vector<std::string> problems = Checker(r, g).Run();
-  if (problems.empty()) return;
+  Checker checker(r, g);
+  std::vector<std::string> problems = r.problems;
+  for (std::string& p : checker.Run()) problems.push_back(std::move(p));
+  // The look at names needs every unit: one that is missing or does not
+  // compile may be where a name is assigned.
+  if (problems.empty()) return checker.Warnings();
   std::string text;
-  for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
-  if (problems.size() >= kMaxProblems) text += "\n(only the first " + std::to_string(kMaxProblems) + " problems are shown)";
+  for (const std::string& line : Capped(std::move(problems), "problems")) text += (text.empty() ? "" : "\n") + line;
   throw ProjectError(text);
 }

@@ -30,7 +30,7 @@ void LoadTriggersJson(ProjectReader& r, const json& g) {
       continue;
     }
     auto t = std::make_unique<CTrigger>();
-    ReadFields(r, triggers[i], At("triggers", i), *t);
+    r.Try(triggers[i], [&] { ReadFields(r, triggers[i], At("triggers", i), *t); });
     std::string name = t->name;
     Triggers.Add(std::move(t), name);
   }

@@ -1,8 +1,14 @@
 // The project form's reader and writer (see Project_Core.h).
 #include "Project_Core.h"
+#include "Project_Nearest.h"
+#include "Tool_Commands.h"
 #include "Tool_Progress.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -41,9 +47,37 @@ std::string ProjectWriter::Bytes(const std::string& folder, const std::string& n
 
 // ======================= reading =======================
 
+namespace {
+
+// Why a file cannot be read ("no such file or directory"), or "" when it can.
+std::string UnreadableReason(const std::string& path) {
+  struct stat st;
+  int error = 0;
+  if (stat(path.c_str(), &st) != 0)
+    error = errno;
+  else if (S_ISDIR(st.st_mode))
+    error = EISDIR;
+  else if (access(path.c_str(), R_OK) != 0)
+    error = errno;
+  return error ? Reason(error) : "";
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+std::string NoSuchName(const std::string& kind, const std::string& name, const std::vector<std::string>& names) {
+  return "no " + kind + " is named " + Quoted(name) + DidYouMean(name, names);
+}
+
 void ProjectReader::Fail(const std::string& where, const std::string& what) const {
   EndProgress();  // the message starts on a line of its own
   throw ProjectError(dir + "/" + kManifest + ": " + where + ": " + what);
+}
+
+void ProjectReader::Problem(const std::string& where, const std::string& what) const {
+  EndProgress();
+  problems.push_back(dir + "/" + kManifest + ": " + where + ": " + what);
 }
 
 const json* ProjectReader::Field(const json& j, const std::string& key, const std::string& where) const {
@@ -57,22 +91,30 @@ int32_t ProjectReader::Int(const json& j, const std::string& key, const std::str
   const json* v = Field(j, key, where);
   if (!v) return def;
   if (!v->is_number_integer() || v->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-      v->get<int64_t>() > std::numeric_limits<int32_t>::max())
-    Fail(where + "." + key, "expected a 32-bit integer");
+      v->get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+    Problem(where + "." + key, "expected a 32-bit integer");
+    return def;
+  }
   return v->get<int32_t>();
 }
 
 bool ProjectReader::Bool(const json& j, const std::string& key, const std::string& where, bool def) const {
   const json* v = Field(j, key, where);
   if (!v) return def;
-  if (!v->is_boolean()) Fail(where + "." + key, "expected true or false");
+  if (!v->is_boolean()) {
+    Problem(where + "." + key, "expected true or false");
+    return def;
+  }
   return v->get<bool>();
 }
 
 double ProjectReader::Real(const json& j, const std::string& key, const std::string& where, double def) const {
   const json* v = Field(j, key, where);
   if (!v) return def;
-  if (!v->is_number()) Fail(where + "." + key, "expected a number");
+  if (!v->is_number()) {
+    Problem(where + "." + key, "expected a number");
+    return def;
+  }
   return v->get<double>();
 }
 
@@ -80,7 +122,10 @@ std::string ProjectReader::Str(const json& j, const std::string& key, const std:
                                const std::string& def) const {
   const json* v = Field(j, key, where);
   if (!v) return def;
-  if (!v->is_string()) Fail(where + "." + key, "expected a string");
+  if (!v->is_string()) {
+    Problem(where + "." + key, "expected a string");
+    return def;
+  }
   return Utf8ToText(v->get<std::string>(), dir + "/" + kManifest + ": " + where + "." + key);
 }
 
@@ -92,15 +137,14 @@ const json& ProjectReader::Array(const json& j, const std::string& key, const st
   return *v;
 }
 
-std::string ProjectReader::FilePath(const json& j, const std::string& key, const std::string& where) const {
-  const json* v = Field(j, key, where);
-  if (!v || !v->is_string()) Fail(where + "." + key, "expected a file name");
-  return dir + "/" + v->get<std::string>();
-}
-
 std::vector<uint8_t> ProjectReader::FileBytes(const json& j, const std::string& key,
                                               const std::string& where) const {
-  return ReadFileBytes(FilePath(j, key, where));
+  const json* v = Field(j, key, where);
+  if (!v || !v->is_string()) {
+    Problem(where + "." + key, "expected a file name");
+    return {};
+  }
+  return NamedFile(v->get<std::string>(), where + "." + key);
 }
 
 std::string ProjectReader::FileText(const json& j, const std::string& key, const std::string& where) const {
@@ -108,3 +152,28 @@ std::string ProjectReader::FileText(const json& j, const std::string& key, const
   return std::string(b.begin(), b.end());
 }
 
+std::vector<uint8_t> ProjectReader::NamedFile(const std::string& rel, const std::string& at) const {
+  const std::string why = UnreadableReason(dir + "/" + rel);
+  if (!why.empty()) {
+    Problem(at, "cannot read " + Quoted(rel) + ": " + why);
+    return {};
+  }
+  return ReadFileBytes(dir + "/" + rel);
+}
+
+std::optional<RImage> ProjectReader::Picture(const std::string& rel, const std::string& at, int channels) const {
+  const std::string path = dir + "/" + rel;
+  const std::string why = UnreadableReason(path);
+  if (!why.empty()) {
+    Problem(at, "cannot read " + Quoted(rel) + ": " + why);
+    return std::nullopt;
+  }
+  try {
+    return ReadPng(path, channels);
+  } catch (const ProjectError& e) {
+    std::string what = e.what();  // "PATH: what is wrong"
+    if (what.starts_with(path + ": ")) what.erase(0, path.size() + 2);
+    Problem(at, Quoted(rel) + ": " + what);
+    return std::nullopt;
+  }
+}

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -44,16 +45,63 @@ struct ProjectWriter {
                     const std::vector<uint8_t>& bytes, const std::string& ext = "");
 };
 
+// The names of a table's resources, empty slots left out.
+template <class T>
+std::vector<std::string> NamesOf(const ResourceTable<T>& table) {
+  std::vector<std::string> names;
+  for (int i = 0; i < table.Count(); ++i)
+    if (table.Exists(i)) names.push_back(table.Name(i));
+  return names;
+}
+
+// "no sprite is named "spr_bal" (did you mean "spr_ball"?)": the message
+// of a name that is not one of the table's.
+std::string NoSuchName(const std::string& kind, const std::string& name, const std::vector<std::string>& names);
+
 // Reading a project: typed access to the manifest with errors that name
-// the field, and references resolved once every table is read.
+// the field, and references resolved once every table is read. Reading goes
+// on past a problem wherever a default can stand in, so that one run lists
+// every problem of the project.
 struct ProjectReader {
   std::string dir;
   std::vector<std::function<void()>> late;  // references resolved after every table
   // Every key looked up in each object of the manifest, present or not: the
   // keys a record knows, for telling unknown keys apart.
   mutable std::map<const json*, std::set<std::string>> asked;
+  // The problems found so far, each "DIR/game.json: WHERE: WHAT".
+  mutable std::vector<std::string> problems;
+  // Records whose reading stopped half-way: the keys never asked for are not
+  // unknown keys.
+  mutable std::set<const json*> unfinished;
 
+  // A problem that ends the reading of the record (Try records it).
   [[noreturn]] void Fail(const std::string& where, const std::string& what) const;
+  // A problem that reading goes on past.
+  void Problem(const std::string& where, const std::string& what) const;
+  // Reads one record with fn; a problem that ends it is recorded, and the
+  // reading of the next record goes on. False when fn stopped.
+  template <class F>
+  bool Try(const json& record, F&& fn) const {
+    try {
+      fn();
+      return true;
+    } catch (const ProjectError& e) {
+      problems.push_back(e.what());
+      unfinished.insert(&record);
+      return false;
+    }
+  }
+  // The same for a part of the manifest that holds no keys of its own.
+  template <class F>
+  bool Try(F&& fn) const {
+    try {
+      fn();
+      return true;
+    } catch (const ProjectError& e) {
+      problems.push_back(e.what());
+      return false;
+    }
+  }
   const json* Field(const json& j, const std::string& key, const std::string& where) const;
   int32_t Int(const json& j, const std::string& key, const std::string& where, int32_t def) const;
   bool Bool(const json& j, const std::string& key, const std::string& where, bool def) const;
@@ -61,12 +109,18 @@ struct ProjectReader {
   std::string Str(const json& j, const std::string& key, const std::string& where,
                   const std::string& def = "") const;
   const json& Array(const json& j, const std::string& key, const std::string& where) const;
-  // A file named by the manifest, relative to the project.
-  std::string FilePath(const json& j, const std::string& key, const std::string& where) const;
+  // The file named by j[key], relative to the project: its bytes, or empty
+  // after a problem naming the field.
   std::vector<uint8_t> FileBytes(const json& j, const std::string& key, const std::string& where) const;
   std::string FileText(const json& j, const std::string& key, const std::string& where) const;
+  // A file named `rel` by the manifest at `at`: its bytes, or empty after a
+  // problem naming the field.
+  std::vector<uint8_t> NamedFile(const std::string& rel, const std::string& at) const;
+  // A PNG picture named `rel` at `at`, or nothing after a problem naming the field.
+  std::optional<RImage> Picture(const std::string& rel, const std::string& at, int channels) const;
   // A reference: an index, or the name of a resource of that table
-  // (resolved once every table is read).
+  // (resolved once every table is read; an unknown name is a problem that
+  // suggests the nearest name of the table).
   template <class T>
   void Ref(const json& j, const std::string& key, const std::string& where, int32_t def,
            const ResourceTable<T>& table, int32_t& out) {
@@ -76,9 +130,10 @@ struct ProjectReader {
     } else if (v->is_string()) {
       std::string name = Utf8ToText(v->get<std::string>(), where);
       std::string at = where + "." + key;
+      out = def;
       late.push_back([this, &table, name, at, &out] {
         out = table.Find(name);
-        if (out < 0) Fail(at, "no " + std::string(table.Kind()) + " is named \"" + name + "\"");
+        if (out < 0) Problem(at, NoSuchName(table.Kind(), name, NamesOf(table)));
       });
     } else {
       out = Int(j, key, where, def);
@@ -86,9 +141,10 @@ struct ProjectReader {
   }
 };
 
-// Every check of a read project (code, keys, names); ProjectError listing
-// every problem found.
-void CheckProject(const ProjectReader& r, const json& g);
+// Every check of a read project (code, keys, names) after the reader's own:
+// ProjectError listing every problem found, up to 50, and the warnings
+// after them; without problems, the warnings.
+std::vector<std::string> CheckProject(const ProjectReader& r, const json& g);
 
 // Each kind's part of the manifest, in manifest order.
 void SaveSettingsJson(ProjectWriter& w, json& g);

@@ -56,18 +56,24 @@ void JsonFieldReader::Pixels(const char* key, int32_t& w, int32_t& h, int bytes,
                              bool, const FileName&) {
   w = h = 0;
   pixels.clear();
-  if (!r_.Field(*cur_, key, at_)) return;
-  RImage img = ReadPng(r_.FilePath(*cur_, key, at_), bytes);
-  w = img.width;
-  h = img.height;
-  pixels = std::move(img.pixels);
+  const json* name = r_.Field(*cur_, key, at_);
+  if (!name) return;
+  if (!name->is_string()) return r_.Problem(Join(key), "expected a PNG file name");
+  std::optional<RImage> img = r_.Picture(name->get<std::string>(), Join(key), bytes);
+  if (!img) return;
+  w = img->width;
+  h = img->height;
+  pixels = std::move(img->pixels);
 }
 
 void JsonFieldReader::Bits(const char* key, int32_t& w, int32_t& h, CMaskBits& bits, const FileName&) {
   if (w > 0 && h > 0) {
-    RImage img = ReadPng(r_.FilePath(*cur_, key, at_), 1);
-    if (img.width != w || img.height != h) r_.Fail(Join(key), "picture size differs from width and height");
-    bits.Fill(img.pixels.size(), [&](size_t i) { return img.pixels[i] >= 128; });
+    const json* name = r_.Field(*cur_, key, at_);
+    if (!name || !name->is_string()) return r_.Problem(Join(key), "expected a PNG file name");
+    std::optional<RImage> img = r_.Picture(name->get<std::string>(), Join(key), 1);
+    if (!img) return;
+    if (img->width != w || img->height != h) r_.Fail(Join(key), "picture size differs from width and height");
+    bits.Fill(img->pixels.size(), [&](size_t i) { return img->pixels[i] >= 128; });
   } else if (int64_t(w) * h != 0) {
     r_.Fail(at_, "negative mask size");
   }
@@ -82,11 +88,10 @@ void JsonFieldReader::ReadBitmap(const json& j, const std::string& where, int32_
     return;
   }
   if (!j.is_string()) r_.Fail(where, "expected a PNG file name");
-  RImage img = ReadPng(r_.dir + "/" + j.get<std::string>(), 4);
-  w = img.width;
-  h = img.height;
-  pixels = std::move(img.pixels);
+  std::optional<RImage> img = r_.Picture(j.get<std::string>(), where, 4);
+  if (!img) return;
+  w = img->width;
+  h = img->height;
+  pixels = std::move(img->pixels);
   for (size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
 }
-
-

@@ -37,7 +37,7 @@ class JsonFieldReader {
     std::string at = key ? Join(key) : at_;
     after_.push_back([this, check, at] {
       std::string message = check();
-      if (!message.empty()) r_.Fail(at, message);
+      if (!message.empty()) r_.Problem(at, message);
     });
   }
   template <class D>
@@ -163,7 +163,7 @@ class JsonFieldReader {
   void Optional(const char* key, std::vector<uint8_t>& bytes, bool cond, const FileName&) {
     bool given = Given(key);
     if (given) bytes = r_.FileBytes(*cur_, key, at_);
-    if (cond && !given) r_.Fail(Join(key), "a stored file needs its data file");
+    if (cond && !given) r_.Problem(Join(key), "a stored file needs its data file");
     if (!cond) bytes.clear();
   }
   bool Given(const char* key) { return r_.Field(*cur_, key, at_) != nullptr; }
@@ -273,15 +273,22 @@ void JsonFieldReader::EventLists(const char* lastKey, const char* key, std::vect
   for (size_t i = 0; i < events.size(); ++i) {
     std::string at = At(Join(key), i);
     int32_t type = r_.Int(events[i], "type", at, -1);
-    if (type < 0 || type >= types) r_.Fail(at + ".type", range);
-    last = std::max(last, type);
-    if (lists.size() <= size_t(last)) lists.resize(size_t(last) + 1);
+    // Read even when the event is refused: its own problems count too.
     E event;
     Element(events[i], at, [&] { fn(*this, event); });
+    if (type < 0 || type >= types) {
+      r_.Problem(at + ".type", range);
+      continue;
+    }
+    last = std::max(last, type);
+    if (lists.size() <= size_t(last)) lists.resize(size_t(last) + 1);
     const json* number = r_.Field(events[i], "number", at);
     if (number && number->is_string()) {
       // An event may name a resource; every resource is known only at the end.
-      if (type != namedType) r_.Fail(at + ".number", "only collision events name an object");
+      if (type != namedType) {
+        r_.Problem(at + ".number", "only collision events name an object");
+        continue;
+      }
       auto other = std::make_shared<int32_t>(-1);
       r_.Ref(events[i], "number", at, -1, named, *other);
       // Runs after the reference is resolved: late work runs in order.
@@ -289,10 +296,13 @@ void JsonFieldReader::EventLists(const char* lastKey, const char* key, std::vect
       continue;
     }
     int32_t n = r_.Int(events[i], "number", at, 0);
-    if (n < 0) r_.Fail(at + ".number", "event numbers are not negative");
+    if (n < 0) {
+      r_.Problem(at + ".number", "event numbers are not negative");
+      continue;
+    }
     lists[size_t(type)][n] = std::move(event);
   }
-  if (last >= types) r_.Fail(Join(lastKey), range);
+  if (last >= types) r_.Problem(Join(lastKey), range), last = types - 1;
   if (last >= 0 && lists.size() <= size_t(last)) lists.resize(size_t(last) + 1);
 }
 
@@ -503,7 +513,7 @@ void ReadList(ProjectReader& r, const json& g, const char* key, std::vector<T>& 
   const json& items = r.Array(g, key, "");
   for (size_t i = 0; i < items.size(); ++i) {
     T item;
-    ReadFields(r, items[i], At(key, i), item);
+    r.Try(items[i], [&] { ReadFields(r, items[i], At(key, i), item); });
     list.push_back(std::move(item));
   }
 }
@@ -519,9 +529,13 @@ void ReadTable(ProjectReader& r, const json& g, const char* key, ResourceTable<T
       continue;
     }
     auto item = std::make_unique<T>();
-    std::string name = r.Str(list[i], "name", where);
-    if (name.empty()) r.Fail(where + ".name", "a resource needs a name");
-    one(*item, list[i], where);
+    std::string name;
+    r.Try(list[i], [&] {
+      name = r.Str(list[i], "name", where);
+      if (name.empty()) r.Problem(where + ".name", "a resource needs a name");
+      one(*item, list[i], where);
+    });
+    // Kept after a problem, so the later records keep their indices.
     table.Add(std::move(item), name);
     ReportProgress(key, i + 1, list.size());
   }

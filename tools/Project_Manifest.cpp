@@ -128,55 +128,35 @@ std::vector<std::pair<std::string, int>> PicturesOf(const json& g, const std::st
 
 }  // namespace
 
-void LoadProject(const std::string& dir) {
-  ClearGameData();
-  struct Ahead {
-    ~Ahead() { StopPngAhead(); }
-  } ahead;
-  ProjectReader r{dir, {}};
-  std::string manifest = dir + "/" + kManifest;
-  std::ifstream in(manifest);
-  if (!in) throw ProjectError(manifest + ": cannot read the manifest");
-  json g;
-  try {
-    g = json::parse(in);
-  } catch (const json::exception& e) {  // bad syntax, or a number too large for any type
-    throw ProjectError(manifest + ": not valid JSON " + JsonErrorText(e.what()));
-  }
-  if (!g.is_object()) r.Fail("(top)", "expected an object");
-  if (r.Int(g, "format", "", kFormat) != kFormat) r.Fail("format", "unknown project format");
-  GameId = r.Int(g, "gameId", "", 0);
+namespace {
+
+void LoadGuid(const ProjectReader& r, const json& g) {
   std::string guid = r.Str(g, "guid", "", std::string(32, '0'));
-  if (guid.size() != 32) r.Fail("guid", "expected 32 hexadecimal digits");
+  if (guid.size() != 32) return r.Problem("guid", "expected 32 hexadecimal digits");
   for (size_t i = 0; i < 16; ++i) {
     try {
       GameGuid[i] = uint8_t(std::stoi(guid.substr(i * 2, 2), nullptr, 16));
     } catch (...) {
-      r.Fail("guid", "expected 32 hexadecimal digits");
+      return r.Problem("guid", "expected 32 hexadecimal digits");
     }
   }
-  DebugMode = r.Bool(g, "debug", "", false);
-  StartPngAhead(PicturesOf(g, dir));
-  LoadSettingsJson(r, g);
-  LoadExtensionsJson(r, g);
-  LoadTriggersJson(r, g);
+}
+
+void LoadConstants(const ProjectReader& r, const json& g) {
   const json& consts = r.Array(g, "constants", "");
   for (size_t i = 0; i < consts.size(); ++i) {
     if (!consts[i].is_array() || consts[i].size() != 2 || !consts[i][0].is_string() ||
-        !consts[i][1].is_string())
-      r.Fail(At("constants", i), "expected [name, value]");
+        !consts[i][1].is_string()) {
+      r.Problem(At("constants", i), "expected [name, value]");
+      continue;
+    }
     GameConstants.emplace_back(Utf8ToText(consts[i][0].get<std::string>(), At("constants", i)),
                                Utf8ToText(consts[i][1].get<std::string>(), At("constants", i)));
   }
-  LoadSoundsJson(r, g);
-  LoadSpritesJson(r, g);
-  LoadBackgroundsJson(r, g);
-  LoadPathsJson(r, g);
-  LoadScriptsJson(r, g);
-  LoadFontsJson(r, g);
-  LoadTimeLinesJson(r, g);
-  LoadObjectsJson(r, g);
-  LoadRoomsJson(r, g);
+}
+
+// Instances and tiles without an id get the next ones after the highest.
+void NumberInstancesAndTiles(const ProjectReader& r, const json& g) {
   RoomLastInstanceId = r.Int(g, "lastInstanceId", "", 100000);
   RoomLastTileId = r.Int(g, "lastTileId", "", 10000000);
   bool idsGiven = r.Field(g, "lastInstanceId", "") != nullptr;
@@ -196,41 +176,90 @@ void LoadProject(const std::string& dir) {
       for (auto& t : room->tiles)
         if (t.id == 0) t.id = ++RoomLastTileId;
     }
-  LoadIncludedFilesJson(r, g);
-  LoadGameInfoJson(r, g);
+}
+
+void LoadLibraryInit(const ProjectReader& r, const json& g) {
   const json& init = r.Array(g, "libraryInit", "");
   for (size_t i = 0; i < init.size(); ++i) {
-    if (!init[i].is_string()) r.Fail(At("libraryInit", i), "expected a file name");
-    std::vector<uint8_t> code = ReadFileBytes(dir + "/" + init[i].get<std::string>());
+    if (!init[i].is_string()) {
+      r.Problem(At("libraryInit", i), "expected a file name");
+      continue;
+    }
+    std::vector<uint8_t> code = r.NamedFile(init[i].get<std::string>(), At("libraryInit", i));
     LibraryInitCode.emplace_back(code.begin(), code.end());
   }
+}
 
+void LoadGraphicsHelper(const ProjectReader& r, const json& g) {
   if (const json* lib = r.Field(g, "graphicsHelperLibrary", "")) {
     D3DXLibraryName = Utf8ToText(r.Str(*lib, "name", "graphicsHelperLibrary", "D3DX8.dll"),
                                  "graphicsHelperLibrary.name");
     if (r.Field(*lib, "block", "graphicsHelperLibrary"))
       D3DXLibraryBlock = r.FileBytes(*lib, "block", "graphicsHelperLibrary");
   }
+}
 
-  for (auto& resolve : r.late) resolve();
+void LoadRoomOrder(const ProjectReader& r, const json& g) {
   const json& order = r.Array(g, "roomOrder", "");
   if (order.empty()) {
     for (int i = 0; i < Rooms.Count(); ++i)
       if (Rooms.Exists(i)) RoomOrder.push_back(i);
   } else {
     for (size_t i = 0; i < order.size(); ++i) {
-      int32_t room = -1;
       if (order[i].is_string()) {
-        room = Rooms.Find(Utf8ToText(order[i].get<std::string>(), At("roomOrder", i)));
-      } else if (order[i].is_number_integer()) {
-        room = order[i].get<int32_t>();
+        const std::string name = Utf8ToText(order[i].get<std::string>(), At("roomOrder", i));
+        const int32_t room = Rooms.Find(name);
+        if (room < 0) r.Problem(At("roomOrder", i), NoSuchName(Rooms.Kind(), name, NamesOf(Rooms)));
+        if (room >= 0) RoomOrder.push_back(room);
+        continue;
       }
-      if (!Rooms.Exists(room)) r.Fail(At("roomOrder", i), "not an existing room");
-      RoomOrder.push_back(room);
+      const int32_t room = order[i].is_number_integer() ? order[i].get<int32_t>() : -1;
+      if (!Rooms.Exists(room)) r.Problem(At("roomOrder", i), "not an existing room");
+      if (Rooms.Exists(room)) RoomOrder.push_back(room);
     }
   }
-  if (RoomOrder.empty()) r.Fail("roomOrder", "the game needs at least one room");
+  if (RoomOrder.empty() && order.empty()) r.Problem("roomOrder", "the game needs at least one room");
+}
+
+}  // namespace
+
+std::vector<std::string> LoadProject(const std::string& dir) {
+  ClearGameData();
+  struct Ahead {
+    ~Ahead() { StopPngAhead(); }
+  } ahead;
+  ProjectReader r{dir, {}};
+  std::string manifest = dir + "/" + kManifest;
+  std::ifstream in(manifest);
+  if (!in) throw ProjectError(manifest + ": cannot read the manifest");
+  json g;
+  try {
+    g = json::parse(in);
+  } catch (const json::exception& e) {  // bad syntax, or a number too large for any type
+    throw ProjectError(manifest + ": not valid JSON " + JsonErrorText(e.what()));
+  }
+  if (!g.is_object()) r.Fail("(top)", "expected an object");
+  if (r.Int(g, "format", "", kFormat) != kFormat) r.Fail("format", "unknown project format");
+  GameId = r.Int(g, "gameId", "", 0);
+  LoadGuid(r, g);
+  DebugMode = r.Bool(g, "debug", "", false);
+  StartPngAhead(PicturesOf(g, dir));
+  // Each part goes on after a problem in another: every problem is listed.
+  using Part = void (*)(ProjectReader&, const json&);
+  static constexpr Part kParts[] = {
+      LoadSettingsJson, LoadExtensionsJson, LoadTriggersJson,
+      [](ProjectReader& r, const json& g) { LoadConstants(r, g); },
+      LoadSoundsJson, LoadSpritesJson, LoadBackgroundsJson, LoadPathsJson, LoadScriptsJson,
+      LoadFontsJson, LoadTimeLinesJson, LoadObjectsJson, LoadRoomsJson,
+      [](ProjectReader& r, const json& g) { NumberInstancesAndTiles(r, g); },
+      LoadIncludedFilesJson, LoadGameInfoJson,
+      [](ProjectReader& r, const json& g) { LoadLibraryInit(r, g); },
+      [](ProjectReader& r, const json& g) { LoadGraphicsHelper(r, g); },
+  };
+  for (Part part : kParts) r.Try([&] { part(r, g); });
+  for (auto& resolve : r.late) r.Try([&] { resolve(); });
+  r.Try([&] { LoadRoomOrder(r, g); });
   EndProgress();
-  if (ObjectParentsHaveCycle()) r.Fail("objects", "the parents of the objects form a cycle");
-  CheckProject(r, g);
+  if (ObjectParentsHaveCycle()) r.Problem("objects", "the parents of the objects form a cycle");
+  return CheckProject(r, g);
 }

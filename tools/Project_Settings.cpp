@@ -13,7 +13,7 @@ void SaveSettingsJson(ProjectWriter& w, json& g) {
 
 void LoadSettingsJson(ProjectReader& r, const json& g) {
   ResetSettings();
-  if (const json* s = r.Field(g, "settings", "")) ReadFields(r, *s, "settings", Settings);
+  if (const json* s = r.Field(g, "settings", "")) r.Try(*s, [&] { ReadFields(r, *s, "settings", Settings); });
 }
 
 void SaveGameInfoJson(ProjectWriter& w, json& g) {
@@ -23,5 +23,6 @@ void SaveGameInfoJson(ProjectWriter& w, json& g) {
 }
 
 void LoadGameInfoJson(ProjectReader& r, const json& g) {
-  if (const json* info = r.Field(g, "gameInfo", "")) ReadFields(r, *info, "gameInfo", GameInfo);
+  if (const json* info = r.Field(g, "gameInfo", ""))
+    r.Try(*info, [&] { ReadFields(r, *info, "gameInfo", GameInfo); });
 }

@@ -1,6 +1,7 @@
 // Sub-commands of the ludora tool; each lives in its own Tool_*.cpp file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct ToolCommand {
@@ -23,6 +24,10 @@ int RunCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 // pack --check-deps GAME: the missing libraries of a packed game; 1 when some are.
 int CheckDepsCommand(const std::string& game);
+
+// Reads a project for pack, check and run: its warnings go to stderr (and
+// their number to warningCount); false after printing its problems there.
+bool ReadProject(const std::string& dir, size_t* warningCount = nullptr);
 
 // The runner beside this ludora executable.
 std::string DefaultRunner();

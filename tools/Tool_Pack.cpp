@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Tool_Commands.h"
 #include "Tool_Progress.h"
@@ -15,11 +16,6 @@
 #include "loader/Game_Sections.h"
 #include "gamefile/Support_Stream.h"
 #include "system/Support_File.h"
-
-namespace {
-
-
-}  // namespace
 
 // The runner beside this ludora executable.
 std::string DefaultRunner() {
@@ -114,16 +110,24 @@ bool ReadableFile(const std::string& path, const char* what) {
 }
 
 
+bool ReadProject(const std::string& dir, size_t* warningCount) {
+  std::vector<std::string> warnings;
+  try {
+    warnings = LoadProject(dir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ludora: %s\n", e.what());
+    return false;
+  }
+  for (const std::string& w : Capped(warnings, "warnings")) std::fprintf(stderr, "%s\n", w.c_str());
+  if (warningCount) *warningCount = warnings.size();
+  return true;
+}
+
 int PackCommand(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "--check-deps")) return CheckDepsCommand(argv[2]);
   std::string project, out, runner = DefaultRunner();
   if (!ParseArgs(argc, argv, project, out, &runner)) return 2;
-  try {
-    LoadProject(project);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ludora: %s\n", e.what());
-    return 1;
-  }
+  if (!ReadProject(project)) return 1;
   return WriteGame(runner, out) ? 0 : 1;
 }
 
@@ -146,12 +150,11 @@ int CheckCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: ludora check PROJECT\n");
     return 2;
   }
-  try {
-    LoadProject(argv[1]);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ludora: %s\n", e.what());
-    return 1;
-  }
-  std::printf("%s: no problems found\n", argv[1]);
+  size_t warnings = 0;
+  if (!ReadProject(argv[1], &warnings)) return 1;
+  if (warnings == 0)
+    std::printf("%s: no problems found\n", argv[1]);
+  else
+    std::printf("%s: no problems found, %zu warning%s\n", argv[1], warnings, warnings == 1 ? "" : "s");
   return 0;
 }

@@ -17,8 +17,12 @@ class ProjectError : public std::runtime_error {
 
 // Writes the loaded game as a project into dir (created when missing).
 void SaveProject(const std::string& dir);
-// Reads a project into the game tables; ProjectError when it is bad.
-void LoadProject(const std::string& dir);
+// Reads a project into the game tables. ProjectError listing every problem
+// (up to 50) when it is bad; otherwise the warnings about code that
+// compiles but looks mistaken (each a message of its own, maybe several lines).
+std::vector<std::string> LoadProject(const std::string& dir);
+// The first 50 messages, then "(only the first 50 of N WHAT are shown)".
+std::vector<std::string> Capped(std::vector<std::string> messages, const char* what);
 
 // ---- helpers shared by the tool's files ----
 // Stored 8-bit text to UTF-8 (each byte is the code point of that value)

@@ -60,12 +60,7 @@ int RunCommand(int argc, char** argv) {
     }
   }
   if (project.empty()) return Usage();
-  try {
-    LoadProject(project);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ludora: %s\n", e.what());
-    return 1;
-  }
+  if (!ReadProject(project)) return 1;
   const std::string game = TempGamePath();
   if (game.empty()) {
     std::fprintf(stderr, "ludora: cannot make a temporary folder: %s\n", Reason(errno).c_str());

@@ -141,6 +141,8 @@ bool FindConstant(std::string_view name, RValue& value) {
 
 int ConstantCount() { return static_cast<int>(g_values.size()); }
 
+const std::string& ConstantName(int i) { return g_names[size_t(i)]; }
+
 void DefineBuiltinConstants() {
   if (g_builtinCount > 0) return;
   for (const RConstantDef& c : kBuiltinConstants) DefineConstant(c.name, RValue(c.value));

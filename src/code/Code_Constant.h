@@ -11,6 +11,8 @@ void DefineConstant(std::string_view name, const RValue& value);
 // The value of the most recently defined constant of this name.
 bool FindConstant(std::string_view name, RValue& value);
 int ConstantCount();
+// The name of the i-th definition (0 <= i < ConstantCount()).
+const std::string& ConstantName(int i);
 
 // Defines the built-in constants once (later calls do nothing).
 void DefineBuiltinConstants();

@@ -40,6 +40,7 @@ bool CCode::Compile() {
   nodes_.clear();
   links_.clear();
   root_ = -1;
+  failure_ = RCompileFailure();
   std::vector<RToken1> tokens1;
   if (!CodePhase1(*this, tokens1)) return false;
   std::vector<RToken2> tokens2;

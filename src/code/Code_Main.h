@@ -62,6 +62,15 @@ constexpr int kMaxTreeDepth = 1000;
 
 struct XUnit;
 
+// What the parser knew when a unit failed, beyond its fixed message: for a
+// tool that explains the failure to the author. Zero and -1 when unknown.
+struct RCompileFailure {
+  int function = -1;      // a call with the wrong number of arguments: the function,
+  int functionAt = 0;     // where its name is,
+  int argumentCount = 0;  // and how many it was given
+  int blockAt = 0;        // a block the code ends inside: where it opens
+};
+
 class CCode {
  public:
   CCode(std::string_view source, bool expression);
@@ -89,6 +98,9 @@ class CCode {
 
   // Records a code error of this unit at a 1-based source position.
   void Error(int position, std::string_view message) const;
+  // The parser's knowledge of the last failure (see RCompileFailure).
+  const RCompileFailure& failure() const { return failure_; }
+  RCompileFailure& failure() { return failure_; }
 
  private:
   int kind_;
@@ -99,6 +111,7 @@ class CCode {
   std::vector<RNode> nodes_;
   std::vector<int32_t> links_;
   std::shared_ptr<const XUnit> closures_;
+  RCompileFailure failure_;
 };
 
 // Registers the code language's built-in functions (math and strings,

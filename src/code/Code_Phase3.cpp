@@ -123,6 +123,7 @@ int Parser::Statement() {
 
 // A block "{ ... }" or a switch body; the opening token is current.
 int Parser::Block(int kind) {
+  int opening = Tok().position;
   ++pos_;
   int position = Tok().position;
   std::vector<int> list;
@@ -131,11 +132,15 @@ int Parser::Block(int kind) {
     if (value < 0) return -1;
     list.push_back(value);
     if (Kind() != kTokBegin) return Fail("Symbol { expected.");
+    opening = Tok().position;
     ++pos_;
   }
   for (;;) {
     if (Kind() == kTokEndBlock) break;
-    if (Kind() == kTokEnd) return Fail("Symbol } expected.");
+    if (Kind() == kTokEnd) {
+      code_.failure().blockAt = opening;
+      return Fail("Symbol } expected.");
+    }
     int s = Statement();
     if (s < 0) return -1;
     list.push_back(s);
@@ -369,8 +374,10 @@ int Parser::Call() {
   }
   const int count = static_cast<int>(args.size());
   const int expected = FunctionArgCount(function);
-  if (count > kMaxFunctionArgs || (expected != kAnyArgCount && expected != count))
+  if (count > kMaxFunctionArgs || (expected != kAnyArgCount && expected != count)) {
+    code_.failure() = {function, position, count, 0};
     return Fail("Wrong number of arguments to function or script.");
+  }
   ++pos_;
   return Make(kNodeCall, function, position, args);
 }
