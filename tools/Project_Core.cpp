@@ -49,19 +49,6 @@ std::string ProjectWriter::Bytes(const std::string& folder, const std::string& n
 
 namespace {
 
-// Why a file cannot be read ("no such file or directory"), or "" when it can.
-std::string UnreadableReason(const std::string& path) {
-  struct stat st;
-  int error = 0;
-  if (stat(path.c_str(), &st) != 0)
-    error = errno;
-  else if (S_ISDIR(st.st_mode))
-    error = EISDIR;
-  else if (access(path.c_str(), R_OK) != 0)
-    error = errno;
-  return error ? Reason(error) : "";
-}
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace

@@ -37,6 +37,8 @@ bool WriteGame(const std::string& runnerPath, const std::string& out);
 
 // strerror's text as the middle of a sentence: "is a directory".
 std::string Reason(int error);
+// Why a file cannot be read ("no such file or directory"), or "" when it can.
+std::string UnreadableReason(const std::string& path);
 
 // True when the path is a file this process can read; otherwise says why on
 // stderr ("ludora: cannot read WHAT PATH: is a directory") and gives false.

@@ -95,7 +95,7 @@ std::string Reason(int error) {
   return text;
 }
 
-bool ReadableFile(const std::string& path, const char* what) {
+std::string UnreadableReason(const std::string& path) {
   struct stat st;
   int error = 0;
   if (stat(path.c_str(), &st) != 0)
@@ -104,8 +104,13 @@ bool ReadableFile(const std::string& path, const char* what) {
     error = EISDIR;
   else if (access(path.c_str(), R_OK) != 0)
     error = errno;
-  if (!error) return true;
-  std::fprintf(stderr, "ludora: cannot read %s %s: %s\n", what, path.c_str(), Reason(error).c_str());
+  return error ? Reason(error) : "";
+}
+
+bool ReadableFile(const std::string& path, const char* what) {
+  const std::string reason = UnreadableReason(path);
+  if (reason.empty()) return true;
+  std::fprintf(stderr, "ludora: cannot read %s %s: %s\n", what, path.c_str(), reason.c_str());
   return false;
 }
 
