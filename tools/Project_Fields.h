@@ -292,10 +292,10 @@ void JsonFieldReader::EventLists(const char* lastKey, const char* key, std::vect
     // Read even when the event is refused: its own problems count too.
     E event;
     Element(events[i], at, [&] { fn(*this, event); });
+    const json* number = r_.Field(events[i], "number", at);
     if (type < 0) continue;
     last = std::max(last, type);
     if (lists.size() <= size_t(last)) lists.resize(size_t(last) + 1);
-    const json* number = r_.Field(events[i], "number", at);
     const EventNumberNames names = NumberNamesOf(type);
     if (number && number->is_string() && (names == EventNumberNames::Object || names == EventNumberNames::Trigger)) {
       // A resource's name; every resource is known only at the end.

@@ -95,7 +95,8 @@ TEST(ManifestNames, ANameThatNamesNothingIsAProblem) {
     bool ofRoom;
     const char* message;
   } cases[] = {
-      {R"("type": "stpe")", false, "objects[0].events[0].type: no event type is named \"stpe\" (did you mean \"step\"?)"},
+      {R"("type": "stpe", "number": "end")", false,
+       "objects[0].events[0].type: no event type is named \"stpe\" (did you mean \"step\"?)"},
       {R"("type": 12)", false, "objects[0].events[0].type: event types are 0 to 11, or their names"},
       {R"("type": "step", "number": "middle")", false,
        "objects[0].events[0].number: no step is named \"middle\": begin, normal or end"},
