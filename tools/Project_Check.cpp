@@ -1,9 +1,10 @@
 // The checks of a project before anything is written: every piece of code
 // compiles with the runner's compiler, every key of the manifest is one its
 // record knows, and resource names are unique and clash with nothing built
-// in. Every problem is collected (up to kMaxProblems), not only the first.
+// in. Every problem is collected, after the reader's own, and the first
+// kMaxProblems are shown. A project without problems may get warnings
+// (Project_Variables.cpp).
 #include <algorithm>
-#include <cctype>
 
 #include "Project_Check.h"
 #include "Project_Core.h"
@@ -13,8 +14,8 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Extension_Class.h"
-#include "gamefile/Game_Data.h"
 #include "code/Variable_BuiltIn.h"
+#include "gamefile/Game_Data.h"
 #include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "world/Action_Run.h"

@@ -1,7 +1,10 @@
 // The field visitors' out-of-line parts: pictures and plain lists.
 #include "Project_Fields.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 std::string FolderOf(const FileName& f, const std::string& resource) {
   size_t mark = f.folder.find('%');
@@ -94,4 +97,48 @@ void JsonFieldReader::ReadBitmap(const json& j, const std::string& where, int32_
   h = img->height;
   pixels = std::move(img->pixels);
   for (size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
+}
+
+void JsonFieldReader::ReadColour(const json& j, const std::string& where, int32_t& x) {
+  const std::string text = j.get<std::string>();
+  const bool form = text.size() == 7 && text[0] == '#' &&
+                    std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
+  if (!form) return r_.Problem(where, "expected a colour as \"#RRGGBB\" or a number");
+  const int32_t rgb = int32_t(std::stol(text.substr(1), nullptr, 16));
+  // Red is the lowest byte of a stored colour.
+  x = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+int32_t JsonFieldReader::EventType(const json& event, const std::string& at, int32_t types) {
+  const json* type = r_.Field(event, "type", at);
+  if (type && type->is_string()) {
+    const std::string name = type->get<std::string>();
+    const int32_t t = EventTypeOfName(name);
+    if (t < 0) r_.Problem(at + ".type", NoSuchName("event type", name, EventTypeNames()));
+    return t;
+  }
+  const int32_t t = r_.Int(event, "type", at, -1);
+  if (t < 0 || t >= types) {
+    r_.Problem(at + ".type", "event types are 0 to " + std::to_string(types - 1) + ", or their names");
+    return -1;
+  }
+  return t;
+}
+
+int32_t JsonFieldReader::EventNumber(const json& event, const std::string& at, int32_t type) {
+  const json* number = r_.Field(event, "number", at);
+  if (number && number->is_string()) {
+    const EventNumberNames names = NumberNamesOf(type);
+    if (names == EventNumberNames::None) {
+      r_.Problem(at + ".number", EventTypeName(type) + " events are numbered, not named");
+      return -1;
+    }
+    std::string problem;
+    const int32_t n = EventNumberOfName(names, number->get<std::string>(), problem);
+    if (n < 0) r_.Problem(at + ".number", problem);
+    return n;
+  }
+  const int32_t n = r_.Int(event, "number", at, 0);
+  if (n < 0) r_.Problem(at + ".number", "event numbers are not negative");
+  return n < 0 ? -1 : n;
 }

@@ -8,7 +8,9 @@
 #include <type_traits>
 
 #include "Project_Core.h"
+#include "Project_Events.h"
 #include "Tool_Progress.h"
+#include "code/Trigger_Class.h"
 #include "gamefile/Pixel_Bytes.h"
 #include "gamefile/Record_Fields.h"
 
@@ -55,6 +57,13 @@ class JsonFieldReader {
   void Int(const char* key, double& x, const D& def) {
     if (!r_.Field(*cur_, key, at_)) return Default(x, def);
     x = r_.Int(*cur_, key, at_, 0);
+  }
+  // An integer, or "#RRGGBB" (stored 0x00BBGGRR: red is 255).
+  template <class D>
+  void Colour(const char* key, int32_t& x, const D& def) {
+    const json* v = r_.Field(*cur_, key, at_);
+    if (v && v->is_string()) return ReadColour(*v, Join(key), x);
+    Int(key, x, def);
   }
   template <class D>
   void Real(const char* key, double& x, const D& def) {
@@ -252,6 +261,12 @@ class JsonFieldReader {
     ownerAt_ = std::move(savedOwner);
   }
   void ReadBitmap(const json& j, const std::string& where, int32_t& w, int32_t& h, std::vector<uint8_t>& pixels);
+  void ReadColour(const json& j, const std::string& where, int32_t& x);
+  // An event's type, by number or name; -1 after a problem.
+  int32_t EventType(const json& event, const std::string& at, int32_t types);
+  // An event's number, by number or (for types whose numbers have names)
+  // name; -1 after a problem.
+  int32_t EventNumber(const json& event, const std::string& at, int32_t type);
 
   ProjectReader& r_;
   const json* cur_;
@@ -266,41 +281,37 @@ class JsonFieldReader {
 
 template <class E, class T, class F>
 void JsonFieldReader::EventLists(const char* lastKey, const char* key, std::vector<std::map<int32_t, E>>& lists,
-                                 int32_t types, const ResourceTable<T>& named, int32_t namedType, F&& fn) {
+                                 int32_t types, const ResourceTable<T>& named, int32_t, F&& fn) {
+  // Which numbers name a resource comes from the table of event names.
   const std::string range = "event types are 0 to " + std::to_string(types - 1);
   const json& events = r_.Array(*cur_, key, at_);
   int32_t last = r_.Int(*cur_, lastKey, at_, -1);
   for (size_t i = 0; i < events.size(); ++i) {
     std::string at = At(Join(key), i);
-    int32_t type = r_.Int(events[i], "type", at, -1);
+    const int32_t type = EventType(events[i], at, types);
     // Read even when the event is refused: its own problems count too.
     E event;
     Element(events[i], at, [&] { fn(*this, event); });
-    if (type < 0 || type >= types) {
-      r_.Problem(at + ".type", range);
-      continue;
-    }
+    const json* number = r_.Field(events[i], "number", at);
+    if (type < 0) continue;
     last = std::max(last, type);
     if (lists.size() <= size_t(last)) lists.resize(size_t(last) + 1);
-    const json* number = r_.Field(events[i], "number", at);
-    if (number && number->is_string()) {
-      // An event may name a resource; every resource is known only at the end.
-      if (type != namedType) {
-        r_.Problem(at + ".number", "only collision events name an object");
-        continue;
-      }
+    const EventNumberNames names = NumberNamesOf(type);
+    if (number && number->is_string() && (names == EventNumberNames::Object || names == EventNumberNames::Trigger)) {
+      // A resource's name; every resource is known only at the end.
       auto other = std::make_shared<int32_t>(-1);
-      r_.Ref(events[i], "number", at, -1, named, *other);
+      if (names == EventNumberNames::Object)
+        r_.Ref(events[i], "number", at, -1, named, *other);
+      else
+        r_.Ref(events[i], "number", at, -1, Triggers, *other);
       // Runs after the reference is resolved: late work runs in order.
-      r_.late.push_back([&lists, other, event, namedType] { lists[size_t(namedType)][*other] = event; });
+      r_.late.push_back([&lists, other, event, type] {
+        if (*other >= 0) lists[size_t(type)][*other] = event;
+      });
       continue;
     }
-    int32_t n = r_.Int(events[i], "number", at, 0);
-    if (n < 0) {
-      r_.Problem(at + ".number", "event numbers are not negative");
-      continue;
-    }
-    lists[size_t(type)][n] = std::move(event);
+    const int32_t n = EventNumber(events[i], at, type);
+    if (n >= 0) lists[size_t(type)][n] = std::move(event);
   }
   if (last >= types) r_.Problem(Join(lastKey), range), last = types - 1;
   if (last >= 0 && lists.size() <= size_t(last)) lists.resize(size_t(last) + 1);
@@ -322,6 +333,10 @@ class JsonFieldWriter {
   template <class D>
   void Int(const char* key, double x, const D&) {
     Put(key, int32_t(x));
+  }
+  template <class D>
+  void Colour(const char* key, int32_t x, const D&) {
+    Put(key, x);
   }
   template <class D>
   void Real(const char* key, double x, const D&) {

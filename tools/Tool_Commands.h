@@ -20,6 +20,8 @@ int UnpackCommand(int argc, char** argv);
 int InspectCommand(int argc, char** argv);
 
 int RunCommand(int argc, char** argv);
+// new NAME: a small playable project in the folder NAME.
+int NewCommand(int argc, char** argv);
 // check PROJECT: every check of pack, nothing written.
 int CheckCommand(int argc, char** argv);
 // pack --check-deps GAME: the missing libraries of a packed game; 1 when some are.

@@ -12,11 +12,12 @@
 
 #include "Tool_Commands.h"
 #include "Tool_Project.h"
+#include "gamefile/Game_Data.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: ludora run PROJECT [--headless] [-- GAME ARGUMENTS...]\n");
+  std::fprintf(stderr, "usage: ludora run PROJECT [--headless] [--debug] [-- GAME ARGUMENTS...]\n");
   return 2;
 }
 
@@ -45,11 +46,13 @@ void RemoveTemp(const std::string& game) {
 
 int RunCommand(int argc, char** argv) {
   std::string project;
-  bool headless = false;
+  bool headless = false, debug = false;
   std::vector<std::string> gameArgs;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--headless")) {
       headless = true;
+    } else if (!std::strcmp(argv[i], "--debug")) {
+      debug = true;
     } else if (!std::strcmp(argv[i], "--")) {
       gameArgs.assign(argv + i + 1, argv + argc);
       break;
@@ -61,6 +64,8 @@ int RunCommand(int argc, char** argv) {
   }
   if (project.empty()) return Usage();
   if (!ReadProject(project)) return 1;
+  // The game is packed in debug mode; the project stays as it is.
+  if (debug) DebugMode = true;
   const std::string game = TempGamePath();
   if (game.empty()) {
     std::fprintf(stderr, "ludora: cannot make a temporary folder: %s\n", Reason(errno).c_str());

@@ -21,7 +21,9 @@ const ToolCommand kToolCommands[] = {
     {"functions", "[--missing|--markdown]  list built-in functions: name, argument count, built or missing\n"
                   "       (--markdown: the table of docs/functions.md)", RunFunctionsCommand},
     {"check", "PROJECT         check a project as pack does, without writing a game", CheckCommand},
-    {"run", "PROJECT           pack a project into a temporary game and play it [--headless] [-- ARGS]", RunCommand},
+    {"run", "PROJECT           pack a project into a temporary game and play it [--headless] [--debug]\n"
+            "                         [-- ARGS] (--debug: in debug mode, whatever game.json says)", RunCommand},
+    {"new", "NAME              make a small playable project in the folder NAME", NewCommand},
     {"eval", "CODE              run a code text for a temporary instance; show_debug_message prints", RunEvalCommand},
 };
 const int kToolCommandCount = sizeof kToolCommands / sizeof kToolCommands[0];

@@ -34,7 +34,7 @@ struct RGameInfo {
   template <class V>
   void Fields(V& v) {
     static const RGameInfo d{};
-    v.Int("backgroundColour", backgroundColour, d.backgroundColour);
+    v.Colour("backgroundColour", backgroundColour, d.backgroundColour);
     v.Bool("showInGameWindow", showInGameWindow, d.showInGameWindow);
     v.Str("caption", caption, d.caption);
     v.Int("left", left, d.left);

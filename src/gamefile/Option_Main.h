@@ -59,7 +59,7 @@ struct GameSettings {
     v.Int("Scaling", Scaling, d.Scaling);
     v.Bool("AllowResize", AllowResize, d.AllowResize);
     v.Bool("StayOnTop", StayOnTop, d.StayOnTop);
-    v.Int("OutsideColor", OutsideColor, d.OutsideColor);
+    v.Colour("OutsideColor", OutsideColor, d.OutsideColor);
     v.Bool("SetResolution", SetResolution, d.SetResolution);
     v.Int("ColorDepth", ColorDepth, d.ColorDepth);
     v.Int("Resolution", Resolution, d.Resolution);

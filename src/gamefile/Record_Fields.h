@@ -10,6 +10,9 @@
 //                              a plain field; Int also takes whole numbers held in
 //                              a double. A default may be a function: the project
 //                              reader then computes it once the record is read.
+//   Colour(key, field, default)
+//                              a colour, stored as an integer 0x00BBGGRR; the project
+//                              may give it as "#RRGGBB"
 //   Ref(key, field, default, table)
 //                              an index into a resource table; the project may
 //                              give the resource's name instead
@@ -123,6 +126,10 @@ class StreamFieldReader {
   template <class D>
   void Int(const char*, double& x, const D&) {
     if (ok) x = s_.ReadInteger();
+  }
+  template <class D>
+  void Colour(const char* key, int32_t& x, const D& def) {
+    Int(key, x, def);
   }
   template <class D>
   void Real(const char*, double& x, const D&) {
@@ -280,6 +287,10 @@ class StreamFieldWriter {
   template <class D>
   void Int(const char*, double x, const D&) {
     s_.WriteInteger(int32_t(x));
+  }
+  template <class D>
+  void Colour(const char* key, int32_t x, const D& def) {
+    Int(key, x, def);
   }
   template <class D>
   void Real(const char*, double x, const D&) {

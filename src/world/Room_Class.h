@@ -149,7 +149,7 @@ class CRoom {
     v.Int("height", height, 480);
     v.Int("speed", speed, 30);
     v.Bool("persistent", persistent, false);
-    v.Int("colour", colour, 12632256);
+    v.Colour("colour", colour, 12632256);
     v.Bool("showColour", showColour, true);
     v.Str("creationCode", creationCode);
     v.Slots("backgrounds", backgrounds, &backgroundCount, "at most 8 layers",

@@ -35,7 +35,7 @@ TEST(CheckProject, ListsEveryProblemAfterAMissingFile) {
       "ludora: " + at + "sounds[0].data: cannot read \"sounds/hit.wav\": no such file or directory\n" +
       at + "sprites[0].frames[0]: cannot read \"sprites/ball.png\": no such file or directory\n" +
       at + "objects[0].depth: expected a 32-bit integer\n" +
-      at + "objects[0].events[0].type: event types are 0 to 11\n" +
+      at + "objects[0].events[0].type: event types are 0 to 11, or their names\n" +
       at + "objects[0].events[1].actions[0].codeFile: cannot read \"create.txt\": no such file or directory\n" +
       at + "objects[0].sprite: no sprite is named \"spr_bal\" (did you mean \"spr_ball\"?)\n" +
       at + "rooms[0].instances[0].object: no object is named \"obj_bal\" (did you mean \"obj_ball\"?)\n" +

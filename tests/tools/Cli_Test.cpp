@@ -105,6 +105,27 @@ TEST(ProgramOptions, RunPlaysAProjectAtOnce) {
   EXPECT_EQ(RunProcess({BinPath("ludora"), "run"}).exitStatus, 2);
 }
 
+// run --debug plays the project in debug mode and leaves game.json as it is.
+TEST(ProgramOptions, RunDebugPlaysInDebugMode) {
+  const std::string dir = MakeTempDir("cli-run-debug");
+  std::filesystem::create_directories(dir + "/project");
+  const std::string manifest = R"({"debug": false, "rooms": [{"name": "r",
+      "creationCode": "show_debug_message(debug_mode); game_end();"}]})";
+  WriteFile(dir + "/project/game.json", manifest);
+  struct Case {
+    std::vector<std::string> options;
+    const char* out;
+  } cases[] = {{{"--headless", "--debug"}, "1\n"}, {{"--debug", "--headless"}, "1\n"}, {{"--headless"}, "0\n"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {BinPath("ludora"), "run", dir + "/project"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    ProcessResult r = RunProcess(argv, {}, dir, 60);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << c.options[0];
+  }
+  EXPECT_EQ(ReadFile(dir + "/project/game.json"), manifest);
+}
+
 // pack --check-deps lists the libraries a game needs and this machine lacks.
 TEST(ProgramOptions, CheckDepsListsMissingLibraries) {
   const std::string dir = MakeTempDir("cli-deps");
