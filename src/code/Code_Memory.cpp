@@ -35,8 +35,6 @@ int64_t DefaultLimit() {
 
 }  // namespace
 
-void (*MemoryExhausted)(const char* message) = ReportAndEnd;
-
 int64_t MemoryLimitBytes() {
   if (g_limit == 0) {
     const int64_t mb = Platform::GetAutomation().memoryLimitMB;
@@ -54,7 +52,7 @@ void memory_detail::Check(int64_t bytes, const char* what) {
   if (resident + bytes <= limit) return;
   const std::string message = std::string("Out of memory: ") + what + " would take the game past its memory limit of " +
                               std::to_string(limit >> 20) + " MB.";
-  MemoryExhausted(message.c_str());
+  ReportAndEnd(message.c_str());
 }
 
 namespace {

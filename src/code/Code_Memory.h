@@ -19,11 +19,6 @@ int64_t MemoryLimitBytes();
 // Rereads the limit (tests).
 void ResetMemoryLimit();
 
-// What passing the limit does: by default reports the message as a fatal
-// error and ends the runner at once. Fuzzers and tests replace it (it must
-// not return: throw or exit).
-extern void (*MemoryExhausted)(const char* message);
-
 namespace memory_detail {
 extern int64_t sinceCheck;
 void Check(int64_t bytes, const char* what);

@@ -74,6 +74,43 @@ struct CInstance {
   // table had (instances made again from freed ones).
   void Renew(int32_t id, int32_t object, double x, double y);
 
+  // The fields a saved game keeps, in their stored order, for the stream
+  // visitors of gamefile/Record_Fields.h. A new field that belongs to the
+  // instance's state goes here, or a saved game loses it.
+  template <class V>
+  void SavedFields(V& v) {
+    v.Int("id", id, 0);
+    v.Int("sprite", spriteIndex, -1);
+    for (double* f : {&imageIndex, &imageSpeed, &imageXScale, &imageYScale, &imageAngle, &imageAlpha})
+      v.Real(nullptr, *f, 0);
+    v.Int("blend", imageBlend, 0xFFFFFF);
+    v.Int("mask", maskIndex, -1);
+    for (double* f : {&depth, &x, &y, &xStart, &yStart, &xPrevious, &yPrevious, &direction, &speed, &friction,
+                      &gravityDirection, &gravity, &hspeed, &vspeed})
+      v.Real(nullptr, *f, 0);
+    for (int32_t* f : {&bboxLeft, &bboxRight, &bboxTop, &bboxBottom}) v.Int(nullptr, *f, 0);
+    for (bool* f : {&visible, &solid, &persistent}) v.Bool(nullptr, *f, false);
+    v.Int("object", objectIndex, 0);
+    v.Ints("alarms", alarms, nullptr, -1);
+    v.Bool("destroyed", destroyed, false);
+    v.Bool("deactivated", deactivated, false);
+    v.Int("path", pathIndex, -1);
+    for (double* f : {&pathPosition, &pathPositionPrevious, &pathSpeed, &pathScale, &pathOrientation})
+      v.Real(nullptr, *f, 0);
+    v.Int("pathEndAction", pathEndAction, 0);
+    v.Real("pathXStart", pathXStart, 0);
+    v.Real("pathYStart", pathYStart, 0);
+    v.Int("timeline", timelineIndex, -1);
+    v.Real("timelinePosition", timelinePosition, 0);
+    v.Real("timelineSpeed", timelineSpeed, 1);
+    v.Bool("timelineRunning", timelineRunning, false);
+    v.Bool("timelineLoop", timelineLoop, false);
+    v.Str("creationCode", creationCode);
+    v.External(
+        "variables", variables, [](auto& s, CVariableList& t) { ReadVariableList(s, t); },
+        [](auto& s, const CVariableList& t) { WriteVariableList(s, t); });
+  }
+
   // ---- setters (compare first, recompute what depends on the field) ----
   void SetPosition(double nx, double ny);
   void SetSprite(int32_t index);

@@ -1,5 +1,5 @@
-// The random draws of the data structures (shuffles) come from the game's
-// one generator, through a pointer that tests may point at scripted draws.
+// The random draws of the data structures (shuffles): the game's one
+// generator unless a caller gives another (tests script the draws).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,5 @@
 // An integer draw 0..range-1 (0 when range is 0).
 using DSRandomFunc = int32_t (*)(int32_t range);
 
-extern DSRandomFunc DSRandomHook;
-
-inline int32_t DSRandom(int32_t range) { return DSRandomHook(range); }
+// The game's one generator.
+int32_t DSGameRandom(int32_t range);

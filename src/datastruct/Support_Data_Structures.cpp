@@ -19,14 +19,7 @@ DSTable<CDS_Map> MapTable;
 DSTable<CDS_Priority> PriorityTable;
 DSTable<CDS_Grid> GridTable;
 
-namespace {
-
-// The game's one generator.
-int32_t GameRandom(int32_t range) { return range <= 0 ? 0 : RandomInt(range); }
-
-}  // namespace
-
-DSRandomFunc DSRandomHook = GameRandom;
+int32_t DSGameRandom(int32_t range) { return range <= 0 ? 0 : RandomInt(range); }
 
 // ---- comparison and cell modes ----
 
@@ -363,11 +356,11 @@ void CDS_List::Sort(bool ascending) {
   }
 }
 
-void CDS_List::Shuffle() {
+void CDS_List::Shuffle(DSRandomFunc draw) {
   int32_t n = static_cast<int32_t>(items.size());
   for (int64_t s = 0; s < int64_t{8} * n; ++s) {
-    int32_t i = DSRandom(n);
-    int32_t j = DSRandom(n);
+    int32_t i = draw(n);
+    int32_t j = draw(n);
     if (i >= 0 && j >= 0 && i < n && j < n) std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
   }
 }
@@ -749,13 +742,13 @@ bool CDS_Grid::FindInDisk(double xm, double ym, double r, const RValue& v, int64
   return false;
 }
 
-void CDS_Grid::Shuffle() {
+void CDS_Grid::Shuffle(DSRandomFunc draw) {
   int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
   for (int64_t s = 0; s < 8 * width * height; ++s) {
-    int32_t x1 = DSRandom(w);
-    int32_t x2 = DSRandom(w);
-    int32_t y1 = DSRandom(h);
-    int32_t y2 = DSRandom(h);
+    int32_t x1 = draw(w);
+    int32_t x2 = draw(w);
+    int32_t y1 = draw(h);
+    int32_t y2 = draw(h);
     if (Inside(x1, y1) && Inside(x2, y2)) std::swap(At(x1, y1), At(x2, y2));
   }
 }

@@ -11,6 +11,7 @@
 
 #include "code/Code_Memory.h"
 #include "code/Code_Value.h"
+#include "datastruct/DS_Random.h"
 
 constexpr const char* kNoDataStructure = "Data structure with index does not exist.";
 
@@ -68,7 +69,7 @@ class CDS_List {
   int64_t FindIndex(const RValue& v) const;
   const RValue* FindValue(int64_t pos) const;  // null outside
   void Sort(bool ascending);
-  void Shuffle();
+  void Shuffle(DSRandomFunc draw = DSGameRandom);
   std::string Write() const;
   bool Read(std::string_view text);
 };
@@ -168,7 +169,7 @@ class CDS_Grid {
   bool FindInRegion(const CellRange& range, const RValue& v, int64_t& x, int64_t& y) const;
   bool FindInDisk(double xm, double ym, double r, const RValue& v, int64_t& x, int64_t& y) const;
 
-  void Shuffle();
+  void Shuffle(DSRandomFunc draw = DSGameRandom);
   std::string Write() const;
   bool Read(std::string_view text);
 };

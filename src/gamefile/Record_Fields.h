@@ -67,6 +67,13 @@
 //                              its defaults)
 //   Finish(record)             the stored record is read: the stream reader lets it
 //                              derive what it derives (record.AfterRead())
+//
+// Saved games use the stream visitors alone, through a second list per
+// record, `SavedFields`, and two more operations:
+//   Owned(key, vector of unique_ptr, count, fn)
+//                              a counted list of records owned by pointer
+//   External(key, field, read, write)
+//                              a field with a stream form of its own
 #pragma once
 
 #include <array>
@@ -254,6 +261,19 @@ class StreamFieldReader {
   void Finish(R& record) {
     if (ok) record.AfterRead();
   }
+  template <class T, class F>
+  void Owned(const char*, std::vector<std::unique_ptr<T>>& items, Count c, F&& fn) {
+    int32_t n = ReadLength(c);
+    items.clear();
+    for (int32_t i = 0; ok && i < n; ++i) {
+      items.push_back(std::make_unique<T>());
+      fn(*this, *items.back());
+    }
+  }
+  template <class T, class R, class W>
+  void External(const char*, T& x, R&& read, W&&) {
+    if (ok) read(s_, x);
+  }
 
  private:
   // A picture's pixel block length, read and checked against w * h * bytes;
@@ -400,6 +420,15 @@ class StreamFieldWriter {
   bool Named(const char*, const std::string&) { return false; }
   template <class R>
   void Finish(R&) {}
+  template <class T, class F>
+  void Owned(const char*, std::vector<std::unique_ptr<T>>& items, Count, F&& fn) {
+    s_.WriteInteger(int32_t(items.size()));
+    for (auto& item : items) fn(*this, *item);
+  }
+  template <class T, class R, class W>
+  void External(const char*, const T& x, R&&, W&& write) {
+    write(s_, x);
+  }
 
  private:
   CStream& s_;
@@ -417,4 +446,16 @@ template <class R>
 void WriteRecord(CStream& s, const R& record) {
   StreamFieldWriter w(s);
   const_cast<R&>(record).Fields(w);
+}
+// The same for a saved game's form of a record (SavedFields).
+template <class R>
+bool ReadSaved(CStream& s, R& record) {
+  StreamFieldReader r(s);
+  record.SavedFields(r);
+  return r.ok;
+}
+template <class R>
+void WriteSaved(CStream& s, const R& record) {
+  StreamFieldWriter w(s);
+  const_cast<R&>(record).SavedFields(w);
 }

@@ -8,12 +8,6 @@
 
 class CFont;
 
-// One frame of a sprite as the text layer draws it.
-struct RSpriteFrame {
-  int texture = -1;
-  int width = 0, height = 0;
-  int xOrigin = 0, yOrigin = 0;
-};
 // Face "Arial", size 12, characters 32 to 127; built on first use and kept.
 CFont& DefaultFont();
 // The font of an index, the default font when it is missing.

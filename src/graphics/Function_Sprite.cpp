@@ -8,6 +8,7 @@
 #include "code/Code_Memory.h"
 #include "code/Code_Function.h"
 #include "code/Code_Value.h"
+#include "code/Instance_Class.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_PNG.h"
 #include "graphics/Graphics_Renderer.h"
@@ -327,7 +328,7 @@ BUILTIN(BackgroundSaveFn) {
 
 int64_t Frame(CInstance* self, const RValue* args, int i) {
   double f = ArgReal(args, i);
-  if (f < 0) f = GraphicsHooks.selfImageIndex ? GraphicsHooks.selfImageIndex(self) : 0;
+  if (f < 0) f = self ? self->imageIndex : 0;
   return RoundToInt64(std::floor(f));
 }
 BUILTIN(SpriteGetTextureFn) {

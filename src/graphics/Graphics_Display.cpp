@@ -1,5 +1,5 @@
 #include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Hooks.h"
+#include "graphics/Font_Main.h"
 
 #include <algorithm>
 
@@ -138,7 +138,7 @@ bool PrepareGraphics() {
   TextureSetInterpolation(s.Interpolate);
   CreateAllBackgroundTextures();
   CreateAllSpriteTextures();
-  if (GraphicsHooks.createFontTextures) GraphicsHooks.createFontTextures();
+  PrepareFontTextures();
   Platform::ShowGameWindow(true);
   return true;
 }

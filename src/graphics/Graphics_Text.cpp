@@ -1,5 +1,4 @@
 #include "graphics/Graphics_Text.h"
-#include "graphics/Graphics_Hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,8 @@
 #include "graphics/Font_Main.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Texture.h"
+#include "graphics/Sprite_Class.h"
+#include "graphics/Sprite_Main.h"
 
 namespace {
 
@@ -96,15 +97,20 @@ void DrawGlyph(CFont& font, int c, double x, double y, const RTextStyle& style, 
                        style.xScale, style.yScale, rad, corners[2], corners[3], style.alpha);
     return;
   }
-  RSpriteFrame frame;
-  if (!GraphicsHooks.spriteFrameForText || !GraphicsHooks.spriteFrameForText(font.sprite, c - font.first, frame)) return;
-  if (frame.texture < 0) return;
+  // A sprite font draws the sprite as it is now; a glyph whose frame the
+  // sprite no longer has is skipped.
+  const CSprite* s = Sprites.Get(font.sprite);
+  const int f = c - font.first;
+  if (!s || f < 0 || size_t(f) >= s->frames.size()) return;
+  const int texture = SpriteFrameTexture(*s, f);
+  if (texture < 0) return;
+  const RBitmapRecord& frame = s->frames[size_t(f)];
   if (style.gradient)
-    TextureDrawGeneral(frame.texture, corners[0], corners[1], 0, 0, frame.width, frame.height, x,
-                       y, style.xScale, style.yScale, rad, corners[2], corners[3], style.alpha);
+    TextureDrawGeneral(texture, corners[0], corners[1], 0, 0, frame.width, frame.height, x, y,
+                       style.xScale, style.yScale, rad, corners[2], corners[3], style.alpha);
   else
-    TextureDrawTransformed(frame.texture, corners[0], frame.xOrigin, frame.yOrigin, x, y,
-                           style.xScale, style.yScale, rad, style.alpha);
+    TextureDrawTransformed(texture, corners[0], s->xOrigin, s->yOrigin, x, y, style.xScale,
+                           style.yScale, rad, style.alpha);
 }
 
 }  // namespace

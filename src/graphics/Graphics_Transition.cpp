@@ -12,12 +12,11 @@
 #include "code/Instance_Class.h"
 #include "code/Script_Main.h"
 #include "graphics/Graphics_Renderer.h"
+#include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
-
-void (*TransitionPresent)() = ScreenPresent;
 
 namespace {
 
@@ -310,7 +309,8 @@ void TransitionCapture(int kind, void (*drawOld)()) {
 void TransitionPlay(int steps) {
   if (g_capture.kind < 0 || !TransitionExists(g_capture.kind)) {
     TransitionCancel();
-    TransitionPresent();
+    if (GraphicsHooks.transitionFrame) GraphicsHooks.transitionFrame();
+    ScreenPresent();
     return;
   }
   steps = std::max(steps, 1);
@@ -323,7 +323,8 @@ void TransitionPlay(int steps) {
     TransitionDrawFrame(g_capture.kind, g_capture.oldSurface, g_capture.newSurface, g_capture.width,
                         g_capture.height, double(count) / steps, steps);
     WaitForRefresh(lastShown);
-    TransitionPresent();
+    if (GraphicsHooks.transitionFrame) GraphicsHooks.transitionFrame();
+    ScreenPresent();
     lastShown = Platform::ClockMicros();
   }
   FreeCapture();

@@ -45,8 +45,5 @@ bool TransitionPending();
 void TransitionDrawFrame(int kind, int oldSurface, int newSurface, int w, int h, double f,
                          int steps);
 
-// Shows a finished frame; ScreenPresent unless a test watches the frames.
-extern void (*TransitionPresent)();
-
 // transition_define and transition_exists.
 void RegisterTransitionFunctions();

@@ -5,9 +5,9 @@
 
 #include "code/Code_Value.h"
 #include "code/Function_Math.h"
+#include "graphics/Graphics_Hooks.h"
 #include "graphics/Particle_Main.h"
 
-REffectRoom (*EffectRoomNow)() = nullptr;
 
 namespace {
 
@@ -243,7 +243,7 @@ void EffectCreate(bool above, int64_t kind, double x, double y, int64_t size, in
   c.y = y;
   c.size = size == 0 ? 0 : size == 2 ? 2 : 1;
   c.color = int32_t(color);
-  c.room = EffectRoomNow ? EffectRoomNow() : REffectRoom();
+  c.room = GraphicsHooks.effectRoom ? GraphicsHooks.effectRoom() : REffectRoom();
   c.e = EffectSpeedFactor(c.room.speed, c.room.fps);
   switch (kind) {
     case 0: Explosion(c); break;

@@ -11,8 +11,6 @@ struct REffectRoom {
   int speed = 30;  // steps a second the room asks for
   int fps = 0;     // steps made in the last whole second
 };
-// Filled in by the world; null: the defaults above.
-extern REffectRoom (*EffectRoomNow)();
 
 enum { kEffectKinds = 12 };
 

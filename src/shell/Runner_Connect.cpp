@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "code/Code_Error.h"
-#include "code/Code_ErrorForm.h"
+#include "shell/Error_Window.h"
 #include "code/Code_Phase2.h"
 #include "code/Event_Context.h"
 #include "code/Instance_Class.h"
@@ -47,24 +47,6 @@
 #include "multiplayer/Mplay_Session.h"
 #include "platform/Platform.h"
 
-namespace {
-
-bool SpriteFrameOfText(int sprite, int frame, RSpriteFrame& out) {
-  const CSprite* s = Sprites.Get(sprite);
-  if (!s) return false;
-  const int f = SpriteWrapFrame(*s, frame);
-  if (f < 0 || f >= int(s->frames.size())) return false;
-  out.texture = SpriteFrameTexture(*s, f);
-  out.width = s->frames[size_t(f)].width;
-  out.height = s->frames[size_t(f)].height;
-  out.xOrigin = s->xOrigin;
-  out.yOrigin = s->yOrigin;
-  return true;
-}
-
-
-}  // namespace
-
 void ConnectSubsystems() {
   // The multiplayer session answers its peers while the game runs.
   Platform::SetPumpService([] { Mplay.Service(); });
@@ -85,10 +67,7 @@ void ConnectSubsystems() {
   // The game information on F1, and the function keys' window work.
   WorldHooks.stages.showGameInfo = ShowGameInformation;
 
-  // Sprite fonts and the instances' frames, the room's size for tiling.
-  GraphicsHooks.spriteFrameForText = SpriteFrameOfText;
-  GraphicsHooks.createFontTextures = PrepareFontTextures;
-  GraphicsHooks.selfImageIndex = [](CInstance* self) { return self ? self->imageIndex : 0.0; };
+  // The room's size for tiling.
   GraphicsHooks.roomSize = [](double& width, double& height) {
     const CLiveRoom* room = CurrentRoom();
     if (!room) return false;
@@ -98,7 +77,7 @@ void ConnectSubsystems() {
   };
   GraphicsHooks.screenRedraw = DrawRoom;
   InstallExtensionHooks();
-  EffectRoomNow = [] {
+  GraphicsHooks.effectRoom = [] {
     REffectRoom r;
     if (const CLiveRoom* room = CurrentRoom()) {
       r.width = room->width;

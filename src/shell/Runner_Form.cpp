@@ -9,7 +9,7 @@
 #include <string>
 
 #include "code/Code_Error.h"
-#include "code/Code_ErrorForm.h"
+#include "shell/Error_Window.h"
 #include "sound/Sound_Main.h"
 #include "system/Support_DLL.h"
 #include "system/Support_File.h"
@@ -23,7 +23,6 @@
 #include "world/Runner_Control.h"
 #include "shell/Debug_Main.h"
 #include "shell/Runner_Connect.h"
-#include "shell/Runner_Forms.h"
 #include "shell/Runner_Functions.h"
 #include "shell/Runner_LoadWindow.h"
 #include "system/Function_File.h"
@@ -31,7 +30,11 @@
 #include "world/Run_Main.h"
 #include "world/World_Input.h"
 
-int RunnerExitStatus = 0;
+namespace {
+// Exit status: 0 after a normal end, 1 after a load or preparation failure
+// or a fatal error.
+int g_exitStatus = 0;
+}  // namespace
 
 namespace {
 
@@ -63,7 +66,7 @@ void StartTimerTimer() {
   Platform::PumpEvents();
   bool ok = StartSequence();
   if (!ok) {
-    RunnerExitStatus = 1;
+    g_exitStatus = 1;
     Terminate();
     return;
   }
@@ -90,7 +93,7 @@ void ShowRunnerMessage(const std::string& text) {
 
 void RequestAbortGame() {
   Game.pendingRoom = kRequestAbort;
-  RunnerExitStatus = 1;
+  g_exitStatus = 1;
   Terminate();
 }
 
@@ -117,7 +120,7 @@ bool StartSequence() {
       DebugForm.Destroy();  // nothing later can show it
     }
     RunGame();
-    if (Game.abortedByError) RunnerExitStatus = 1;
+    if (Game.abortedByError) g_exitStatus = 1;
     return true;
   } catch (const std::exception& e) {
     ShowRunnerMessage("Unexpected error occured when running the game.");
@@ -208,7 +211,6 @@ int RunnerMain(int argc, char** argv) {
   RegisterAllFunctions();
   ConnectSubsystems();
   if (!Platform::Init()) return 1;
-  CreateForms();
   CreateTempDirectory();
   RunTempDirectory = TempDirectory();
   InitFileSystemState();
@@ -223,5 +225,5 @@ int RunnerMain(int argc, char** argv) {
   TexturesWhileLoading = MakeGameDevice();
   Platform::RunMessageLoop();
   RunnerCleanup();
-  return RunnerExitStatus;
+  return g_exitStatus;
 }

@@ -5,10 +5,6 @@
 
 #include <string>
 
-// Exit status: 0 after a normal end, 1 after a load or preparation failure
-// or a fatal error.
-extern int RunnerExitStatus;
-
 // A message box with an OK button (stderr when headless).
 void ShowRunnerMessage(const std::string& text);
 // Abort in the error window: the game ends at once with exit status 1.

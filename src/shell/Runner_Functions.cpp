@@ -4,7 +4,6 @@
 #include "code/Function_Math.h"
 #include "sound/Function_Sound.h"
 #include "system/Support_DLL.h"
-#include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "system/IncludedFile_Main.h"
 #include "graphics/Function_3D.h"

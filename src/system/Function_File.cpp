@@ -23,7 +23,11 @@
 #include "system/System_Run.h"
 #include "system/System_Secure.h"
 
-int RegistryRootExt = kRegCurrentUser;
+namespace {
+// The root of the registry functions whose names end in _ext
+// (0 current user, 1 local machine, 2 classes root, 3 users).
+int g_registryRootExt = kRegCurrentUser;
+}  // namespace
 
 std::string GameRegistryKey() { return "\\Software\\Ludora\\" + std::to_string(GameId); }
 
@@ -502,33 +506,33 @@ BUILTIN(F_registry_exists) {
 
 BUILTIN(F_registry_set_root) {
   int r = ArgInt(args, 0);
-  RegistryRootExt = (r >= 1 && r <= 3) ? r : kRegCurrentUser;
+  g_registryRootExt = (r >= 1 && r <= 3) ? r : kRegCurrentUser;
 }
 
 BUILTIN(F_registry_write_string_ext) {
   std::string key = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::WriteRegistry, key)) return;
-  RegistryWritten(RegistryWriteString(RegistryRootExt, key, ArgText(args, 1), ArgText(args, 2)), ArgText(args, 1));
+  RegistryWritten(RegistryWriteString(g_registryRootExt, key, ArgText(args, 1), ArgText(args, 2)), ArgText(args, 1));
 }
 BUILTIN(F_registry_write_real_ext) {
   std::string key = ArgText(args, 0).str();
   if (!SecureAllows(SecureAction::WriteRegistry, key)) return;
-  RegistryWritten(RegistryWriteReal(RegistryRootExt, key, ArgText(args, 1), ArgReal(args, 2)), ArgText(args, 1));
+  RegistryWritten(RegistryWriteReal(g_registryRootExt, key, ArgText(args, 1), ArgReal(args, 2)), ArgText(args, 1));
 }
 BUILTIN(F_registry_read_string_ext) {
   std::string s;
-  RegistryReadString(RegistryRootExt, ArgText(args, 0), ArgText(args, 1), s);
+  RegistryReadString(g_registryRootExt, ArgText(args, 0), ArgText(args, 1), s);
   result.SetString(s);
 }
 BUILTIN(F_registry_read_real_ext) {
   double r = 0;
-  RegistryReadReal(RegistryRootExt, ArgText(args, 0), ArgText(args, 1), r);
+  RegistryReadReal(g_registryRootExt, ArgText(args, 0), ArgText(args, 1), r);
   result.SetReal(r);
 }
 BUILTIN(F_registry_exists_ext) {
   // Creating a foreign key is a registry write: not in secure mode.
-  if (!SecureMode) RegistryCreateKey(RegistryRootExt, ArgText(args, 0));
-  result.SetReal(BoolReal(RegistryValueExists(RegistryRootExt, ArgText(args, 0), ArgText(args, 1))));
+  if (!SecureMode) RegistryCreateKey(g_registryRootExt, ArgText(args, 0));
+  result.SetReal(BoolReal(RegistryValueExists(g_registryRootExt, ArgText(args, 0), ArgText(args, 1))));
 }
 
 // ---- INI files ---------------------------------------------------------------------------
@@ -693,6 +697,6 @@ void InitFileSystemState() {
   ResetFileTables();
   FileSearch.Close();
   IniFile.Close();
-  RegistryRootExt = kRegCurrentUser;
+  g_registryRootExt = kRegCurrentUser;
   LoadSecureMode();
 }

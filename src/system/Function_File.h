@@ -9,9 +9,5 @@ void RegisterFileFunctions();
 // preferences: at program start (and in tests).
 void InitFileSystemState();
 
-// The root of the registry functions whose names end in _ext
-// (0 current user, 1 local machine, 2 classes root, 3 users).
-extern int RegistryRootExt;
-
 // The key of the game's own registry values: "\Software\Ludora\" + game id.
 std::string GameRegistryKey();

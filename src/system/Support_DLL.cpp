@@ -8,7 +8,10 @@
 #include "system/System_Run.h"
 #include "system/System_Secure.h"
 
-std::vector<std::unique_ptr<RDllFunction>> DllFunctions;
+namespace {
+// Defined functions, numbered from 0 in order of definition; never shrunk.
+std::vector<std::unique_ptr<RDllFunction>> g_dllFunctions;
+}  // namespace
 
 namespace {
 
@@ -112,14 +115,14 @@ int DllDefine(std::string_view dll, std::string_view function, int convention, i
   for (int i = 0; i < argCount; ++i) f->signature.argTypes[i] = argTypes[i] == kTyString ? kTyString : kTyReal;
   f->signature.resultType = resultType == kTyString ? kTyString : kTyReal;
   if (!Platform::LibraryPrepare(f->signature)) return -1;
-  DllFunctions.push_back(std::move(f));
-  return static_cast<int>(DllFunctions.size() - 1);
+  g_dllFunctions.push_back(std::move(f));
+  return static_cast<int>(g_dllFunctions.size() - 1);
 }
 
 void DllCall(int id, int argc, const RValue* args, RValue& result) {
   result.SetReal(0);
-  if (id < 0 || id >= static_cast<int>(DllFunctions.size())) return;
-  const RDllFunction& f = *DllFunctions[static_cast<size_t>(id)];
+  if (id < 0 || id >= static_cast<int>(g_dllFunctions.size())) return;
+  const RDllFunction& f = *g_dllFunctions[static_cast<size_t>(id)];
   if (argc != f.signature.argCount || !f.library) return;
   double reals[Platform::kLibraryMaxArgs] = {};
   const char* strings[Platform::kLibraryMaxArgs] = {};
@@ -137,7 +140,7 @@ void DllCall(int id, int argc, const RValue* args, RValue& result) {
 }
 
 void DllFree(std::string_view dll) {
-  for (auto& f : DllFunctions)
+  for (auto& f : g_dllFunctions)
     if (EqualNoCase(f->dllName, dll)) f->library = nullptr;
   for (size_t i = 0; i < g_loaded.size(); ++i) {
     if (EqualNoCase(g_loaded[i].dllName, dll)) {
@@ -149,7 +152,7 @@ void DllFree(std::string_view dll) {
 }
 
 void DllFreeAll() {
-  for (auto& f : DllFunctions) f->library = nullptr;
+  for (auto& f : g_dllFunctions) f->library = nullptr;
   for (RLoadedLibrary& l : g_loaded) Platform::LibraryClose(l.handle);
   g_loaded.clear();
 }

@@ -28,9 +28,6 @@ struct RDllFunction {
   Platform::LibrarySignature signature;  // argument count and types, result type
 };
 
-// Defined functions, numbered from 0 in order of definition; never shrunk.
-extern std::vector<std::unique_ptr<RDllFunction>> DllFunctions;
-
 // The internal operations (also used by extension packages).
 int DllDefine(std::string_view dll, std::string_view function, int convention, int resultType,
               const int* argTypes, int argCount);

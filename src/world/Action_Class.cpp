@@ -64,6 +64,8 @@ void CAction::ReadableAction(const std::string& verb) {
     if (verb == c.verb) {
       kind = c.kind;
       mayBeRelative = c.kind == 6;
+      // A variable action runs as the code "name = value" it stands for.
+      if (c.kind == 6) executionType = kExecuteCode;
       return;
     }
   kind = 0;

@@ -19,162 +19,72 @@
 
 namespace {
 
-// ---- writing ----
-
-void WriteLayer(CStream& s, const CBack& b) {
-  s.WriteBoolean(b.visible);
-  s.WriteBoolean(b.foreground);
-  s.WriteInteger(b.background);
-  s.WriteReal(b.x);
-  s.WriteReal(b.y);
-  s.WriteBoolean(b.htiled);
-  s.WriteBoolean(b.vtiled);
-  s.WriteReal(b.xscale);
-  s.WriteReal(b.yscale);
-  s.WriteReal(b.hspeed);
-  s.WriteReal(b.vspeed);
-  s.WriteInteger(b.blend);
-  s.WriteReal(b.alpha);
+// A live room as a saved game keeps it: its header, both instance lists
+// and its tiles, each record through its own SavedFields.
+template <class V>
+void RoomFields(V& v, CLiveRoom& r) {
+  v.Version(kSaveVersion);
+  r.RRoomHeader::SavedFields(v);
+  // An instance takes at least 100 bytes, a tile 60: no count can make the
+  // reader allocate past what the file holds.
+  for (auto* list : {&r.instances, &r.deactivated})
+    v.Owned("instances", *list, Count::Fits(100), [](auto& v, CInstance& i) { i.SavedFields(v); });
+  v.List("tiles", r.tiles, Count::Fits(60), [](auto& v, RTile& t) { t.SavedFields(v); });
 }
 
-void WriteView(CStream& s, const CView& v) {
-  s.WriteBoolean(v.visible);
-  for (int32_t f : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport}) s.WriteInteger(f);
-  s.WriteReal(v.angle);
-  for (int32_t f : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.follow}) s.WriteInteger(f);
+// The game-wide state a saved game keeps after its version and game id.
+struct RSavedState {
+  int32_t room = 0;
+  int32_t transitionKind = 0;
+  int32_t score = 0;
+  int32_t lives = 0;
+  double health = 0;
+  int32_t cursorSprite = -1;
+  int32_t stepCount = 0;
+  bool automaticDraw = true;
+
+  template <class V>
+  void SavedFields(V& v) {
+    v.Int("room", room, 0);
+    v.Int("transitionKind", transitionKind, 0);
+    v.Int("score", score, 0);
+    v.Int("lives", lives, 0);
+    v.Real("health", health, 0);
+    v.Int("cursorSprite", cursorSprite, -1);
+    v.Int("stepCount", stepCount, 0);
+    v.Bool("automaticDraw", automaticDraw, true);
+  }
+};
+
+RSavedState CurrentState() {
+  return {Game.room,   Game.transitionKind,     Game.score, Game.lives, Game.health, Game.cursorSprite,
+          int32_t(Game.stepCount), AutomaticDraw};
 }
 
-void WriteInstance(CStream& s, const CInstance& i) {
-  s.WriteInteger(i.id);
-  s.WriteInteger(i.spriteIndex);
-  for (double f : {i.imageIndex, i.imageSpeed, i.imageXScale, i.imageYScale, i.imageAngle, i.imageAlpha})
-    s.WriteReal(f);
-  s.WriteInteger(i.imageBlend);
-  s.WriteInteger(i.maskIndex);
-  for (double f : {i.depth, i.x, i.y, i.xStart, i.yStart, i.xPrevious, i.yPrevious, i.direction, i.speed,
-                   i.friction, i.gravityDirection, i.gravity, i.hspeed, i.vspeed})
-    s.WriteReal(f);
-  for (int32_t f : {i.bboxLeft, i.bboxRight, i.bboxTop, i.bboxBottom}) s.WriteInteger(f);
-  s.WriteBoolean(i.visible);
-  s.WriteBoolean(i.solid);
-  s.WriteBoolean(i.persistent);
-  s.WriteInteger(i.objectIndex);
-  for (int32_t a : i.alarms) s.WriteInteger(a);
-  s.WriteBoolean(i.destroyed);
-  s.WriteBoolean(i.deactivated);
-  s.WriteInteger(i.pathIndex);
-  for (double f : {i.pathPosition, i.pathPositionPrevious, i.pathSpeed, i.pathScale, i.pathOrientation})
-    s.WriteReal(f);
-  s.WriteInteger(i.pathEndAction);
-  s.WriteReal(i.pathXStart);
-  s.WriteReal(i.pathYStart);
-  s.WriteInteger(i.timelineIndex);
-  s.WriteReal(i.timelinePosition);
-  s.WriteReal(i.timelineSpeed);
-  s.WriteBoolean(i.timelineRunning);
-  s.WriteBoolean(i.timelineLoop);
-  s.WriteString(i.creationCode);
-  WriteVariableList(s, i.variables);
-}
-
-void WriteInstances(CStream& s, const std::vector<std::unique_ptr<CInstance>>& list) {
-  s.WriteInteger(int32_t(list.size()));
-  for (const auto& i : list) WriteInstance(s, *i);
+void ApplyState(const RSavedState& st) {
+  Game.transitionKind = st.transitionKind;
+  Game.score = st.score;
+  Game.lives = st.lives;
+  Game.health = st.health;
+  Game.cursorSprite = st.cursorSprite;
+  Game.stepCount = st.stepCount;
+  AutomaticDraw = st.automaticDraw;
 }
 
 void WriteRoom(CStream& s, const CLiveRoom& r) {
-  s.WriteInteger(kSaveVersion);
-  s.WriteString(r.caption);
-  s.WriteInteger(r.width);
-  s.WriteInteger(r.height);
-  s.WriteInteger(r.speed);
-  s.WriteBoolean(r.persistent);
-  s.WriteInteger(r.colour);
-  s.WriteBoolean(r.showColour);
-  s.WriteString(r.creationCode);
-  s.WriteInteger(8);
-  for (const CBack& b : r.backgrounds) WriteLayer(s, b);
-  s.WriteBoolean(r.viewsEnabled);
-  s.WriteInteger(8);
-  for (const CView& v : r.views) WriteView(s, v);
-  WriteInstances(s, r.instances);
-  WriteInstances(s, r.deactivated);
-  s.WriteInteger(int32_t(r.tiles.size()));
-  for (const RTile& t : r.tiles) {
-    s.WriteReal(t.x);
-    s.WriteReal(t.y);
-    for (int32_t f : {t.background, t.left, t.top, t.width, t.height}) s.WriteInteger(f);
-    s.WriteReal(t.depth);
-    s.WriteInteger(t.id);
-    s.WriteReal(t.xscale);
-    s.WriteReal(t.yscale);
-    s.WriteInteger(t.blend);
-    s.WriteReal(t.alpha);
-    s.WriteBoolean(t.visible);
-  }
+  StreamFieldWriter w(s);
+  RoomFields(w, const_cast<CLiveRoom&>(r));
 }
 
-// ---- reading (into new objects; a damaged file throws before anything
-// running is touched) ----
-
-void ReadLayer(CStream& s, CBack& b) {
-  b.visible = s.ReadBoolean();
-  b.foreground = s.ReadBoolean();
-  b.background = s.ReadInteger();
-  b.x = s.ReadReal();
-  b.y = s.ReadReal();
-  b.htiled = s.ReadBoolean();
-  b.vtiled = s.ReadBoolean();
-  b.xscale = s.ReadReal();
-  b.yscale = s.ReadReal();
-  b.hspeed = s.ReadReal();
-  b.vspeed = s.ReadReal();
-  b.blend = s.ReadInteger();
-  b.alpha = s.ReadReal();
-}
-
-void ReadView(CStream& s, CView& v) {
-  v.visible = s.ReadBoolean();
-  for (int32_t* f : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport})
-    *f = s.ReadInteger();
-  v.angle = s.ReadReal();
-  for (int32_t* f : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.follow}) *f = s.ReadInteger();
-}
-
-std::unique_ptr<CInstance> ReadInstance(CStream& s) {
-  const int32_t id = s.ReadInteger();
-  auto inst = std::make_unique<CInstance>(id, -1, 0.0, 0.0);
-  CInstance& i = *inst;
-  i.spriteIndex = s.ReadInteger();
-  for (double* f : {&i.imageIndex, &i.imageSpeed, &i.imageXScale, &i.imageYScale, &i.imageAngle, &i.imageAlpha})
-    *f = s.ReadReal();
-  i.imageBlend = s.ReadInteger();
-  i.maskIndex = s.ReadInteger();
-  for (double* f : {&i.depth, &i.x, &i.y, &i.xStart, &i.yStart, &i.xPrevious, &i.yPrevious, &i.direction,
-                    &i.speed, &i.friction, &i.gravityDirection, &i.gravity, &i.hspeed, &i.vspeed})
-    *f = s.ReadReal();
-  for (int32_t* f : {&i.bboxLeft, &i.bboxRight, &i.bboxTop, &i.bboxBottom}) *f = s.ReadInteger();
-  i.visible = s.ReadBoolean();
-  i.solid = s.ReadBoolean();
-  i.persistent = s.ReadBoolean();
-  i.objectIndex = s.ReadInteger();
-  for (int32_t& a : i.alarms) a = s.ReadInteger();
-  i.destroyed = s.ReadBoolean();
-  i.deactivated = s.ReadBoolean();
-  i.pathIndex = s.ReadInteger();
-  for (double* f : {&i.pathPosition, &i.pathPositionPrevious, &i.pathSpeed, &i.pathScale, &i.pathOrientation})
-    *f = s.ReadReal();
-  i.pathEndAction = s.ReadInteger();
-  i.pathXStart = s.ReadReal();
-  i.pathYStart = s.ReadReal();
-  i.timelineIndex = s.ReadInteger();
-  i.timelinePosition = s.ReadReal();
-  i.timelineSpeed = s.ReadReal();
-  i.timelineRunning = s.ReadBoolean();
-  i.timelineLoop = s.ReadBoolean();
-  i.creationCode = s.ReadString();
-  ReadVariableList(s, i.variables);
-  return inst;
+// Into a new room; a damaged file throws before anything running is touched.
+std::unique_ptr<CLiveRoom> ReadRoom(CStream& s, int index) {
+  auto r = std::make_unique<CLiveRoom>();
+  r->index = index;
+  StreamFieldReader reader(s);
+  RoomFields(reader, *r);
+  if (!reader.ok) throw StreamError("bad room");
+  r->RebuildLists();
+  return r;
 }
 
 // A count from the file, checked against the bytes left (every element
@@ -183,46 +93,6 @@ int32_t ReadCount(CStream& s, int64_t least) {
   const int32_t n = s.ReadInteger();
   if (n < 0 || int64_t(n) * least > s.Remaining()) throw StreamError("bad count");
   return n;
-}
-
-std::unique_ptr<CLiveRoom> ReadRoom(CStream& s, int index) {
-  if (s.ReadInteger() != kSaveVersion) throw StreamError("bad room");
-  auto r = std::make_unique<CLiveRoom>();
-  r->index = index;
-  r->caption = s.ReadString();
-  r->width = s.ReadInteger();
-  r->height = s.ReadInteger();
-  r->speed = s.ReadInteger();
-  r->persistent = s.ReadBoolean();
-  r->colour = s.ReadInteger();
-  r->showColour = s.ReadBoolean();
-  r->creationCode = s.ReadString();
-  if (s.ReadInteger() != 8) throw StreamError("bad layers");
-  for (CBack& b : r->backgrounds) ReadLayer(s, b);
-  r->viewsEnabled = s.ReadBoolean();
-  if (s.ReadInteger() != 8) throw StreamError("bad views");
-  for (CView& v : r->views) ReadView(s, v);
-  for (auto* list : {&r->instances, &r->deactivated}) {
-    const int32_t n = ReadCount(s, 100);
-    for (int32_t k = 0; k < n; ++k) list->push_back(ReadInstance(s));
-  }
-  const int32_t tiles = ReadCount(s, 60);
-  for (int32_t k = 0; k < tiles; ++k) {
-    RTile t;
-    t.x = s.ReadReal();
-    t.y = s.ReadReal();
-    for (int32_t* f : {&t.background, &t.left, &t.top, &t.width, &t.height}) *f = s.ReadInteger();
-    t.depth = s.ReadReal();
-    t.id = s.ReadInteger();
-    t.xscale = s.ReadReal();
-    t.yscale = s.ReadReal();
-    t.blend = s.ReadInteger();
-    t.alpha = s.ReadReal();
-    t.visible = s.ReadBoolean();
-    r->tiles.push_back(t);
-  }
-  r->RebuildLists();
-  return r;
 }
 
 }  // namespace
@@ -237,14 +107,7 @@ void SaveGame(const std::string& name) {
   CStream s;
   s.WriteInteger(kSaveVersion);
   s.WriteInteger(GameId);
-  s.WriteInteger(Game.room);
-  s.WriteInteger(Game.transitionKind);
-  s.WriteInteger(Game.score);
-  s.WriteInteger(Game.lives);
-  s.WriteReal(Game.health);
-  s.WriteInteger(Game.cursorSprite);
-  s.WriteInteger(int32_t(Game.stepCount));
-  s.WriteBoolean(AutomaticDraw);
+  WriteSaved(s, CurrentState());
   WriteGlobals(s);
   s.WriteInteger(LiveRoomCount());
   for (int r = 0; r < LiveRoomCount(); ++r) {
@@ -278,14 +141,9 @@ void LoadGame(const std::string& name) {
       GameError("This is a save file for a different game!");
       return;
     }
-    const int32_t room = s.ReadInteger();
-    const int32_t transition = s.ReadInteger();
-    const int32_t score = s.ReadInteger();
-    const int32_t lives = s.ReadInteger();
-    const double health = s.ReadReal();
-    const int32_t cursor = s.ReadInteger();
-    const int32_t steps = s.ReadInteger();
-    const bool draw = s.ReadBoolean();
+    RSavedState state;
+    ReadSaved(s, state);
+    const int32_t room = state.room;
     CVariableList globals;
     std::vector<bool> marks;
     if (s.ReadInteger() == kGlobalsVersion) {
@@ -303,13 +161,7 @@ void LoadGame(const std::string& name) {
     const int32_t lastInstance = s.ReadInteger();
     const int32_t lastTile = s.ReadInteger();
     // Everything read: now the running game changes.
-    Game.transitionKind = transition;
-    Game.score = score;
-    Game.lives = lives;
-    Game.health = health;
-    Game.cursorSprite = cursor;
-    Game.stepCount = steps;
-    AutomaticDraw = draw;
+    ApplyState(state);
     GlobalVariables = std::move(globals);
     GlobalVarMarks = std::move(marks);
     ReplaceLiveRooms(std::move(rooms), room);

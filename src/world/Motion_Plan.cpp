@@ -16,7 +16,9 @@
 #include "world/Path_Main.h"
 #include "world/Room_Main.h"
 
-RPotentialSettings PotentialSettings;
+namespace {
+RPotentialSettings g_potential;
+}  // namespace
 std::vector<std::unique_ptr<CGrid>> Grids;
 
 namespace {
@@ -114,7 +116,7 @@ bool PotentialStep(CInstance& inst, double x, double y, double stepSize, RObstac
     if (Free(inst, x, y, in)) MoveTo(inst, x, y);
     return true;
   }
-  const RPotentialSettings& s = PotentialSettings;
+  const RPotentialSettings& s = g_potential;
   const double goal = DirectionTo(inst, x, y);
   for (double a = 0; a < 180; a += s.rotationStep) {
     for (double dir : {goal - a, goal + a}) {
@@ -139,7 +141,7 @@ bool PotentialPath(CInstance& inst, int path, double x, double y, double stepSiz
   CPath* p = StartPlan(path);
   p->points.push_back({inst.x, inst.y, 100});
   // Turning on the spot all the way round without moving means no way on.
-  const int maxStill = int(std::ceil(360 / PotentialSettings.maxRotation)) + 1;
+  const int maxStill = int(std::ceil(360 / g_potential.maxRotation)) + 1;
   double length = 0;
   int still = 0;
   bool found = false;
@@ -230,7 +232,7 @@ bool CGrid::FindPath(int path, int64_t xStart, int64_t yStart, int64_t xGoal, in
 }
 
 void ResetMotionPlanning() {
-  PotentialSettings = RPotentialSettings();
+  g_potential = RPotentialSettings();
   Grids.clear();
 }
 
@@ -272,7 +274,7 @@ BUILTIN(PotentialPathFn) {
                                  ArgReal(args, 4), Against(args, 5)));
 }
 BUILTIN(PotentialSettingsFn) {
-  PotentialSettings = {std::max(1.0, ArgReal(args, 0)), std::max(1.0, ArgReal(args, 1)),
+  g_potential = {std::max(1.0, ArgReal(args, 0)), std::max(1.0, ArgReal(args, 1)),
                        std::max(1.0, ArgReal(args, 2)), ArgBool(args, 3)};
 }
 

@@ -28,7 +28,6 @@ struct RPotentialSettings {
   double maxRotation = 30, rotationStep = 10, stepsAhead = 3;
   bool turnOnSpot = true;
 };
-extern RPotentialSettings PotentialSettings;
 
 // A grid of cells over the room: 0 free, -1 forbidden (positive values
 // only during a search). Cells are stored column by column.

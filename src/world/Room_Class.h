@@ -41,6 +41,23 @@ class CBack {
     v.Int("vspeed", vspeed, 0);
     v.Bool("stretch", stretch, false);
   }
+  // A saved game keeps the layer as it is now, scales and blend included.
+  template <class V>
+  void SavedFields(V& v) {
+    v.Bool("visible", visible, false);
+    v.Bool("foreground", foreground, false);
+    v.Int("background", background, -1);
+    v.Real("x", x, 0);
+    v.Real("y", y, 0);
+    v.Bool("htiled", htiled, true);
+    v.Bool("vtiled", vtiled, true);
+    v.Real("xscale", xscale, 1);
+    v.Real("yscale", yscale, 1);
+    v.Real("hspeed", hspeed, 0);
+    v.Real("vspeed", vspeed, 0);
+    v.Int("blend", blend, 0xFFFFFF);
+    v.Real("alpha", alpha, 1);
+  }
   bool operator==(const CBack&) const = default;
 };
 
@@ -77,6 +94,13 @@ class CView {
       t.Int(nullptr, vspeed, -1);
     });
     v.Ref("follow", follow, -1, Objects);
+  }
+  template <class V>
+  void SavedFields(V& v) {
+    v.Bool("visible", visible, false);
+    for (int32_t* f : {&xview, &yview, &wview, &hview, &xport, &yport, &wport, &hport}) v.Int(nullptr, *f, 0);
+    v.Real("angle", angle, 0);
+    for (int32_t* f : {&hborder, &vborder, &hspeed, &vspeed, &follow}) v.Int(nullptr, *f, 0);
   }
   bool operator==(const CView&) const = default;
 };
@@ -120,11 +144,27 @@ struct RTile {
     v.Int("depth", depth, 0);
     v.Int("id", id, 0);
   }
+  // A saved game keeps the tile as it is now, with its run-time changes.
+  template <class V>
+  void SavedFields(V& v) {
+    v.Real("x", x, 0);
+    v.Real("y", y, 0);
+    for (int32_t* f : {&background, &left, &top, &width, &height}) v.Int(nullptr, *f, 0);
+    v.Real("depth", depth, 0);
+    v.Int("id", id, 0);
+    v.Real("xscale", xscale, 1);
+    v.Real("yscale", yscale, 1);
+    v.Int("blend", blend, 0xFFFFFF);
+    v.Real("alpha", alpha, 1);
+    v.Bool("visible", visible, true);
+  }
   bool operator==(const RTile&) const = default;
 };
 
-class CRoom {
- public:
+// What a stored room and the live copy being played share: the room's
+// settings, its layers and its views. Entering a room copies the stored
+// header into the live one, which the game may then change.
+struct RRoomHeader {
   std::string caption;
   int32_t width = 640;
   int32_t height = 480;
@@ -133,11 +173,35 @@ class CRoom {
   int32_t colour = 12632256;
   bool showColour = true;
   std::string creationCode;
-  int32_t backgroundCount = 0;  // layers stored; the rest keep their defaults
   std::array<CBack, kRoomLayers> backgrounds{};
   bool viewsEnabled = false;
-  int32_t viewCount = 0;  // views stored
   std::array<CView, kRoomViews> views{};
+
+  // The header as a saved game keeps it: all 8 layers and 8 views, each
+  // count stored before them.
+  template <class V>
+  void SavedFields(V& v) {
+    v.Str("caption", caption);
+    v.Int("width", width, 640);
+    v.Int("height", height, 480);
+    v.Int("speed", speed, 30);
+    v.Bool("persistent", persistent, false);
+    v.Int("colour", colour, 12632256);
+    v.Bool("showColour", showColour, true);
+    v.Str("creationCode", creationCode);
+    v.Version(kRoomLayers);  // the layer count, always 8
+    for (CBack& b : backgrounds) b.SavedFields(v);
+    v.Bool("viewsEnabled", viewsEnabled, false);
+    v.Version(kRoomViews);
+    for (CView& view : views) view.SavedFields(v);
+  }
+  bool operator==(const RRoomHeader&) const = default;
+};
+
+class CRoom : public RRoomHeader {
+ public:
+  int32_t backgroundCount = 0;  // layers stored; the rest keep their defaults
+  int32_t viewCount = 0;        // views stored
   std::vector<RRoomInstance> instances;
   std::vector<RTile> tiles;
 

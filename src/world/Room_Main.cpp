@@ -56,17 +56,7 @@ std::unique_ptr<CLiveRoom> CopyOfResource(int index) {
   live->index = index;
   const CRoom* r = Rooms.Get(index);
   if (!r) return live;
-  live->caption = r->caption;
-  live->speed = r->speed;
-  live->width = r->width;
-  live->height = r->height;
-  live->persistent = r->persistent;
-  live->colour = r->colour;
-  live->showColour = r->showColour;
-  live->backgrounds = r->backgrounds;
-  live->viewsEnabled = r->viewsEnabled;
-  live->views = r->views;
-  live->creationCode = r->creationCode;
+  static_cast<RRoomHeader&>(*live) = *r;
   live->tiles = r->tiles;
   for (const RRoomInstance& placed : r->instances) {
     auto inst = std::make_unique<CInstance>(placed.id, placed.object, placed.x, placed.y);

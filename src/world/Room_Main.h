@@ -19,7 +19,7 @@
 // and before a room goes.
 void DetachInstanceWalks();
 
-class CLiveRoom {
+class CLiveRoom : public RRoomHeader {
  public:
   CLiveRoom() = default;
   // Walks of its lists under way keep what they see.
@@ -28,17 +28,6 @@ class CLiveRoom {
   CLiveRoom& operator=(const CLiveRoom&) = delete;
 
   int index = -1;  // room resource it was copied from
-  std::string caption;
-  int32_t speed = 30;
-  int32_t width = 640;
-  int32_t height = 480;
-  bool persistent = false;
-  int32_t colour = 12632256;
-  bool showColour = true;
-  std::array<CBack, kRoomLayers> backgrounds{};
-  bool viewsEnabled = false;
-  std::array<CView, kRoomViews> views{};
-  std::string creationCode;
   // Instances are owned here; a removed one is parked until no game code
   // can hold it (see FreeRemovedInstances).
   std::vector<std::unique_ptr<CInstance>> instances;    // active, creation order

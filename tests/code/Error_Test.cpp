@@ -8,7 +8,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Hooks.h"
-#include "code/Code_ErrorForm.h"
+#include "shell/Error_Window.h"
 #include "gamefile/Option_Main.h"
 #include "support/RunProcess.h"
 #include "code/Event_Context.h"
@@ -179,8 +179,8 @@ TEST_F(ReportTest, GameErrorNamesTheEventOrTimeLine) {
   EXPECT_NE(Errors.lastText.find("reported"), std::string::npos);
 }
 
-TEST(ErrorFormMemo, KeepsEveryMessageSplitAtCR) {
-  TErrorForm form;
+TEST(ErrorWindowMemo, KeepsEveryMessageSplitAtCR) {
+  ErrorWindow form;
   form.AddMessage("line one\r\nline two");
   form.AddMessage("second");
   std::vector<std::string> expected = {"", std::string(43, '_'), "line one", "line two",

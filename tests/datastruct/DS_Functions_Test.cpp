@@ -302,19 +302,17 @@ std::vector<int32_t> ScriptedRandom::ranges;
 std::vector<int32_t> ScriptedRandom::answers;
 
 TEST_F(DataStructures, ShuffleDrawOrder) {
-  DSRandomFunc saved = DSRandomHook;
-  DSRandomHook = ScriptedRandom::Draw;
   ScriptedRandom::Start({0, 2});  // one swap of the ends, then swaps of 0 with 0
   double l = Real("ds_list_create");
   for (double v : {1.0, 2.0, 3.0}) Call("ds_list_add", {l, v});
-  Call("ds_list_shuffle", {l});
+  ListTable.Find(l)->Shuffle(ScriptedRandom::Draw);
   EXPECT_EQ(ScriptedRandom::ranges, std::vector<int32_t>(48, 3));
   EXPECT_EQ(ShowAll(ListTable.Find(l)->items), "3 2 1");
 
   ScriptedRandom::Start({0, 1, 0, 2});  // swaps (0,0) with (1,2)
   double g = Real("ds_grid_create", {2.0, 3.0});
   Call("ds_grid_set", {g, 0.0, 0.0, "a"});
-  Call("ds_grid_shuffle", {g});
+  GridTable.Find(g)->Shuffle(ScriptedRandom::Draw);
   ASSERT_EQ(ScriptedRandom::ranges.size(), 8u * 6 * 4);
   for (size_t i = 0; i < ScriptedRandom::ranges.size(); i += 4) {
     ASSERT_EQ(ScriptedRandom::ranges[i], 2);
@@ -327,9 +325,8 @@ TEST_F(DataStructures, ShuffleDrawOrder) {
 
   ScriptedRandom::Start({});
   Call("ds_list_clear", {l});
-  Call("ds_list_shuffle", {l});
+  ListTable.Find(l)->Shuffle(ScriptedRandom::Draw);
   EXPECT_TRUE(ScriptedRandom::ranges.empty());
-  DSRandomHook = saved;
 
   // The default generator keeps every element.
   for (int i = 0; i < 50; ++i) Call("ds_list_add", {l, static_cast<double>(i)});

@@ -108,4 +108,41 @@ TEST(Windowed, AbortLeavesNothingOnTheScreen) {
   EXPECT_EQ(colours.size(), 1u) << "something stays on the screen after Abort";
 }
 
+// "Ignore from now on" keeps an error of a Step event away for the rest of
+// the run: the game goes on to its end with the window shown once.
+TEST(Windowed, IgnoreFromNowOnKeepsAStepErrorAway) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool here";
+  const std::string dir = MakeTempDir("windowed-ignore");
+  VirtualDisplay display(dir);
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb here";
+  fs::create_directories(dir + "/project");
+  WriteFile(dir + "/project/game.json",
+            R"({"format": 1, "gameId": 5195, "settings": {"DisplayErrors": true},
+                "objects": [{"name": "o", "events": [
+                  {"type": "create", "actions": [{"code": "global.n = 0;"}]},
+                  {"type": "step", "actions": [{"code": "global.n += 1; if (global.n >= 40) game_end();"},
+                                               {"code": "x = y_unknown;"}]}]}],
+                "rooms": [{"name": "r", "width": 640, "height": 480, "caption": "Ignore test",
+                           "instances": [{"object": "o"}]}]})");
+  ProcessResult pack = RunProcess({BinPath("ludora"), "pack", dir + "/project", "-o", dir + "/game"});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.err;
+  std::thread player([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const std::string window = Xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Ignore test$"});
+    ASSERT_FALSE(window.empty());
+    const RWindowBox game = WindowBox(display.name(), window.substr(0, window.find('\n')));
+    // The button beside Ignore, in the error panel centred in the 640 x 480 window.
+    Xdotool(display.name(), {"mousemove", std::to_string(game.x + (640 - 499) / 2 + 252),
+                             std::to_string(game.y + (480 - 361) / 2 + 340), "click", "1"});
+  });
+  ProcessResult r = RunProcess({dir + "/game"}, {"DISPLAY=" + display.name(), "LUDORA_HEADLESS=0"}, dir, 30);
+  player.join();
+  ASSERT_FALSE(r.timedOut) << "the error window kept coming back";
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  size_t shown = 0;
+  for (size_t at = r.err.find("Error Messages:"); at != std::string::npos; at = r.err.find("Error Messages:", at + 1))
+    ++shown;
+  EXPECT_EQ(shown, 1u) << r.err;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "graphics/BM32_Color.h"
 #include "graphics/Function_Particles.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Hooks.h"
 #include "graphics/Particle_Effect.h"
 #include "graphics/Particle_Main.h"
 #include "support/BuiltinCall.h"
@@ -38,7 +39,7 @@ class ParticleTest : public GfxTest {
     registered = true;
     ResetParticles();
     ResetEffects();
-    EffectRoomNow = nullptr;
+    GraphicsHooks.effectRoom = nullptr;
     DrawResetState();
     ClearLastError();
   }
@@ -405,7 +406,7 @@ TEST_F(ParticleTest, EffectsUseTheirSizesAndTheSpeedFactor) {
   }
   // Both systems stay through a clear; a room at 60 steps shown at 60 doubles the lives.
   const size_t systems = ParticleSystems.size();
-  EffectRoomNow = [] { return REffectRoom{640, 480, 60, 60}; };
+  GraphicsHooks.effectRoom = [] { return REffectRoom{640, 480, 60, 60}; };
   Call("effect_create_below", {0, 64, 64, 0, kRed});
   EXPECT_EQ(ParticleSystems.size(), systems);
   const RParticleSystem& below = ParticleSystems[0];

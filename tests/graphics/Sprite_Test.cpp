@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Gfx_Fixture.h"
-#include "graphics/Graphics_Hooks.h"
+#include "code/Instance_Class.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Load.h"
 #include "graphics/BM32_PNG.h"
@@ -461,11 +461,11 @@ TEST_F(SpriteTest, DrawingWithOriginScaleRotationAndAlpha) {
   EXPECT_EQ(Pixel(107, 102), 0xFF000000u);
 
   // A negative frame draws the caller's image_index, rounded down and wrapped.
-  GraphicsHooks.selfImageIndex = [](CInstance*) { return 5.9; };
-  CallFn("draw_sprite", {id, -1, 20, 100});
+  CInstance self;
+  self.imageIndex = 5.9;
+  CallFnAs(&self, "draw_sprite", {id, -1, 20, 100});
   EXPECT_EQ(Pixel(20, 100), 0xFF0000FFu);  // frame 5 of 3 is frame 2
-  EXPECT_EQ(CallFn("sprite_get_texture", {id, -1}).real, Spr(id).textures[2]);
-  GraphicsHooks.selfImageIndex = nullptr;
+  EXPECT_EQ(CallFnAs(&self, "sprite_get_texture", {id, -1}).real, Spr(id).textures[2]);
 
   ClearLastError();
   CallFn("draw_sprite", {-3, 0.0, 0.0, 0.0});

@@ -1,5 +1,4 @@
 #include "Gfx_Fixture.h"
-#include "graphics/Graphics_Hooks.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "graphics/Graphics_Text.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Class.h"
+#include "graphics/Sprite_Main.h"
 
 namespace {
 
@@ -75,7 +75,6 @@ class TextTest : public GfxTest {
     Sprites.Clear();
     TextResetState();
     DrawResetState();
-    GraphicsHooks.spriteFrameForText = nullptr;
   }
   static uint8_t R(uint32_t p) { return (p >> 16) & 0xFF; }
   static uint8_t G(uint32_t p) { return (p >> 8) & 0xFF; }
@@ -433,29 +432,9 @@ std::unique_ptr<CSprite> GlyphSprite() {
   return s;
 }
 
-std::vector<int> g_frameTextures;
-
-bool FrameHook(int sprite, int frame, RSpriteFrame& out) {
-  const CSprite* s = Sprites.Get(sprite);
-  if (!s || frame < 0 || frame >= int(s->frames.size()) || frame >= int(g_frameTextures.size()))
-    return false;
-  out = {g_frameTextures[size_t(frame)], 4, 6, s->xOrigin, s->yOrigin};
-  return true;
-}
-
-TEST_F(TextTest, SpriteFontThroughTheHook) {
+TEST_F(TextTest, SpriteFontDrawsTheSpritesFrames) {
   int sprite = Sprites.AddNew(GlyphSprite());
-  g_frameTextures.clear();
-  for (const RBitmapRecord& frame : Sprites.Get(sprite)->frames) {
-    std::vector<uint32_t> argb(size_t(frame.width) * frame.height);
-    for (size_t i = 0; i < argb.size(); ++i)
-      argb[i] = uint32_t(frame.pixels[i * 4 + 3]) << 24 | 0xFFFFFFu;
-    int t = TextureCreate(frame.width, frame.height, false);
-    ASSERT_GE(t, 0);
-    TextureUpload(t, argb.data());
-    g_frameTextures.push_back(t);
-  }
-  GraphicsHooks.spriteFrameForText = FrameHook;
+  SpriteCreateTextures(*Sprites.Get(sprite));
 
   int f = int(Call("font_add_sprite", {double(sprite), 65.0, 1.0, 1.0}));
   ASSERT_GE(f, 0);
@@ -495,7 +474,7 @@ TEST_F(TextTest, SpriteFontThroughTheHook) {
   Call("draw_text", {20.0, 20.0, "CA"});
   EXPECT_EQ(Pixel(21, 22), 0xFF000000u);
   EXPECT_EQ(Pixel(27, 22), 0xFF0000FFu);  // 'A' after the 6-pixel advance of 'C'
-  for (int t : g_frameTextures) TextureFree(t);
+  SpriteFreeTextures(*Sprites.Get(sprite));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 
-RValue CallFn(const char* name, std::initializer_list<RValue> args) {
+RValue CallFn(const char* name, std::initializer_list<RValue> args) { return CallFnAs(nullptr, name, args); }
+
+RValue CallFnAs(CInstance* self, const char* name, std::initializer_list<RValue> args) {
   // Every family, wired as the runner has them; once, so that a test may
   // replace a hook afterwards.
   static const bool ready = [] {
@@ -23,7 +25,7 @@ RValue CallFn(const char* name, std::initializer_list<RValue> args) {
   int n = 0;
   for (const RValue& a : args) slots[n++] = a;
   RValue result;
-  if (index >= 0) CallBuiltin(index, nullptr, nullptr, n, slots, result);
+  if (index >= 0) CallBuiltin(index, self, nullptr, n, slots, result);
   return result;
 }
 

@@ -9,6 +9,9 @@
 
 // Calls the named built-in with the given arguments (the other slots real 0).
 RValue CallFn(const char* name, std::initializer_list<RValue> args = {});
+// The same, called by the instance `self`.
+struct CInstance;
+RValue CallFnAs(CInstance* self, const char* name, std::initializer_list<RValue> args = {});
 // The message part of the last reported error ("" when none since the last
 // ClearLastError).
 std::string LastErrorMessage();

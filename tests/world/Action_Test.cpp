@@ -38,6 +38,18 @@ CAction Question(const std::string& function, std::vector<std::string> args, boo
   return a;
 }
 
+// An action as a project's manifest names it: {"do": verb, "args": [...]}.
+CAction Readable(const std::string& verb, std::vector<std::string> args, bool relative = false) {
+  CAction a;
+  a.ReadableAction(verb);
+  a.argCount = int32_t(args.size());
+  a.argKinds.assign(args.size(), 0);
+  a.args = std::move(args);
+  a.relative = relative;
+  a.AfterRead();
+  return a;
+}
+
 class ActionTest : public WorldTest {
  protected:
   // One instance of an object whose step event is `actions`, at (x, y).
@@ -172,6 +184,18 @@ TEST_F(ActionTest, CodeActionsRunScriptsAndTestExpressions) {
   EXPECT_EQ(Real("score"), 7);
   // An error in the script is reported, not fatal.
   EXPECT_NE(Text("error_last").find("In script scr_sum"), std::string::npos) << Text("error_last");
+}
+
+TEST_F(ActionTest, ReadableActionsRunAsTheirNamesSay) {
+  const int o = AddObject("obj_actor");
+  OnActions(o, kEventCreate, 0,
+            {Readable("var", {"global.count", "4"}), Readable("var", {"global.count", "3"}, true),
+             Readable("set_score", {"global.count * 2"}), Readable("repeat", {"2"}),
+             Readable("var", {"global.count", "1"}, true)});
+  AddRoom("rm", {{o, 0, 0}});
+  Start();
+  EXPECT_EQ(Real("global.count"), 9);
+  EXPECT_EQ(Real("score"), 14);
 }
 
 TEST_F(ActionTest, ParticleActionsWorkOnTheirOwnSystemAndSlots) {

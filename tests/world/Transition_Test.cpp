@@ -10,6 +10,7 @@
 #include "code/Script_Main.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/Gfx_Fixture.h"
+#include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Renderer.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Transition.h"
@@ -75,13 +76,13 @@ class Transitions : public WorldTest {
     ASSERT_TRUE(StartHeadlessDevice());
     WorldTest::SetUp();
     TransitionReset();
-    TransitionPresent = RecordFrame;
+    GraphicsHooks.transitionFrame = RecordFrame;
     g_frames.clear();
   }
   void TearDown() override {
     WorldTest::TearDown();
     TransitionReset();
-    TransitionPresent = ScreenPresent;
+    GraphicsHooks.transitionFrame = nullptr;
     AutomaticDraw = true;
     g_frames.clear();
   }

@@ -1,4 +1,4 @@
-#include "code/Code_ErrorForm.h"
+#include "shell/Error_Window.h"
 
 #include <imgui.h>
 
@@ -6,9 +6,12 @@
 
 #include "platform/Platform.h"
 
-TErrorForm ErrorForm;
+namespace {
+// The one error window of the run.
+ErrorWindow g_window;
+}  // namespace
 
-void TErrorForm::AddMessage(const std::string& text) {
+void ErrorWindow::AddMessage(const std::string& text) {
   lines_.emplace_back();
   lines_.emplace_back(43, '_');
   std::string piece;
@@ -23,7 +26,7 @@ void TErrorForm::AddMessage(const std::string& text) {
   lines_.push_back(piece);
 }
 
-std::string TErrorForm::MemoText() const {
+std::string ErrorWindow::MemoText() const {
   std::string out;
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (i) out += "\r\n";
@@ -32,10 +35,10 @@ std::string TErrorForm::MemoText() const {
   return out;
 }
 
-void TErrorForm::CopyToClipboard() const { Platform::SetClipboardText(MemoText()); }
+void ErrorWindow::CopyToClipboard() const { Platform::SetClipboardText(MemoText()); }
 
-bool TErrorForm::Frame(void* p) {
-  auto* self = static_cast<TErrorForm*>(p);
+bool ErrorWindow::Frame(void* p) {
+  auto* self = static_cast<ErrorWindow*>(p);
   const float memoH = 305.0f;
   ImGui::SetCursorPos(ImVec2(8, 8));
   ImGui::BeginChild("ErrorMemo", ImVec2(481, memoH), true, ImGuiWindowFlags_HorizontalScrollbar);
@@ -58,6 +61,13 @@ bool TErrorForm::Frame(void* p) {
       open = false;
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ignore the error and continue the game");
+    ImGui::SetCursorPos(ImVec2(184, 328));
+    if (ImGui::Button("Ignore from now on", ImVec2(136, 25))) {
+      self->ignored_ = true;
+      self->silence_ = true;
+      open = false;
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ignore this error whenever it happens again in this run");
   }
   ImGui::SetCursorPos(ImVec2(328, 328));
   if (ImGui::Button("Copy", button)) self->CopyToClipboard();
@@ -68,7 +78,8 @@ bool TErrorForm::Frame(void* p) {
   return open;
 }
 
-bool TErrorForm::Show(const std::string& text, bool mayIgnore) {
+bool ErrorWindow::Show(const std::string& text, bool mayIgnore) {
+  if (mayIgnore && Silenced(text)) return true;
   AddMessage(text);
   // The text also goes to stderr, in a window as headless, so a player who
   // started the game from a terminal can copy it.
@@ -85,9 +96,11 @@ bool TErrorForm::Show(const std::string& text, bool mayIgnore) {
   if (!Platform::ModalAvailable()) return false;  // the default button is Abort
   mayIgnore_ = mayIgnore;
   ignored_ = false;
+  silence_ = false;
   scrollToEnd_ = true;
-  Platform::RunModal(kCaption, kWidth, kHeight, &TErrorForm::Frame, this);
+  Platform::RunModal(kCaption, kWidth, kHeight, &ErrorWindow::Frame, this);
+  if (silence_) Silence(text);
   return ignored_;
 }
 
-bool ShowErrorWindow(const std::string& text, bool mayIgnore) { return ErrorForm.Show(text, mayIgnore); }
+bool ShowErrorWindow(const std::string& text, bool mayIgnore) { return g_window.Show(text, mayIgnore); }
