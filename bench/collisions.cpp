@@ -9,6 +9,7 @@
 #include <string>
 
 #include "code/Code_Exec.h"
+#include "world/Instance_Setters.h"
 #include "code/Code_Main.h"
 #include "loader/Game_Load.h"
 #include "graphics/Sprite_Class.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   // Shows that the room really collided.
   for (const char* name : {"global.meetings", "global.bounces", "global.blocked"}) {
     CCode code(name, true);
-    CInstance temp(0, 0, 0, 0);
+    CInstance temp = MakeInstance(0, 0, 0, 0);
     RValue value;
     if (code.Compile() && ExecuteCode(&temp, &temp, code, value))
       std::printf("%s: %.0f\n", name, value.real);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "code/Code_Error.h"
+#include "world/Instance_Setters.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Main.h"
 #include "code/Instance_Class.h"
@@ -31,7 +32,7 @@ namespace {
 // Runs code in the started game; false (and the error on stderr) when it fails.
 bool Run(const char* text) {
   CCode code(text, false);
-  CInstance temp(0, 0, 0, 0);
+  CInstance temp = MakeInstance(0, 0, 0, 0);
   RValue result;
   if (code.Compile() && ExecuteCode(&temp, &temp, code, result)) return true;
   std::fprintf(stderr, "%s\n", Errors.codeText.c_str());

@@ -50,86 +50,6 @@ std::string JsonErrorText(std::string text) {
   return text;
 }
 
-}  // namespace
-
-void SaveProject(const std::string& dir) {
-  fs::create_directories(dir);
-  if (fs::exists(fs::path(dir) / kManifest))
-    throw ProjectError(dir + ": already holds a project (" + kManifest + ")");
-  ProjectWriter w{dir, {}};
-  json g;
-  g["format"] = kFormat;
-  g["gameId"] = GameId;
-  g["guid"] = GuidHex();
-  g["debug"] = DebugMode;
-  SaveSettingsJson(w, g);
-  SaveExtensionsJson(w, g);
-  SaveTriggersJson(w, g);
-  json consts = json::array();
-  for (const auto& [n, v] : GameConstants) consts.push_back({U(n), U(v)});
-  g["constants"] = consts;
-  SaveSoundsJson(w, g);
-  SaveSpritesJson(w, g);
-  SaveBackgroundsJson(w, g);
-  SavePathsJson(w, g);
-  SaveScriptsJson(w, g);
-  SaveFontsJson(w, g);
-  SaveTimeLinesJson(w, g);
-  SaveObjectsJson(w, g);
-  SaveRoomsJson(w, g);
-  g["lastInstanceId"] = RoomLastInstanceId;
-  g["lastTileId"] = RoomLastTileId;
-  SaveIncludedFilesJson(w, g);
-  SaveGameInfoJson(w, g);
-  json init = json::array();
-  for (size_t i = 0; i < LibraryInitCode.size(); ++i)
-    init.push_back(w.Text("library", "init" + std::to_string(i), LibraryInitCode[i]));
-  g["libraryInit"] = init;
-  g["roomOrder"] = RoomOrder;
-  // The graphics helper library the game carried for another platform.
-  if (!D3DXLibraryBlock.empty() || (!D3DXLibraryName.empty() && D3DXLibraryName != "D3DX8.dll")) {
-    json lib;
-    lib["name"] = U(D3DXLibraryName);
-    if (!D3DXLibraryBlock.empty()) lib["block"] = w.Bytes("library", "graphics_helper", D3DXLibraryBlock, ".block");
-    g["graphicsHelperLibrary"] = lib;
-  }
-
-  EndProgress();
-  std::ofstream out(w.Path(kManifest));
-  out << g.dump(2) << "\n";
-  if (!out) throw ProjectError(w.Path(kManifest) + ": cannot write the manifest");
-}
-
-namespace {
-
-// The pictures the manifest's sprites, backgrounds and fonts name, in the
-// order reading them asks for them; what is not a file name is left to the
-// reader to refuse.
-std::vector<std::pair<std::string, int>> PicturesOf(const json& g, const std::string& dir) {
-  std::vector<std::pair<std::string, int>> out;
-  auto add = [&](const json* j, int channels) {
-    if (j && j->is_string()) out.emplace_back(dir + "/" + j->get<std::string>(), channels);
-  };
-  auto field = [](const json& j, const char* key) -> const json* {
-    return j.is_object() && j.contains(key) ? &j[key] : nullptr;
-  };
-  auto list = [&](const json& j, const char* key) {
-    const json* l = field(j, key);
-    return l && l->is_array() ? *l : json::array();
-  };
-  for (const json& s : list(g, "sprites")) {
-    for (const json& f : list(s, "frames")) add(&f, 4);
-    for (const json& m : list(s, "masks")) add(field(m, "image"), 1);
-  }
-  for (const json& b : list(g, "backgrounds")) add(field(b, "image"), 4);
-  for (const json& f : list(g, "fonts")) add(field(f, "texture"), 1);
-  return out;
-}
-
-}  // namespace
-
-namespace {
-
 void LoadGuid(const ProjectReader& r, const json& g) {
   std::string guid = r.Str(g, "guid", "", std::string(32, '0'));
   if (guid.size() != 32) return r.Problem("guid", "expected 32 hexadecimal digits");
@@ -221,6 +141,110 @@ void LoadRoomOrder(const ProjectReader& r, const json& g) {
   if (RoomOrder.empty() && order.empty()) r.Problem("roomOrder", "the game needs at least one room");
 }
 
+
+void SaveConstants(ProjectWriter&, json& g) {
+  json consts = json::array();
+  for (const auto& [n, v] : GameConstants) consts.push_back({U(n), U(v)});
+  g["constants"] = consts;
+}
+
+void SaveIds(ProjectWriter&, json& g) {
+  g["lastInstanceId"] = RoomLastInstanceId;
+  g["lastTileId"] = RoomLastTileId;
+}
+
+void SaveLibraryInit(ProjectWriter& w, json& g) {
+  json init = json::array();
+  for (size_t i = 0; i < LibraryInitCode.size(); ++i)
+    init.push_back(w.Text("library", "init" + std::to_string(i), LibraryInitCode[i]));
+  g["libraryInit"] = init;
+}
+
+// The graphics helper library the game carried for another platform.
+void SaveGraphicsHelper(ProjectWriter& w, json& g) {
+  if (D3DXLibraryBlock.empty() && (D3DXLibraryName.empty() || D3DXLibraryName == "D3DX8.dll")) return;
+  json lib;
+  lib["name"] = U(D3DXLibraryName);
+  if (!D3DXLibraryBlock.empty()) lib["block"] = w.Bytes("library", "graphics_helper", D3DXLibraryBlock, ".block");
+  g["graphicsHelperLibrary"] = lib;
+}
+
+// Every part of the project form after its id, guid and flags, each with
+// its writer and its reader, in the order of the game data's sections
+// (loader/Game_Sections.cpp); the room order is read last, once every
+// name a part may refer to is known.
+struct RProjectPart {
+  void (*save)(ProjectWriter&, json&);
+  void (*load)(ProjectReader&, const json&);
+};
+const RProjectPart kProjectParts[] = {
+    {SaveSettingsJson, LoadSettingsJson},
+    {SaveExtensionsJson, LoadExtensionsJson},
+    {SaveTriggersJson, LoadTriggersJson},
+    {SaveConstants, [](ProjectReader& r, const json& g) { LoadConstants(r, g); }},
+    {SaveSoundsJson, LoadSoundsJson},
+    {SaveSpritesJson, LoadSpritesJson},
+    {SaveBackgroundsJson, LoadBackgroundsJson},
+    {SavePathsJson, LoadPathsJson},
+    {SaveScriptsJson, LoadScriptsJson},
+    {SaveFontsJson, LoadFontsJson},
+    {SaveTimeLinesJson, LoadTimeLinesJson},
+    {SaveObjectsJson, LoadObjectsJson},
+    {SaveRoomsJson, LoadRoomsJson},
+    {SaveIds, [](ProjectReader& r, const json& g) { NumberInstancesAndTiles(r, g); }},
+    {SaveIncludedFilesJson, LoadIncludedFilesJson},
+    {SaveGameInfoJson, LoadGameInfoJson},
+    {SaveLibraryInit, [](ProjectReader& r, const json& g) { LoadLibraryInit(r, g); }},
+    {SaveGraphicsHelper, [](ProjectReader& r, const json& g) { LoadGraphicsHelper(r, g); }},
+};
+
+}  // namespace
+
+void SaveProject(const std::string& dir) {
+  fs::create_directories(dir);
+  if (fs::exists(fs::path(dir) / kManifest))
+    throw ProjectError(dir + ": already holds a project (" + kManifest + ")");
+  ProjectWriter w{dir, {}};
+  json g;
+  g["format"] = kFormat;
+  g["gameId"] = GameId;
+  g["guid"] = GuidHex();
+  g["debug"] = DebugMode;
+  for (const RProjectPart& part : kProjectParts) part.save(w, g);
+  g["roomOrder"] = RoomOrder;
+
+  EndProgress();
+  std::ofstream out(w.Path(kManifest));
+  out << g.dump(2) << "\n";
+  if (!out) throw ProjectError(w.Path(kManifest) + ": cannot write the manifest");
+}
+
+namespace {
+
+// The pictures the manifest's sprites, backgrounds and fonts name, in the
+// order reading them asks for them; what is not a file name is left to the
+// reader to refuse.
+std::vector<std::pair<std::string, int>> PicturesOf(const json& g, const std::string& dir) {
+  std::vector<std::pair<std::string, int>> out;
+  auto add = [&](const json* j, int channels) {
+    if (j && j->is_string()) out.emplace_back(dir + "/" + j->get<std::string>(), channels);
+  };
+  auto field = [](const json& j, const char* key) -> const json* {
+    return j.is_object() && j.contains(key) ? &j[key] : nullptr;
+  };
+  auto list = [&](const json& j, const char* key) {
+    const json* l = field(j, key);
+    return l && l->is_array() ? *l : json::array();
+  };
+  for (const json& s : list(g, "sprites")) {
+    for (const json& f : list(s, "frames")) add(&f, 4);
+    for (const json& m : list(s, "masks")) add(field(m, "image"), 1);
+  }
+  for (const json& b : list(g, "backgrounds")) add(field(b, "image"), 4);
+  for (const json& f : list(g, "fonts")) add(field(f, "texture"), 1);
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> LoadProject(const std::string& dir) {
@@ -245,18 +269,7 @@ std::vector<std::string> LoadProject(const std::string& dir) {
   DebugMode = r.Bool(g, "debug", "", false);
   StartPngAhead(PicturesOf(g, dir));
   // Each part goes on after a problem in another: every problem is listed.
-  using Part = void (*)(ProjectReader&, const json&);
-  static constexpr Part kParts[] = {
-      LoadSettingsJson, LoadExtensionsJson, LoadTriggersJson,
-      [](ProjectReader& r, const json& g) { LoadConstants(r, g); },
-      LoadSoundsJson, LoadSpritesJson, LoadBackgroundsJson, LoadPathsJson, LoadScriptsJson,
-      LoadFontsJson, LoadTimeLinesJson, LoadObjectsJson, LoadRoomsJson,
-      [](ProjectReader& r, const json& g) { NumberInstancesAndTiles(r, g); },
-      LoadIncludedFilesJson, LoadGameInfoJson,
-      [](ProjectReader& r, const json& g) { LoadLibraryInit(r, g); },
-      [](ProjectReader& r, const json& g) { LoadGraphicsHelper(r, g); },
-  };
-  for (Part part : kParts) r.Try([&] { part(r, g); });
+  for (const RProjectPart& part : kProjectParts) r.Try([&] { part.load(r, g); });
   for (auto& resolve : r.late) r.Try([&] { resolve(); });
   r.Try([&] { LoadRoomOrder(r, g); });
   EndProgress();

@@ -1,10 +1,10 @@
 // A live instance of an object: position, motion, appearance, alarms, path
 // and time line state and its own variables. Game code runs against it, so
-// the record is declared with the code; its behaviour (the setters, which
-// consult sprites and objects) is defined by the world in
-// world/Instance_Class.cpp. The built-in instance
-// variables read these fields and write them through the setters, which
-// compare first and keep the derived state (speeds, bounding box) in step.
+// the record is declared with the code, whole: its members are defined here
+// and in code/Instance_Class.cpp (the motion, which keeps speeds and
+// direction in step). What consults sprites and objects (making an instance
+// of an object, the setters that keep the bounding box) is the world's, as
+// plain functions in world/Instance_Setters.h.
 #pragma once
 
 #include <array>
@@ -12,6 +12,10 @@
 #include <string>
 
 #include "code/Variable_Class.h"
+
+// The direction of a motion (hspeed, vspeed): degrees 0..360, counter-
+// clockwise from the right, y growing downwards; near-whole values snapped.
+double DirectionOfMotion(double hspeed, double vspeed);
 
 constexpr int kAlarmCount = 12;
 // Box of an instance that has neither sprite nor mask.
@@ -67,13 +71,6 @@ struct CInstance {
   bool timelineLoop = false;
   std::string creationCode;
 
-  CInstance() = default;
-  // A new instance of an object with the object's defaults at (x, y).
-  CInstance(int32_t id, int32_t object, double x, double y);
-  // Becomes CInstance(id, object, x, y), keeping the memory its variable
-  // table had (instances made again from freed ones).
-  void Renew(int32_t id, int32_t object, double x, double y);
-
   // The fields a saved game keeps, in their stored order, for the stream
   // visitors of gamefile/Record_Fields.h. A new field that belongs to the
   // instance's state goes here, or a saved game loses it.
@@ -111,19 +108,11 @@ struct CInstance {
         [](auto& s, const CVariableList& t) { WriteVariableList(s, t); });
   }
 
-  // ---- setters (compare first, recompute what depends on the field) ----
-  void SetPosition(double nx, double ny);
-  void SetSprite(int32_t index);
-  void SetMask(int32_t index);
-  void SetXScale(double v);
-  void SetYScale(double v);
-  void SetAngle(double v);
+  // ---- motion (compare first, keep speeds and direction in step) ----
   void SetDirection(double d);
   void SetSpeed(double s);
   void SetHspeed(double v);
   void SetVspeed(double v);
-  // Object index and, from the object, sprite, mask, depth and flags.
-  void SetObject(int32_t index);
   // image_single: v >= 0 fixes the image, v < 0 animates again.
   void SetImageSingle(double v);
   double ImageSingle() const { return imageSpeed != 0 ? -1.0 : imageIndex; }
@@ -133,12 +122,6 @@ struct CInstance {
   void AddMotion(double amount, double dir);
   // Friction and gravity of one step.
   void ApplyFrictionAndGravity();
-  // Image index advance; true when the index wrapped (Animation End).
-  bool Animate();
-
-  // Images of the sprite (0 without one).
-  int ImageNumber() const;
-  void ComputeBoundingBox();
 
  private:
   void SpeedsFromDirection();

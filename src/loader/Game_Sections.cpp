@@ -216,38 +216,6 @@ bool ReadObjects(CStream& p) {
   return ReadResources(p, Objects) && !ObjectParentsHaveCycle();
 }
 
-struct RSection {
-  int progress;  // -1: no progress update of its own
-  const char* label;
-  bool (*read)(CStream&);
-};
-
-const RSection kSections[] = {
-    {0, "Loading extension packages", ReadExtensions},
-    {5, "Loading triggers", ReadTriggers},
-    {6, "Loading constants", ReadConstants},
-    {7, "Loading sounds", [](CStream& p) { return ReadPlainResources(p, Sounds); }},
-    {10, "Loading sprites", [](CStream& p) { return ReadPictureResources(p, Sprites, SpriteCreateTextures); }},
-    {23, "Loading backgrounds",
-     [](CStream& p) { return ReadPictureResources(p, Backgrounds, BackgroundCreateTexture); }},
-    {30, "Loading paths", [](CStream& p) { return ReadResources(p, Paths); }},
-    {32, "Loading scripts", [](CStream& p) { return ReadResources(p, Scripts); }},
-    {34, "Loading fonts", [](CStream& p) { return ReadPlainResources(p, Fonts); }},
-    {36, "Loading time lines",
-     [](CStream& p) {
-       BuildActionFunctionIndex();  // scripts and extension packages are read by now
-       return ReadResources(p, TimeLines);
-     }},
-    {38, "Loading objects", ReadObjects},
-    {40, "Loading rooms", ReadRooms},
-    {43, "Loading included files", ReadIncludedFiles},
-    // The 1 ms timer request that follows the included files has no
-    // counterpart here: the main loop's clock is already fine-grained.
-    {-1, nullptr, ReadGameInfo},
-    {47, "Loading library init code", ReadLibraryInit},
-    {49, "Loading room order", ReadRoomOrder},
-};
-
 // ---- writers ----
 
 // Writes n compressed blocks, block i made by make(i), in order; the
@@ -327,6 +295,113 @@ void WriteResources(CStream& p, const ResourceTable<T>& table, const WriteStepFn
       table.Kind(), step);
 }
 
+void WriteExtensions(CStream& p, const WriteStepFn&) {
+  p.WriteInteger(700);
+  p.WriteInteger(int32_t(ExtensionPackages.size()));
+  for (const auto& pkg : ExtensionPackages) pkg.SaveToStream(p);
+}
+
+void WriteTriggers(CStream& p, const WriteStepFn&) {
+  p.WriteInteger(800);
+  p.WriteInteger(Triggers.Count());
+  for (int i = 0; i < Triggers.Count(); ++i) {
+    CStream block;
+    const CTrigger* t = Triggers.Get(i);
+    block.WriteBoolean(t != nullptr);
+    if (t) t->SaveToStream(block);
+    p.WriteCompressedBlock(block.Bytes());
+  }
+}
+
+void WriteConstants(CStream& p, const WriteStepFn&) {
+  p.WriteInteger(800);
+  p.WriteInteger(int32_t(GameConstants.size()));
+  for (const auto& [name, value] : GameConstants) {
+    p.WriteString(name);
+    p.WriteString(value);
+  }
+}
+
+void WriteRooms(CStream& p, const WriteStepFn& step) {
+  WriteResources(p, Rooms, step);
+  p.WriteInteger(RoomLastInstanceId);
+  p.WriteInteger(RoomLastTileId);
+}
+
+void WriteIncludedFiles(CStream& p, const WriteStepFn&) {
+  p.WriteInteger(800);
+  p.WriteInteger(int32_t(IncludedFiles.size()));
+  for (const auto& f : IncludedFiles) {
+    CStream block;
+    f.SaveToStream(block);
+    p.WriteCompressedBlock(block.Bytes());
+  }
+}
+
+void WriteGameInfo(CStream& p, const WriteStepFn&) {
+  p.WriteInteger(800);
+  CStream s;
+  WriteRecord(s, GameInfo);
+  p.WriteCompressedBlock(s.Bytes());
+}
+
+void WriteLibraryInit(CStream& p, const WriteStepFn&) {
+  p.WriteInteger(500);
+  p.WriteInteger(int32_t(LibraryInitCode.size()));
+  for (const auto& code : LibraryInitCode) p.WriteString(code);
+}
+
+void WriteRoomOrder(CStream& p, const WriteStepFn&) {
+  p.WriteInteger(700);
+  p.WriteInteger(int32_t(RoomOrder.size()));
+  for (int32_t r : RoomOrder) p.WriteInteger(r);
+}
+
+// ---- the sections ----
+
+// Each section of the payload once: how it is read (with its place on the
+// loading bar) and how it is written.
+struct RSection {
+  int progress;  // -1: no progress update of its own
+  const char* label;
+  bool (*read)(CStream&);
+  void (*write)(CStream&, const WriteStepFn&);
+};
+
+template <class T, ResourceTable<T>& table>
+void WriteTable(CStream& p, const WriteStepFn& step) {
+  WriteResources(p, table, step);
+}
+
+const RSection kSections[] = {
+    {0, "Loading extension packages", ReadExtensions, WriteExtensions},
+    {5, "Loading triggers", ReadTriggers, WriteTriggers},
+    {6, "Loading constants", ReadConstants, WriteConstants},
+    {7, "Loading sounds", [](CStream& p) { return ReadPlainResources(p, Sounds); }, WriteTable<CSound, Sounds>},
+    {10, "Loading sprites", [](CStream& p) { return ReadPictureResources(p, Sprites, SpriteCreateTextures); },
+     WriteTable<CSprite, Sprites>},
+    {23, "Loading backgrounds",
+     [](CStream& p) { return ReadPictureResources(p, Backgrounds, BackgroundCreateTexture); },
+     WriteTable<CBackground, Backgrounds>},
+    {30, "Loading paths", [](CStream& p) { return ReadResources(p, Paths); }, WriteTable<CPath, Paths>},
+    {32, "Loading scripts", [](CStream& p) { return ReadResources(p, Scripts); }, WriteTable<CScript, Scripts>},
+    {34, "Loading fonts", [](CStream& p) { return ReadPlainResources(p, Fonts); }, WriteTable<CFont, Fonts>},
+    {36, "Loading time lines",
+     [](CStream& p) {
+       BuildActionFunctionIndex();  // scripts and extension packages are read by now
+       return ReadResources(p, TimeLines);
+     },
+     WriteTable<CTimeLine, TimeLines>},
+    {38, "Loading objects", ReadObjects, WriteTable<CObject, Objects>},
+    {40, "Loading rooms", ReadRooms, WriteRooms},
+    {43, "Loading included files", ReadIncludedFiles, WriteIncludedFiles},
+    // The 1 ms timer request that follows the included files has no
+    // counterpart here: the main loop's clock is already fine-grained.
+    {-1, nullptr, ReadGameInfo, WriteGameInfo},
+    {47, "Loading library init code", ReadLibraryInit, WriteLibraryInit},
+    {49, "Loading room order", ReadRoomOrder, WriteRoomOrder},
+};
+
 }  // namespace
 
 bool ReadPayload(CStream& p) {
@@ -371,62 +446,7 @@ void WritePayload(CStream& p, const WriteStepFn& step) {
   p.WriteBoolean(false);
   p.WriteInteger(GameId);
   p.WriteRaw(GameGuid.data(), 16);
-
-  p.WriteInteger(700);
-  p.WriteInteger(int32_t(ExtensionPackages.size()));
-  for (const auto& pkg : ExtensionPackages) pkg.SaveToStream(p);
-
-  p.WriteInteger(800);
-  p.WriteInteger(Triggers.Count());
-  for (int i = 0; i < Triggers.Count(); ++i) {
-    CStream block;
-    const CTrigger* t = Triggers.Get(i);
-    block.WriteBoolean(t != nullptr);
-    if (t) t->SaveToStream(block);
-    p.WriteCompressedBlock(block.Bytes());
-  }
-
-  p.WriteInteger(800);
-  p.WriteInteger(int32_t(GameConstants.size()));
-  for (const auto& [name, value] : GameConstants) {
-    p.WriteString(name);
-    p.WriteString(value);
-  }
-
-  WriteResources(p, Sounds, step);
-  WriteResources(p, Sprites, step);
-  WriteResources(p, Backgrounds, step);
-  WriteResources(p, Paths, step);
-  WriteResources(p, Scripts, step);
-  WriteResources(p, Fonts, step);
-  WriteResources(p, TimeLines, step);
-  WriteResources(p, Objects, step);
-  WriteResources(p, Rooms, step);
-  p.WriteInteger(RoomLastInstanceId);
-  p.WriteInteger(RoomLastTileId);
-
-  p.WriteInteger(800);
-  p.WriteInteger(int32_t(IncludedFiles.size()));
-  for (const auto& f : IncludedFiles) {
-    CStream block;
-    f.SaveToStream(block);
-    p.WriteCompressedBlock(block.Bytes());
-  }
-
-  p.WriteInteger(800);
-  {
-    CStream s;
-    WriteRecord(s, GameInfo);
-    p.WriteCompressedBlock(s.Bytes());
-  }
-
-  p.WriteInteger(500);
-  p.WriteInteger(int32_t(LibraryInitCode.size()));
-  for (const auto& code : LibraryInitCode) p.WriteString(code);
-
-  p.WriteInteger(700);
-  p.WriteInteger(int32_t(RoomOrder.size()));
-  for (int32_t r : RoomOrder) p.WriteInteger(r);
+  for (const RSection& section : kSections) section.write(p, step);
 }
 
 void WriteGameData(CStream& out, uint32_t seed, const WriteStepFn& step) {

@@ -1,4 +1,5 @@
 #include "shell/Debug_Info.h"
+#include "world/Instance_Setters.h"
 
 #include <cctype>
 #include <cmath>
@@ -143,7 +144,7 @@ CInstance* FindShownInstance(int id, const std::string& name) {
 }  // namespace
 
 std::string GlobalVariablesText() {
-  CInstance temp(0, 0, 0, 0);
+  CInstance temp = MakeInstance(0, 0, 0, 0);
   return BuiltinLines(kGlobalNames, &temp) + UserLines(GlobalVariables);
 }
 
@@ -250,7 +251,7 @@ bool ExecuteDebugCode(const std::string& text) {
     ClearCodeError();
     return false;
   }
-  CInstance temp(0, 0, 0, 0);
+  CInstance temp = MakeInstance(0, 0, 0, 0);
   RValue result;
   GameCodeGuard running;
   RunAndReport(&temp, &temp, code, result);
@@ -260,7 +261,7 @@ bool ExecuteDebugCode(const std::string& text) {
 bool ApplyDebugSpeed(std::string_view answer) {
   int speed = 0;
   if (!ParseDebugInteger(answer, speed)) return false;
-  CInstance temp(0, 0, 0, 0);
+  CInstance temp = MakeInstance(0, 0, 0, 0);
   return BuiltinVariableSet(FindBuiltinVariable("room_speed"), &temp, 0, RValue(static_cast<double>(speed)));
 }
 
@@ -319,7 +320,7 @@ const std::string kEmpty;
 std::string EvaluateCompiled(CCode& code) {
   if (!code.compiled()) return kCompileError;
   CQuietErrors quiet;
-  CInstance temp(0, 0, 0, 0);
+  CInstance temp = MakeInstance(0, 0, 0, 0);
   RValue result;
   bool ok;
   {

@@ -1,4 +1,5 @@
 #include "world/Action_Run.h"
+#include "world/Instance_Setters.h"
 
 #include <algorithm>
 
@@ -306,7 +307,7 @@ void RunLibraryInitCode() {
       ReportError("COMPILATION ERROR in library initialization code\r" + message, true);
       return;
     }
-    CInstance temp(0, 0, 0, 0);
+    CInstance temp = MakeInstance(0, 0, 0, 0);
     RValue result;
     GameCodeGuard running;
     RunAndReport(&temp, &temp, code, result);

@@ -1,4 +1,5 @@
 #include "world/Collision_Main.h"
+#include "world/Instance_Setters.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,7 +60,7 @@ class TrialPlace {
     if (!moved_) return;
     inst.x = x;
     inst.y = y;
-    inst.ComputeBoundingBox();
+    ComputeBoundingBox(inst);
   }
   ~TrialPlace() {
     if (!moved_) return;
@@ -299,13 +300,13 @@ class BoxGrid {
 };
 
 void ReturnToPrevious(CInstance& i) {
-  i.SetPosition(i.xPrevious, i.yPrevious);
+  SetInstancePosition(i, i.xPrevious, i.yPrevious);
   i.pathPosition = i.pathPositionPrevious;
 }
 
 void MoveOn(CInstance& i) {
   AdvancePath(i);
-  i.SetPosition(i.x + i.hspeed, i.y + i.vspeed);
+  SetInstancePosition(i, i.x + i.hspeed, i.y + i.vspeed);
 }
 
 // One colliding pair: solids stop, both events, then solids move on with

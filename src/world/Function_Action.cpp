@@ -4,6 +4,7 @@
 // operations, with the relative flag: an action performed "relative" adds
 // its arguments to the current values.
 #include "world/Function_Action.h"
+#include "world/Instance_Setters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,8 +55,8 @@ BUILTIN(ObsoleteFn) {}
 BUILTIN(SetSpriteFn) {
   if (!SetExistingSprite(self, ArgInt(args, 0))) return;
   if (const double scale = ArgReal(args, 1); scale > 0) {
-    self->SetXScale(scale);
-    self->SetYScale(scale);
+    SetInstanceXScale(*self, scale);
+    SetInstanceYScale(*self, scale);
   }
 }
 
@@ -109,10 +110,10 @@ BUILTIN(MovePointFn) {
     Forward("move_towards_point", self, other, {RelX(args, 0, self), RelY(args, 1, self), args[2]});
 }
 BUILTIN(MoveToFn) {
-  if (self) self->SetPosition(RelX(args, 0, self), RelY(args, 1, self));
+  if (self) SetInstancePosition(*self, RelX(args, 0, self), RelY(args, 1, self));
 }
 BUILTIN(MoveStartFn) {
-  if (self) self->SetPosition(self->xStart, self->yStart);
+  if (self) SetInstancePosition(*self, self->xStart, self->yStart);
 }
 BUILTIN(MoveRandomFn) { Forward("move_random", self, other, {args[0], args[1]}); }
 BUILTIN(SnapFn) { Forward("move_snap", self, other, {args[0], args[1]}); }
@@ -132,7 +133,7 @@ BUILTIN(WrapFn) {
     if (self->vspeed < 0 && y < 0) y += room->height + h;
     if (self->vspeed > 0 && y >= room->height) y -= room->height + h;
   }
-  self->SetPosition(x, y);
+  SetInstancePosition(*self, x, y);
 }
 
 BUILTIN(ReverseXFn) {
@@ -207,9 +208,9 @@ BUILTIN(SpriteSetFn) {
 BUILTIN(SpriteTransformFn) {
   if (!self) return;
   const int mirror = ArgInt(args, 3);
-  self->SetXScale((mirror == 1 || mirror == 3) ? -ArgReal(args, 0) : ArgReal(args, 0));
-  self->SetYScale((mirror == 2 || mirror == 3) ? -ArgReal(args, 1) : ArgReal(args, 1));
-  self->SetAngle(ArgReal(args, 2));
+  SetInstanceXScale(*self, (mirror == 1 || mirror == 3) ? -ArgReal(args, 0) : ArgReal(args, 0));
+  SetInstanceYScale(*self, (mirror == 2 || mirror == 3) ? -ArgReal(args, 1) : ArgReal(args, 1));
+  SetInstanceAngle(*self, ArgReal(args, 2));
 }
 BUILTIN(SpriteColorFn) {
   if (!self) return;

@@ -1,4 +1,5 @@
 #include "world/Function_Interaction.h"
+#include "world/Instance_Setters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,12 +86,12 @@ void ContactMove(CInstance& self, double dir, double maxdist, bool all) {
   for (int n = 0; n < steps; ++n) {
     if (steps > 10000 && MovingAway(self, extent, dx, dy)) {
       const double rest = steps - n;
-      self.SetPosition(self.x + dx * rest, self.y + dy * rest);
+      SetInstancePosition(self, self.x + dx * rest, self.y + dy * rest);
       return;
     }
     const double nx = self.x + dx, ny = self.y + dy;
     if (!Free(self, nx, ny, all)) return;
-    self.SetPosition(nx, ny);
+    SetInstancePosition(self, nx, ny);
   }
 }
 
@@ -99,14 +100,14 @@ bool OutsideMove(CInstance& self, double dir, double maxdist, bool all) {
   const double dx = std::cos(dir * kDegToRad), dy = -std::sin(dir * kDegToRad);
   const int steps = MaxDistance(maxdist);
   for (int n = 0; n < steps && !Free(self, self.x, self.y, all); ++n)
-    self.SetPosition(self.x + dx, self.y + dy);
+    SetInstancePosition(self, self.x + dx, self.y + dy);
   return Free(self, self.x, self.y, all);
 }
 
 void Bounce(CInstance& self, bool precise, bool all) {
   bool needed = false;
   if (!Free(self, self.x, self.y, all)) {
-    self.SetPosition(self.xPrevious, self.yPrevious);
+    SetInstancePosition(self, self.xPrevious, self.yPrevious);
     needed = true;
   }
   if (precise) {
@@ -161,7 +162,7 @@ BUILTIN(FnMoveRandom) {
     if (hsnap > 0) x = std::floor(x / hsnap) * hsnap;
     if (vsnap > 0) y = std::floor(y / vsnap) * vsnap;
     if (PlaceFree(*self, x, y)) {
-      self->SetPosition(x, y);
+      SetInstancePosition(*self, x, y);
       return;
     }
   }
@@ -190,7 +191,7 @@ BUILTIN(FnPlaceSnapped) {
 BUILTIN(FnMoveSnap) {
   if (!self) return;
   const double hs = ArgReal(args, 0), vs = ArgReal(args, 1);
-  self->SetPosition(hs > 0 ? hs * N(self->x / hs) : self->x, vs > 0 ? vs * N(self->y / vs) : self->y);
+  SetInstancePosition(*self, hs > 0 ? hs * N(self->x / hs) : self->x, vs > 0 ? vs * N(self->y / vs) : self->y);
 }
 
 BUILTIN(FnMoveTowardsPoint) {
@@ -244,7 +245,7 @@ BUILTIN(FnMoveWrap) {
     else if (y > h + margin)
       y -= h + 2 * margin;
   }
-  self->SetPosition(x, y);
+  SetInstancePosition(*self, x, y);
 }
 
 BUILTIN(FnMotionSet) {

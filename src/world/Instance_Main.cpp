@@ -1,4 +1,5 @@
 #include "world/Instance_Main.h"
+#include "world/Instance_Setters.h"
 
 #include <memory>
 #include <string>
@@ -58,7 +59,7 @@ void ChangeInstance(CInstance* inst, int object, bool performEvents) {
   if (!room) return;
   CInstance* changed = room->AddInstance(object, inst->x, inst->y);
   CopyFields(*changed, *inst);
-  changed->SetObject(object);
+  SetInstanceObject(*changed, object);
   inst->destroyed = true;
   room->RebuildLists();  // the changed instance is listed under its new object
   if (performEvents) PerformEvent(changed, changed, kEventCreate, 0);
@@ -70,7 +71,7 @@ bool SetExistingSprite(CInstance* inst, int sprite) {
     return false;
   }
   if (!inst) return false;
-  inst->SetSprite(sprite);
+  SetInstanceSprite(*inst, sprite);
   return true;
 }
 

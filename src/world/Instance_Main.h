@@ -28,11 +28,3 @@ std::vector<CInstance*> DesignatedInstances(int obj, CInstance* self, CInstance*
 // Registers the instance, room-request and game-request functions.
 void RegisterInstanceFunctions();
 
-
-// Copies every field (not the id's uniqueness: callers put ids back), then
-// recomputes the bounding box so a copy never keeps a stale one.
-void CopyFields(CInstance& to, const CInstance& from);
-
-// The direction of a motion (hspeed, vspeed): degrees 0..360, counter-
-// clockwise from the right, y growing downwards; near-whole values snapped.
-double DirectionOfMotion(double hspeed, double vspeed);

@@ -1,4 +1,5 @@
 #include "world/Motion_Plan.h"
+#include "world/Instance_Setters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ double DirectionTo(const CInstance& inst, double x, double y) { return Direction
 
 void MoveTo(CInstance& inst, double x, double y) {
   inst.SetDirection(DirectionTo(inst, x, y));
-  inst.SetPosition(x, y);
+  SetInstancePosition(inst, x, y);
 }
 
 // The instance's place and direction, put back when the path is worked out.
@@ -45,7 +46,7 @@ class SavedPlace {
  public:
   explicit SavedPlace(CInstance& inst) : inst_(inst), x_(inst.x), y_(inst.y), direction_(inst.direction) {}
   ~SavedPlace() {
-    inst_.SetPosition(x_, y_);
+    SetInstancePosition(inst_, x_, y_);
     inst_.SetDirection(direction_);
   }
   SavedPlace(const SavedPlace&) = delete;
@@ -126,7 +127,7 @@ bool PotentialStep(CInstance& inst, double x, double y, double stepSize, RObstac
       if (!Free(inst, inst.x + ahead * cx, inst.y + ahead * cy, in)) continue;
       if (!Free(inst, inst.x + stepSize * cx, inst.y + stepSize * cy, in)) continue;
       inst.SetDirection(dir);
-      inst.SetPosition(inst.x + stepSize * cx, inst.y + stepSize * cy);
+      SetInstancePosition(inst, inst.x + stepSize * cx, inst.y + stepSize * cy);
       return false;
     }
   }

@@ -1,4 +1,5 @@
 #include "world/Path_Main.h"
+#include "world/Instance_Setters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,7 @@ void StartPath(CInstance& inst, int path, double speed, int endAction, bool abso
   inst.pathEndAction = endAction;
   if (absolute) {
     const RPathSample s = SamplePath(path, inst.pathPosition);
-    inst.SetPosition(s.x, s.y);
+    SetInstancePosition(inst, s.x, s.y);
   }
   inst.pathXStart = inst.x;
   inst.pathYStart = inst.y;
@@ -174,7 +175,7 @@ bool AdvancePath(CInstance& inst) {
   inst.SetHspeed(tx - inst.x);
   inst.SetVspeed(ty - inst.y);
   inst.SetSpeed(0);
-  inst.SetPosition(tx, ty);
+  SetInstancePosition(inst, tx, ty);
   return ended;
 }
 

@@ -1,4 +1,5 @@
 #include "world/Room_Main.h"
+#include "world/Instance_Setters.h"
 
 #include <algorithm>
 
@@ -37,10 +38,10 @@ std::vector<std::unique_ptr<CInstance>> g_spare;
 constexpr size_t kMaxSpareInstances = 4096;
 
 std::unique_ptr<CInstance> NewInstance(int32_t id, int object, double x, double y) {
-  if (g_spare.empty()) return std::make_unique<CInstance>(id, object, x, y);
+  if (g_spare.empty()) return std::make_unique<CInstance>(MakeInstance(id, object, x, y));
   std::unique_ptr<CInstance> inst = std::move(g_spare.back());
   g_spare.pop_back();
-  inst->Renew(id, object, x, y);
+  RenewInstance(*inst, id, object, x, y);
   return inst;
 }
 
@@ -59,7 +60,7 @@ std::unique_ptr<CLiveRoom> CopyOfResource(int index) {
   static_cast<RRoomHeader&>(*live) = *r;
   live->tiles = r->tiles;
   for (const RRoomInstance& placed : r->instances) {
-    auto inst = std::make_unique<CInstance>(placed.id, placed.object, placed.x, placed.y);
+    auto inst = std::make_unique<CInstance>(MakeInstance(placed.id, placed.object, placed.x, placed.y));
     inst->creationCode = placed.creationCode;
     live->instances.push_back(std::move(inst));
   }
@@ -393,7 +394,7 @@ void LeaveRoom(bool gameEnd) {
   Park(g_carry);
   for (auto& p : room->instances) {
     if (p->destroyed || !p->persistent) continue;
-    auto copy = std::make_unique<CInstance>(p->id, p->objectIndex, p->x, p->y);
+    auto copy = std::make_unique<CInstance>(MakeInstance(p->id, p->objectIndex, p->x, p->y));
     CopyFields(*copy, *p);
     g_carry.push_back(std::move(copy));
     p->destroyed = true;
@@ -441,7 +442,7 @@ void EnterRoom(int index, bool first) {
   if (first) PerformEventAll(kEventOther, kOtherGameStart);
   room = CurrentRoom();
   if (isNew && room && !room->creationCode.empty()) {
-    CInstance temp(0, 0, 0, 0);
+    CInstance temp = MakeInstance(0, 0, 0, 0);
     RunCreationCode(room->creationCode, &temp, "of room " + Rooms.Name(index));
   }
   PerformEventAll(kEventOther, kOtherRoomStart);

@@ -1,4 +1,5 @@
 #include "world/Run_Main.h"
+#include "world/Instance_Setters.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +93,7 @@ void Motion() {
     // Only an instance on a path moves along one.
     if (inst->pathIndex >= 0 && AdvancePath(*inst))
       PerformEvent(inst, inst, kEventOther, kOtherEndOfPath);
-    inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
+    SetInstancePosition(*inst, inst->x + inst->hspeed, inst->y + inst->vspeed);
   }
 }
 
@@ -146,7 +147,7 @@ void Animation() {
     if (inst->destroyed || inst->deactivated) continue;
     // Looked up only when some object has the event (the dispatch list
     // follows every change of events).
-    if (inst->Animate() && !DispatchList(kEventOther, kOtherAnimationEnd).empty())
+    if (AnimateInstance(*inst) && !DispatchList(kEventOther, kOtherAnimationEnd).empty())
       PerformEvent(inst, inst, kEventOther, kOtherAnimationEnd);
   }
 }

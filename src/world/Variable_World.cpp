@@ -3,6 +3,7 @@
 // registered right after the code language's argument variables, in this
 // fixed order, which gives each its id.
 #include "world/Variable_World.h"
+#include "world/Instance_Setters.h"
 #include "system/System_Secure.h"
 
 #include <algorithm>
@@ -232,8 +233,8 @@ size_t AlarmSlot(int flat) { return flat >= 0 && flat < kAlarmCount ? size_t(fla
 double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 const REntry kInstance[] = {
-    {"x", IGET(i->x), ISET(i->SetPosition(v.real, i->y)), &CInstance::x},
-    {"y", IGET(i->y), ISET(i->SetPosition(i->x, v.real)), &CInstance::y},
+    {"x", IGET(i->x), ISET(SetInstancePosition(*i, v.real, i->y)), &CInstance::x},
+    {"y", IGET(i->y), ISET(SetInstancePosition(*i, i->x, v.real)), &CInstance::y},
     {"xprevious", IREAL(xPrevious)},
     {"yprevious", IREAL(yPrevious)},
     {"xstart", IREAL(xStart)},
@@ -250,16 +251,16 @@ const REntry kInstance[] = {
     {"visible", IBOOL(visible)},
     {"persistent", IBOOL(persistent)},
     {"depth", IREAL(depth)},
-    {"sprite_index", IGET(i->spriteIndex), ISET(i->SetSprite(Int(v)))},
+    {"sprite_index", IGET(i->spriteIndex), ISET(SetInstanceSprite(*i, Int(v)))},
     {"image_index", IREAL(imageIndex)},
     {"image_single", IGET(i->ImageSingle()), ISET(i->SetImageSingle(v.real))},
-    {"image_xscale", IGET(i->imageXScale), ISET(i->SetXScale(v.real)), &CInstance::imageXScale},
-    {"image_yscale", IGET(i->imageYScale), ISET(i->SetYScale(v.real)), &CInstance::imageYScale},
-    {"image_angle", IGET(i->imageAngle), ISET(i->SetAngle(v.real)), &CInstance::imageAngle},
+    {"image_xscale", IGET(i->imageXScale), ISET(SetInstanceXScale(*i, v.real)), &CInstance::imageXScale},
+    {"image_yscale", IGET(i->imageYScale), ISET(SetInstanceYScale(*i, v.real)), &CInstance::imageYScale},
+    {"image_angle", IGET(i->imageAngle), ISET(SetInstanceAngle(*i, v.real)), &CInstance::imageAngle},
     {"image_alpha", IREAL(imageAlpha)},
     {"image_blend", IGET(i->imageBlend), ISET(i->imageBlend = Int(v))},
     {"image_speed", IREAL(imageSpeed)},
-    {"mask_index", IGET(i->maskIndex), ISET(i->SetMask(Int(v)))},
+    {"mask_index", IGET(i->maskIndex), ISET(SetInstanceMask(*i, Int(v)))},
     {"path_position", IGET(i->pathPosition), ISET(i->pathPosition = Clamp01(v.real)), &CInstance::pathPosition},
     {"path_positionprevious", IGET(i->pathPositionPrevious), ISET(i->pathPositionPrevious = Clamp01(v.real)), &CInstance::pathPositionPrevious},
     {"path_speed", IREAL(pathSpeed)},
@@ -278,7 +279,7 @@ const REntry kInstance[] = {
     {"bbox_right", IGET(i->bboxRight), nullptr},
     {"bbox_top", IGET(i->bboxTop), nullptr},
     {"bbox_bottom", IGET(i->bboxBottom), nullptr},
-    {"image_number", IGET(i->ImageNumber()), nullptr},
+    {"image_number", IGET(InstanceImageNumber(*i)), nullptr},
     {"sprite_width", IGET(SpriteWidth(i)), nullptr},
     {"sprite_height", IGET(SpriteHeight(i)), nullptr},
     {"sprite_xoffset", IGET(SpriteOf(i) ? SpriteOf(i)->xOrigin * i->imageXScale : 0.0), nullptr},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "World_Fixture.h"
+#include "world/Instance_Setters.h"
 #include "code/Code_Error.h"
 #include "code/Code_Exec.h"
 #include "code/Code_Hooks.h"
@@ -309,7 +310,7 @@ class ExecutorDifferentialTest : public WorldTest {
     int k = 0;
     for (CInstance* inst : Room()) {
       inst->variables.Clear();
-      inst->SetPosition(10.0 + 20 * k, 20.0 + 20 * k);
+      SetInstancePosition(*inst, 10.0 + 20 * k, 20.0 + 20 * k);
       inst->SetHspeed(0);
       inst->SetVspeed(0);
       inst->depth = 0;

@@ -1,6 +1,7 @@
 // Instances: setters and their derived state, motion and animation, copy
 // and change, and the built-in variables that reach them.
 #include "World_Fixture.h"
+#include "world/Instance_Setters.h"
 
 #include <memory>
 #include <vector>
@@ -86,10 +87,10 @@ TEST_F(Instances, SpriteAnimationAndBoundingBox) {
   EXPECT_EQ(inst->bboxBottom, 21);
   // Image speed 5 with 3 images wraps once per step, not modulo.
   inst->imageSpeed = 5;
-  EXPECT_TRUE(inst->Animate());
+  EXPECT_TRUE(AnimateInstance(*inst));
   EXPECT_EQ(inst->imageIndex, 2);
   inst->imageIndex = 2.5;
-  inst->SetSprite(one);
+  SetInstanceSprite(*inst, one);
   EXPECT_EQ(inst->imageIndex, 0);  // fewer images: back to the first
   ASSERT_TRUE(Run("with (o) { image_xscale = 2; global.w = sprite_width; global.br = bbox_right; }"));
   EXPECT_EQ(Real("global.w"), 8);
@@ -101,10 +102,10 @@ TEST_F(Instances, SpriteAnimationAndBoundingBox) {
   EXPECT_EQ(copy->bboxRight, 17);
   EXPECT_GT(copy->id, 100001);
   // Without a sprite there is no box and Animation End comes every step.
-  CInstance bare(0, -1, 5, 5);
+  CInstance bare = MakeInstance(0, -1, 5, 5);
   EXPECT_EQ(bare.bboxLeft, kNoBoundingBox);
-  EXPECT_TRUE(bare.Animate());
-  EXPECT_TRUE(bare.Animate());
+  EXPECT_TRUE(AnimateInstance(bare));
+  EXPECT_TRUE(AnimateInstance(bare));
 }
 
 TEST_F(Instances, ChangeKeepsIdAndVariablesAndMovesToTheEnd) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "World_Fixture.h"
+#include "world/Instance_Setters.h"
 
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
@@ -43,7 +44,7 @@ TEST_F(RoomsTest, InstancesAreFoundByIdThroughEveryChangeOfTheList) {
   EXPECT_EQ(room.FindById(a->id), nullptr);
   EXPECT_EQ(room.FindById(b->id), b);
   // A second instance with b's id, deeper, so the depth sort puts it first.
-  CInstance* twin = room.Adopt(std::make_unique<CInstance>(b->id, o, 0, 0));
+  CInstance* twin = room.Adopt(std::make_unique<CInstance>(MakeInstance(b->id, o, 0, 0)));
   twin->depth = 10;
   EXPECT_EQ(room.FindById(b->id), b);
   room.SortByDepth();
@@ -169,7 +170,7 @@ TEST_F(RoomsTest, ViewsFollowWithBordersCentringClampAndSpeed) {
   EXPECT_EQ(room->views[0].xview, 0);  // inside the border: stays
   EXPECT_EQ(room->views[1].xview, 0);
   EXPECT_EQ(room->views[2].xview, 180);  // 500 - 640 / 2
-  FindInstance(100001)->SetPosition(990, 100);
+  SetInstancePosition(*FindInstance(100001), 990, 100);
   room->FollowViews();
   EXPECT_EQ(room->views[0].xview, 360);  // clamped to width - 640
   room->width = 300;
@@ -178,7 +179,7 @@ TEST_F(RoomsTest, ViewsFollowWithBordersCentringClampAndSpeed) {
   // Positions past any 64-bit sum (a game's value, a damaged save) clamp too.
   room->width = 1000;
   for (double x : {1e300, HUGE_VAL, -1e300, 9.2e18, -9.3e18}) {
-    FindInstance(100001)->SetPosition(x, 100);
+    SetInstancePosition(*FindInstance(100001), x, 100);
     room->FollowViews();
     EXPECT_EQ(room->views[0].xview, x > 0 ? 360 : 0) << x;
   }

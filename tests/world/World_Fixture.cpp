@@ -1,4 +1,5 @@
 #include "World_Fixture.h"
+#include "world/Instance_Setters.h"
 #include "code/Code_Hooks.h"
 
 #include <cstdio>
@@ -129,7 +130,7 @@ void WorldTest::Steps(int n) {
 RValue WorldTest::Eval(const std::string& expression) {
   CCode code(expression, true);
   EXPECT_TRUE(code.Compile()) << Errors.codeText;
-  CInstance temp(0, 0, 0, 0);
+  CInstance temp = MakeInstance(0, 0, 0, 0);
   RValue result;
   EXPECT_TRUE(ExecuteCode(&temp, &temp, code, result)) << Errors.codeText;
   ClearCodeError();
@@ -139,7 +140,7 @@ RValue WorldTest::Eval(const std::string& expression) {
 bool WorldTest::Run(const std::string& text) {
   CCode code(text, false);
   bool ok = code.Compile();
-  CInstance temp(0, 0, 0, 0);
+  CInstance temp = MakeInstance(0, 0, 0, 0);
   RValue result;
   if (ok) ok = ExecuteCode(&temp, &temp, code, result);
   if (!ok) std::fprintf(stderr, "%s\n", Errors.codeText.c_str());
