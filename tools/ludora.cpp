@@ -19,7 +19,10 @@ const ToolCommand kToolCommands[] = {
     {"unpack", "GAME -o PROJECT  make a project from a game", UnpackCommand},
     {"inspect", "GAME            print the settings and every resource of a game", InspectCommand},
     {"functions", "[--missing|--markdown]  list built-in functions: name, argument count, built or missing\n"
-                  "       (--markdown: the table of docs/functions.md)", RunFunctionsCommand},
+                  "       (--markdown: the table of docs/functions.md);\n"
+                  "       functions NAME    what a function does, its arguments and its result\n"
+                  "       functions --constants-markdown   every built-in constant (docs/reference/constants.md)",
+     RunFunctionsCommand},
     {"check", "PROJECT         check a project as pack does, without writing a game", CheckCommand},
     {"run", "PROJECT           pack a project into a temporary game and play it [--headless] [--debug]\n"
             "                         [-- ARGS] (--debug: in debug mode, whatever game.json says)", RunCommand},

@@ -35,6 +35,19 @@ TEST(FunctionsDoc, CommittedFileIsTheToolsOutput) {
   EXPECT_TRUE(committed == md.out) << "docs/functions.md is stale";
 }
 
+// The constants page of the reference is generated the same way.
+TEST(FunctionsDoc, CommittedConstantsPageIsTheToolsOutput) {
+  ProcessResult md = RunProcess({BinPath("ludora"), "functions", "--constants-markdown"});
+  ASSERT_EQ(md.exitStatus, 0);
+  ASSERT_NE(md.out.find("\n| `c_red` | 255 | `$0000FF` | `\"#FF0000\"` |\n"), std::string::npos) << md.out;
+  const std::string path = std::string(LUDORA_SOURCE_DIR) + "/docs/reference/constants.md";
+  const std::string committed = ReadFile(path);
+  ASSERT_FALSE(committed.empty()) << path << " is missing";
+  // On a difference, regenerate:
+  // build/bin/ludora functions --constants-markdown > docs/reference/constants.md
+  EXPECT_TRUE(committed == md.out) << "docs/reference/constants.md is stale";
+}
+
 TEST(FunctionsDoc, RowsForKnownBuiltAndMissingFunctions) {
   const std::string doc = ReadFile(kDoc);
   EXPECT_NE(doc.find("\n| `string_copy` | 3 | 2 | yes |\n"), std::string::npos);

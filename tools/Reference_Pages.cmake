@@ -1,0 +1,27 @@
+# Writes OUT, a C++ source that holds every page of PAGES_DIR (the
+# function reference, docs/reference/*.md) as a raw string, for the ludora
+# tool's `ludora functions NAME`. Run as: cmake -DPAGES_DIR=... -DOUT=... -P
+# this file; the build runs it again whenever a page changes.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB pages RELATIVE ${PAGES_DIR} ${PAGES_DIR}/*.md)
+list(SORT pages)
+set(delimiter "ludora_page")
+set(body "")
+set(count 0)
+foreach(page ${pages})
+  file(READ ${PAGES_DIR}/${page} text)
+  string(FIND "${text}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "docs/reference/${page} holds the text \")${delimiter}\\\"\", which ends the raw string it is built into")
+  endif()
+  string(APPEND body "    {\"${page}\", R\"${delimiter}(${text})${delimiter}\"},\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+if(count EQUAL 0)
+  set(body "    {\"\", \"\"},\n")
+endif()
+set(source "// Written by tools/Reference_Pages.cmake from docs/reference/*.md: do not edit.\n")
+string(APPEND source "#include \"Reference_Pages.h\"\n\n")
+string(APPEND source "const ReferencePageText kReferencePages[] = {\n${body}};\n")
+string(APPEND source "const int kReferencePageCount = ${count};\n")
+file(WRITE ${OUT} "${source}")
