@@ -29,7 +29,7 @@ bool BuildFaceFont(CFont& font, const std::string& name, int32_t size, bool bold
   font.italic = italic;
   font.first = first;
   font.last = last;
-  return FontRasterize(font);
+  return FontRasterize(font) == FontRender::Done;
 }
 
 // Columns left..right (inclusive) holding any pixel with alpha above 0;

@@ -1,20 +1,27 @@
-// Builds the glyph table and coverage sheet of a font face found by family
-// name through fontconfig and rendered with FreeType.
+// Builds the glyph table and coverage sheet of a font face with FreeType:
+// a face found by family name (graphics/Font_Find.h) or a font file's bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class CFont;
 
-// Largest sheet side a run-time font may need; larger sizes fail.
+// Largest sheet side a font may need; larger sizes fail.
 constexpr int kMaxFontSheetSide = 4096;
 
-// The family fontconfig is asked for: the three common Windows faces go to
-// their metric-compatible stand-ins, every other name is passed on.
-std::string FontFamilyFor(const std::string& windowsName);
-// The file fontconfig picks for a face, "" when none.
-std::string FontFileFor(const std::string& windowsName, bool bold, bool italic);
+enum class FontRender {
+  Done,
+  NoFace,    // no installed face, or bytes that are no font FreeType reads
+  TooLarge,  // the sheet would pass kMaxFontSheetSide
+};
+
 // Fills glyphs, sheet size and sheet alpha of `font` from its name, size,
 // bold, italic, first and last (first and last are clamped to 0..255 here).
-// False when no face is found or the sheet would exceed kMaxFontSheetSide.
-bool FontRasterize(CFont& font);
+// Anything but Done leaves the font without glyphs or sheet.
+FontRender FontRasterize(CFont& font);
+// The same from the bytes of a font file (TrueType, OpenType); bold and
+// italic are made from the face when it lacks them. `family` (when given)
+// gets the face's family name.
+FontRender FontRasterizeFile(CFont& font, const std::vector<uint8_t>& bytes, std::string* family = nullptr);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/Background_Class.h"
-#include "graphics/Font_Raster.h"
+#include "graphics/Font_Find.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Class.h"
 #include "graphics/Sprite_Main.h"

@@ -14,7 +14,7 @@
 #include "code/Function_Math.h"
 #include "gamefile/Game_Data.h"
 #include "graphics/Background_Class.h"
-#include "graphics/Font_Raster.h"
+#include "graphics/Font_Find.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Sprite_Main.h"
 #include "platform/Platform.h"

@@ -7,7 +7,7 @@
 #include "code/Code_Function.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Font_Main.h"
-#include "graphics/Font_Raster.h"
+#include "graphics/Font_Find.h"
 #include "graphics/Function_Graphics_Draw.h"
 #include "graphics/Function_Text.h"
 #include "graphics/Graphics_Draw.h"
