@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gamefile/Option_Main.h"
+#include "code/Code_ErrorForm.h"
 #include "code/Event_Context.h"
 
 RErrorState Errors;
@@ -54,6 +55,7 @@ void CodeError(std::string_view source, CodeKind kind, int position, std::string
   Errors.codeText = FormatCodeError(source, kind, position, message);
   Errors.codePosition = position;
   Errors.codeMessage = std::string(message);
+  StartErrorTrace(source, position, Errors.codeText);
 }
 
 namespace {
@@ -78,6 +80,12 @@ void ReportError(std::string_view text, bool fatal) {
   if (Errors.aborting) return;
   if (Settings.AbortOnError) fatal = true;
   std::string owned(text);
+  if (TracingErrors()) {
+    WriteErrorTrace(owned);
+    // The tool that asked for the trace shows every error, shown to the
+    // player or not.
+    if (!Settings.DisplayErrors) PrintErrorText(owned);
+  }
   if (Settings.DisplayErrors) {
     bool ignored = false;
     if (CodeHooks.errors.showWindow) ignored = CodeHooks.errors.showWindow(owned, !fatal);

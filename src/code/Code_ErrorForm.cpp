@@ -72,6 +72,16 @@ bool TErrorForm::Show(const std::string& text, bool mayIgnore) {
   AddMessage(text);
   // The text also goes to stderr, in a window as headless, so a player who
   // started the game from a terminal can copy it.
+  PrintErrorText(text);
+  if (!Platform::ModalAvailable()) return false;  // the default button is Abort
+  mayIgnore_ = mayIgnore;
+  ignored_ = false;
+  scrollToEnd_ = true;
+  Platform::RunModal(kCaption, kWidth, kHeight, &TErrorForm::Frame, this);
+  return ignored_;
+}
+
+void PrintErrorText(const std::string& text) {
   std::string t;  // CR LF and a lone CR both end a line
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r') {
@@ -80,14 +90,8 @@ bool TErrorForm::Show(const std::string& text, bool mayIgnore) {
       t += '\n';
     }
   }
-  std::fprintf(stderr, "%s:\n%s\n", kCaption, t.c_str());
+  std::fprintf(stderr, "%s:\n%s\n", TErrorForm::kCaption, t.c_str());
   std::fflush(stderr);
-  if (!Platform::ModalAvailable()) return false;  // the default button is Abort
-  mayIgnore_ = mayIgnore;
-  ignored_ = false;
-  scrollToEnd_ = true;
-  Platform::RunModal(kCaption, kWidth, kHeight, &TErrorForm::Frame, this);
-  return ignored_;
 }
 
 bool ShowErrorWindow(const std::string& text, bool mayIgnore) { return ErrorForm.Show(text, mayIgnore); }

@@ -34,5 +34,9 @@ class TErrorForm {
 // The one error window of the run.
 extern TErrorForm ErrorForm;
 
+// Writes an error's text to stderr under the window's caption, each CR
+// (or CR LF) a line end.
+void PrintErrorText(const std::string& text);
+
 // The report hook that shows ErrorForm.
 bool ShowErrorWindow(const std::string& text, bool mayIgnore);
