@@ -223,8 +223,14 @@ void LoadRoomOrder(const ProjectReader& r, const json& g) {
 
 }  // namespace
 
+std::set<std::string>& ProjectFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
 std::vector<std::string> LoadProject(const std::string& dir) {
   ClearGameData();
+  ProjectFiles().clear();
   struct Ahead {
     ~Ahead() { StopPngAhead(); }
   } ahead;
@@ -261,5 +267,6 @@ std::vector<std::string> LoadProject(const std::string& dir) {
   r.Try([&] { LoadRoomOrder(r, g); });
   EndProgress();
   if (ObjectParentsHaveCycle()) r.Problem("objects", "the parents of the objects form a cycle");
+  ProjectFiles() = r.files;
   return CheckProject(r, g);
 }
