@@ -24,6 +24,11 @@ namespace {
 
 constexpr size_t kMaxProblems = 50;
 
+std::vector<CodeUnitText>& CheckedCodeList() {
+  static std::vector<CodeUnitText> list;
+  return list;
+}
+
 class Checker {
  public:
   Checker(const ProjectReader& r, const json& g) : r_(r), g_(g) {}
@@ -119,6 +124,7 @@ class Checker {
     if (unit.text.empty()) return;
     for (const CheckedUnit& seen : units_)
       if (seen.label == unit.label && seen.text == unit.text) return;
+    Remember(unit);
     ClearCodeError();
     auto code = std::make_unique<CCode>(unit.text, unit.expression);
     if (code->Compile())
@@ -126,6 +132,20 @@ class Checker {
     else
       Problem(CompileFailureMessage(unit.label, unit.text, *code));
     ClearCodeError();
+  }
+
+  // The unit as the game will store it: the manifest's texts are UTF-8,
+  // the game's 8-bit.
+  static void Remember(const Unit& unit) {
+    std::string stored = unit.text;
+    if (unit.label.starts_with(kManifest)) {
+      try {
+        stored = Utf8ToText(unit.text, unit.label);
+      } catch (const ProjectError&) {
+        return;  // the reader has said what is wrong with the text
+      }
+    }
+    CheckedCodeList().push_back({unit.label, std::move(stored)});
   }
 
   std::string Text(const json& record, const char* key) const {
@@ -261,7 +281,10 @@ std::vector<std::string> Capped(std::vector<std::string> messages, const char* w
   return messages;
 }
 
+const std::vector<CodeUnitText>& CheckedCode() { return CheckedCodeList(); }
+
 std::vector<std::string> CheckProject(const ProjectReader& r, const json& g) {
+  CheckedCodeList().clear();
   // The compiler sees the project's own resources and scripts by name.
   RegisterAllFunctions();
   ConnectSubsystems();

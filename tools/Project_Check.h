@@ -17,6 +17,15 @@ struct CheckedUnit {
   std::unique_ptr<CCode> code;  // compiled
 };
 
+// One unit of code the last check read, compiled or not: its label and
+// its text as the game stores it.
+struct CodeUnitText {
+  std::string label;
+  std::string text;
+};
+// Every unit of code the last check of a project read.
+const std::vector<CodeUnitText>& CheckedCode();
+
 // "LABEL:LINE:COLUMN: message", then the line and a caret under the column
 // of the 1-based position.
 std::string CodeMessage(const std::string& label, const std::string& text, int position,

@@ -140,6 +140,7 @@ std::string ProjectReader::FileText(const json& j, const std::string& key, const
 }
 
 std::vector<uint8_t> ProjectReader::NamedFile(const std::string& rel, const std::string& at) const {
+  files.insert(rel);
   const std::string why = UnreadableReason(dir + "/" + rel);
   if (!why.empty()) {
     Problem(at, "cannot read " + Quoted(rel) + ": " + why);
@@ -149,6 +150,7 @@ std::vector<uint8_t> ProjectReader::NamedFile(const std::string& rel, const std:
 }
 
 std::optional<RImage> ProjectReader::Picture(const std::string& rel, const std::string& at, int channels) const {
+  files.insert(rel);
   const std::string path = dir + "/" + rel;
   const std::string why = UnreadableReason(path);
   if (!why.empty()) {

@@ -73,6 +73,8 @@ struct ProjectReader {
   // Records whose reading stopped half-way: the keys never asked for are not
   // unknown keys.
   mutable std::set<const json*> unfinished;
+  // Every file the manifest names, as it names it, read or not.
+  mutable std::set<std::string> files;
 
   // A problem that ends the reading of the record (Try records it).
   [[noreturn]] void Fail(const std::string& where, const std::string& what) const;

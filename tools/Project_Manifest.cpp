@@ -247,8 +247,14 @@ std::vector<std::pair<std::string, int>> PicturesOf(const json& g, const std::st
 
 }  // namespace
 
+std::set<std::string>& ProjectFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
 std::vector<std::string> LoadProject(const std::string& dir) {
   ClearGameData();
+  ProjectFiles().clear();
   struct Ahead {
     ~Ahead() { StopPngAhead(); }
   } ahead;
@@ -274,5 +280,6 @@ std::vector<std::string> LoadProject(const std::string& dir) {
   r.Try([&] { LoadRoomOrder(r, g); });
   EndProgress();
   if (ObjectParentsHaveCycle()) r.Problem("objects", "the parents of the objects form a cycle");
+  ProjectFiles() = r.files;
   return CheckProject(r, g);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -21,6 +22,9 @@ void SaveProject(const std::string& dir);
 // (up to 50) when it is bad; otherwise the warnings about code that
 // compiles but looks mistaken (each a message of its own, maybe several lines).
 std::vector<std::string> LoadProject(const std::string& dir);
+// The files the manifest of the last project read names (game.json aside),
+// as it names them, whether they could be read or not.
+std::set<std::string>& ProjectFiles();
 // The first 50 messages, then "(only the first 50 of N WHAT are shown)".
 std::vector<std::string> Capped(std::vector<std::string> messages, const char* what);
 

@@ -1,15 +1,21 @@
 // ludora run PROJECT: packs the project into a temporary game and plays it
-// at once, as running a folder does with other engines.
+// at once, as running a folder does with other engines. Run-time errors of
+// the game reach the terminal with the project file and line of each level
+// of the error (Run_Sources.h); --watch plays again after each change.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Project_Core.h"
+#include "Run_Game.h"
+#include "Run_Options.h"
 #include "Tool_Commands.h"
 #include "Tool_Project.h"
 #include "gamefile/Game_Data.h"
@@ -17,7 +23,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: ludora run PROJECT [--headless] [--debug] [-- GAME ARGUMENTS...]\n");
+  std::fprintf(stderr, "usage: ludora run PROJECT [--headless] [--debug] [--watch] [-- GAME ARGUMENTS...]\n");
   return 2;
 }
 
@@ -37,67 +43,77 @@ void Forward(int sig) {
   if (g_child > 0) kill(g_child, sig);
 }
 
-void RemoveTemp(const std::string& game) {
-  std::remove(game.c_str());
-  rmdir(game.substr(0, game.find_last_of('/')).c_str());
+struct Flag {
+  const char* name;
+  bool RunOptions::*field;
+};
+constexpr Flag kFlags[] = {
+    {"--headless", &RunOptions::headless},
+    {"--debug", &RunOptions::debug},
+    {"--watch", &RunOptions::watch},
+};
+
+bool ParseRun(int argc, char** argv, RunOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    const Flag* flag = nullptr;
+    for (const Flag& f : kFlags)
+      if (!std::strcmp(argv[i], f.name)) flag = &f;
+    if (flag) {
+      o.*(flag->field) = true;
+    } else if (!std::strcmp(argv[i], "--")) {
+      o.gameArgs.assign(argv + i + 1, argv + argc);
+      break;
+    } else if (o.project.empty() && argv[i][0] != '-') {
+      o.project = argv[i];
+    } else {
+      return false;
+    }
+  }
+  return !o.project.empty();
 }
 
 }  // namespace
 
-int RunCommand(int argc, char** argv) {
-  std::string project;
-  bool headless = false, debug = false;
-  std::vector<std::string> gameArgs;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--headless")) {
-      headless = true;
-    } else if (!std::strcmp(argv[i], "--debug")) {
-      debug = true;
-    } else if (!std::strcmp(argv[i], "--")) {
-      gameArgs.assign(argv + i + 1, argv + argc);
-      break;
-    } else if (project.empty() && argv[i][0] != '-') {
-      project = argv[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (project.empty()) return Usage();
-  if (!ReadProject(project)) return 1;
+PackedGame::~PackedGame() {
+  if (path_.empty()) return;
+  std::remove(path_.c_str());
+  rmdir(path_.substr(0, path_.find_last_of('/')).c_str());
+}
+
+bool PackedGame::Pack(const RunOptions& options) {
+  if (!ReadProject(options.project)) return false;
   // The game is packed in debug mode; the project stays as it is.
-  if (debug) DebugMode = true;
-  const std::string game = TempGamePath();
-  if (game.empty()) {
+  if (options.debug) DebugMode = true;
+  const std::string path = TempGamePath();
+  if (path.empty()) {
     std::fprintf(stderr, "ludora: cannot make a temporary folder: %s\n", Reason(errno).c_str());
-    return 1;
+    return false;
   }
-  if (!WriteGame(DefaultRunner(), game)) {
-    RemoveTemp(game);
-    return 1;
-  }
+  path_ = path;
+  if (!WriteGame(DefaultRunner(), path_)) return false;
+  sources_ = SourceMap::FromCheckedCode();
+  return true;
+}
+
+std::set<std::string> FilesInUse() {
+  std::set<std::string> files{kManifest};
+  for (const std::string& f : ProjectFiles()) files.insert(std::filesystem::path(f).lexically_normal().string());
+  return files;
+}
+
+int RunCommand(int argc, char** argv) {
+  RunOptions options;
+  if (!ParseRun(argc, argv, options)) return Usage();
+  if (options.watch) return RunWatching(options);
+  PackedGame game;
+  if (!game.Pack(options)) return 1;
   // ludora waits for the game's end, passing termination signals on.
   signal(SIGINT, Forward);
   signal(SIGTERM, Forward);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    if (headless) {
-      setenv("LUDORA_HEADLESS", "1", 1);
-      setenv("LUDORA_FAST", "1", 1);
-    }
-    std::vector<char*> args{const_cast<char*>(game.c_str())};
-    for (std::string& a : gameArgs) args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(game.c_str(), args.data());
-    std::fprintf(stderr, "ludora: cannot start %s: %s\n", game.c_str(), Reason(errno).c_str());
-    _exit(127);
-  }
-  g_child = pid;
-  int status = 0;
-  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  RemoveTemp(game);
-  if (pid < 0) return 1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  GameProcess process;
+  if (!process.Start(game.Path(), options.gameArgs, options.headless, game.Sources())) return 1;
+  g_child = process.Pid();
+  const int status = process.Wait();
+  g_child = 0;
+  return status;
 }

@@ -25,7 +25,9 @@ const ToolCommand kToolCommands[] = {
      RunFunctionsCommand},
     {"check", "PROJECT         check a project as pack does, without writing a game", CheckCommand},
     {"run", "PROJECT           pack a project into a temporary game and play it [--headless] [--debug]\n"
-            "                         [-- ARGS] (--debug: in debug mode, whatever game.json says)", RunCommand},
+            "                         [--watch] [-- ARGS] (--debug: in debug mode, whatever game.json says;\n"
+            "                         --watch: check and play again after each change to the project's files)",
+     RunCommand},
     {"new", "NAME              make a small playable project in the folder NAME", NewCommand},
     {"eval", "CODE              run a code text for a temporary instance; show_debug_message prints", RunEvalCommand},
 };

@@ -464,8 +464,10 @@ bool NumberComputed(const XNode& n, XRun& run, double& out) {
 namespace {
 
 [[gnu::cold]] int CallFailed(const XNode& n, XRun& run) {
-  // A failing script or extension function has left its own message.
-  if (!Errors.codePending) Fail(run, n.position, "Trying to execute non-existing script.");
+  // A failing script or extension function has left its own message; the
+  // call is one more level of where it happened.
+  if (!Errors.codePending) return Fail(run, n.position, "Trying to execute non-existing script.");
+  AddErrorTraceLevel(run.code->Source(), n.position);
   return kFailed;
 }
 

@@ -54,6 +54,7 @@ void CodeError(std::string_view source, CodeKind kind, int position, std::string
   Errors.codeText = FormatCodeError(source, kind, position, message);
   Errors.codePosition = position;
   Errors.codeMessage = std::string(message);
+  StartErrorTrace(source, position, Errors.codeText);
 }
 
 namespace {
@@ -78,6 +79,12 @@ void ReportError(std::string_view text, bool fatal) {
   if (Errors.aborting) return;
   if (Settings.AbortOnError) fatal = true;
   std::string owned(text);
+  if (TracingErrors()) {
+    WriteErrorTrace(owned);
+    // The tool that asked for the trace shows every error, shown to the
+    // player or not.
+    if (!Settings.DisplayErrors) PrintErrorText(owned);
+  }
   if (Settings.DisplayErrors) {
     bool ignored = false;
     if (CodeHooks.errors.showWindow) ignored = CodeHooks.errors.showWindow(owned, !fatal);
@@ -119,4 +126,17 @@ void ReportException(std::string_view where, const std::exception& e) {
   if (text == last) return;
   last = text;
   std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void PrintErrorText(const std::string& text) {
+  std::string t;  // CR LF and a lone CR both end a line
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      t += text[i];
+    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      t += '\n';
+    }
+  }
+  std::fprintf(stderr, "%s:\n%s\n", kErrorWindowCaption, t.c_str());
+  std::fflush(stderr);
 }

@@ -6,6 +6,15 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "code/Code_Trace.h"
+
+// The caption of the error window, which also heads an error's text on stderr.
+constexpr const char* kErrorWindowCaption = "Error Messages";
+// Writes an error's text to stderr under that caption, each CR (or CR LF)
+// a line end.
+void PrintErrorText(const std::string& text);
 
 // ---- pending code error ---------------------------------------------------
 
@@ -22,6 +31,11 @@ struct RErrorState {
   bool logFirstWrite = true; // the next log write truncates the log
   std::string lastText;      // error_last
   bool occurred = false;     // error_occurred
+  // Where the pending code error sits, level by level (Code_Trace.h); only
+  // kept when the environment asks for it.
+  std::vector<RTraceLevel> trace;
+  std::string traceError;    // the formatted text of the error it belongs to
+  bool traceOpen = false;    // calls failing with that error may add levels
 
   // Back to the start of a run (a new run; tests).
   void Reset() { *this = RErrorState(); }
@@ -32,6 +46,7 @@ extern RErrorState Errors;
 inline void ClearCodeError() {
   Errors.codePending = false;
   Errors.codeText.clear();
+  Errors.traceOpen = false;
 }
 
 // Formats the error text for a code unit with the 1-based position of the

@@ -64,8 +64,10 @@ int CallNode(RRun& run, const RNode& node, RValue& dest) {
     if (EvalOperand(run, code.Child(node, k), args[k]) != kCompleted) return kFailed;
   dest = RValue();
   if (!CallFunction(node.index, run.self, run.other, node.count, args, dest)) {
-    // A failing script or extension function has left its own message.
-    if (!Errors.codePending) RunError(run, node.position, "Trying to execute non-existing script.");
+    // A failing script or extension function has left its own message; the
+    // call is one more level of where it happened.
+    if (!Errors.codePending) return RunError(run, node.position, "Trying to execute non-existing script.");
+    AddErrorTraceLevel(code.Source(), node.position);
     return kFailed;
   }
   return kCompleted;

@@ -83,16 +83,7 @@ bool ErrorWindow::Show(const std::string& text, bool mayIgnore) {
   AddMessage(text);
   // The text also goes to stderr, in a window as headless, so a player who
   // started the game from a terminal can copy it.
-  std::string t;  // CR LF and a lone CR both end a line
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      t += text[i];
-    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
-      t += '\n';
-    }
-  }
-  std::fprintf(stderr, "%s:\n%s\n", kCaption, t.c_str());
-  std::fflush(stderr);
+  PrintErrorText(text);
   if (!Platform::ModalAvailable()) return false;  // the default button is Abort
   mayIgnore_ = mayIgnore;
   ignored_ = false;

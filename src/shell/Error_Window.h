@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "code/Code_Error.h"
+
 class ErrorWindow {
  public:
-  static constexpr const char* kCaption = "Error Messages";
+  static constexpr const char* kCaption = kErrorWindowCaption;
   static constexpr int kWidth = 499;
   static constexpr int kHeight = 361;
 

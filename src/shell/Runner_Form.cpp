@@ -177,7 +177,8 @@ bool AnswerOwnOption(int argc, char** argv) {
       "  LUDORA_FAST=1        no waiting between steps\n"
       "  LUDORA_MAX_STEPS=N   end the game after N steps\n"
       "  LUDORA_MEMORY_EVERY=N  print the resident memory on stderr every N steps\n"
-      "  LUDORA_DATA_HOME=DIR where the registry store lives\n",
+      "  LUDORA_DATA_HOME=DIR where the registry store lives\n"
+      "  LUDORA_ERROR_TRACE=1 before each code error, trace lines for ludora run (where it is in the code)\n",
       argv[0]);
   return true;
 }
