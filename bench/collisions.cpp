@@ -12,7 +12,7 @@
 #include "world/Instance_Setters.h"
 #include "code/Code_Main.h"
 #include "loader/Game_Load.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "gamefile/Option_Main.h"
 #include "world/Runner_Control.h"
 #include "shell/Runner_Connect.h"
@@ -24,7 +24,7 @@
 #include "world/Room_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
-#include "graphics/Sprite_Mask.h"
+#include "graphics/sprite/Sprite_Mask.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Graphics_Renderer.h"
-#include "graphics/Graphics_Texture.h"
+#include "image/Image_Bitmap.h"
+#include "graphics/render/Graphics_Renderer.h"
+#include "graphics/render/Graphics_Texture.h"
 #include "platform/Platform.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no device\n");
     return 1;
   }
-  TBitmap32 image;
+  CImage image;
   image.Create(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)

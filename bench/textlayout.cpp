@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/Font_Find.h"
+#include "graphics/text/Font_Find.h"
 #include "shell/RichText_View.h"
 
 int main(int argc, char** argv) {

@@ -16,7 +16,7 @@
 #include "code/Script_Main.h"
 #include "code/Variable_Main.h"
 #include "gamefile/Option_Main.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 #include "loader/Game_Sections.h"
 #include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "code/Code_Error.h"
-#include "datastruct/Support_Data_Structures.h"
+#include "datastruct/DS_Structures.h"
 #include "gamefile/Option_Main.h"
 
 namespace {

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "Fuzz_Temp.h"
-#include "gamefile/Support_Stream.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
-#include "graphics/BM32_PNG.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Main.h"
-#include "graphics/Sprite_Mask.h"
+#include "gamefile/Data_Stream.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
+#include "image/Image_Png.h"
+#include "graphics/sprite/Background_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Main.h"
+#include "graphics/sprite/Sprite_Mask.h"
 
 namespace {
 
-bool SamePixels(const TBitmap32& a, const TBitmap32& b) {
+bool SamePixels(const CImage& a, const CImage& b) {
   return a.Width() == b.Width() && a.Height() == b.Height() &&
          std::equal(a.Pixels(), a.Pixels() + size_t(a.Width()) * a.Height(), b.Pixels());
 }
@@ -28,13 +28,13 @@ bool SamePixels(const TBitmap32& a, const TBitmap32& b) {
 // A decoded picture as sprite_add treats it, then both writers and back
 // (for pictures of up to a million pixels: the writers' own cost would
 // otherwise decide the fuzzer's speed).
-void Picture(TBitmap32& b, bool removeBack, bool smooth) {
+void Picture(CImage& b, bool removeBack, bool smooth) {
   if (b.Empty()) return;
   b.MakeOpaqueIfNoAlpha();
   PrepareFrame(b, removeBack, smooth);
   MakeMask(b, RMaskSettings{});
   if (int64_t{b.Width()} * b.Height() > (1 << 20)) return;
-  TBitmap32 back;
+  CImage back;
   const std::vector<uint8_t> png = EncodePNG(b);
   if (!DecodePNG(png.data(), png.size(), back) || !SamePixels(b, back)) std::abort();
   b.MakeOpaqueIfNoAlpha();  // the bitmap file keeps no all-transparent picture
@@ -54,7 +54,7 @@ void Rewrite(const CStream& written, Load load) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
     StreamInflateLimit = 64 << 20;
-    TBitmap32::byteLimit = 16 << 20;
+    CImage::byteLimit = 16 << 20;
     return true;
   }();
   (void)once;
@@ -62,15 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool removeBack = data[0] & 8, smooth = data[0] & 16;
   const uint8_t* body = data + 1;
   const size_t n = size - 1;
-  TBitmap32 b;
+  CImage b;
   switch (data[0] & 7) {
     case 0: DecodePNG(body, n, b); break;
     case 1: DecodeJPEG(body, n, b); break;
     case 2: DecodeBMP(body, n, b); break;
     case 3: {
-      std::vector<TBitmap32> frames;
+      std::vector<CImage> frames;
       DecodeGIF(body, n, 0xFF408000u, frames);
-      for (TBitmap32& f : frames) Picture(f, removeBack, smooth);
+      for (CImage& f : frames) Picture(f, removeBack, smooth);
       break;
     }
     case 4: case 5: {

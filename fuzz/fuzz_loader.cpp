@@ -6,7 +6,7 @@
 
 #include "loader/Game_Load.h"
 #include "gamefile/Gamefile_Hooks.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {

@@ -10,7 +10,7 @@
 #include "code/Code_Error.h"
 #include "code/Script_Main.h"
 #include "gamefile/Option_Main.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 #include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "support/Game_Fixture.h"

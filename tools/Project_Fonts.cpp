@@ -5,9 +5,9 @@
 // kept as it is, so a game unpacked and packed again stays the same.
 #include "Project_Fields.h"
 #include "Project_Nearest.h"
-#include "graphics/Font_Class.h"
-#include "graphics/Font_Find.h"
-#include "graphics/Font_Raster.h"
+#include "graphics/text/Font_Class.h"
+#include "graphics/text/Font_Find.h"
+#include "graphics/text/Font_Raster.h"
 
 namespace {
 

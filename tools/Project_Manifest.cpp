@@ -112,10 +112,10 @@ void LoadLibraryInit(const ProjectReader& r, const json& g) {
 
 void LoadGraphicsHelper(const ProjectReader& r, const json& g) {
   if (const json* lib = r.Field(g, "graphicsHelperLibrary", "")) {
-    D3DXLibraryName = Utf8ToText(r.Str(*lib, "name", "graphicsHelperLibrary", "D3DX8.dll"),
+    GraphicsHelperLibraryName = Utf8ToText(r.Str(*lib, "name", "graphicsHelperLibrary", "D3DX8.dll"),
                                  "graphicsHelperLibrary.name");
     if (r.Field(*lib, "block", "graphicsHelperLibrary"))
-      D3DXLibraryBlock = r.FileBytes(*lib, "block", "graphicsHelperLibrary");
+      GraphicsHelperLibraryBlock = r.FileBytes(*lib, "block", "graphicsHelperLibrary");
   }
 }
 
@@ -162,10 +162,10 @@ void SaveLibraryInit(ProjectWriter& w, json& g) {
 
 // The graphics helper library the game carried for another platform.
 void SaveGraphicsHelper(ProjectWriter& w, json& g) {
-  if (D3DXLibraryBlock.empty() && (D3DXLibraryName.empty() || D3DXLibraryName == "D3DX8.dll")) return;
+  if (GraphicsHelperLibraryBlock.empty() && (GraphicsHelperLibraryName.empty() || GraphicsHelperLibraryName == "D3DX8.dll")) return;
   json lib;
-  lib["name"] = U(D3DXLibraryName);
-  if (!D3DXLibraryBlock.empty()) lib["block"] = w.Bytes("library", "graphics_helper", D3DXLibraryBlock, ".block");
+  lib["name"] = U(GraphicsHelperLibraryName);
+  if (!GraphicsHelperLibraryBlock.empty()) lib["block"] = w.Bytes("library", "graphics_helper", GraphicsHelperLibraryBlock, ".block");
   g["graphicsHelperLibrary"] = lib;
 }
 

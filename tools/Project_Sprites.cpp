@@ -1,8 +1,8 @@
 // Sprites and backgrounds in the project form: their fields come from
 // CSprite::Fields and CBackground::Fields (pictures as PNG files).
 #include "Project_Fields.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Background_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 
 void SaveSpritesJson(ProjectWriter& w, json& g) { g["sprites"] = TableJson(w, Sprites); }
 

@@ -14,8 +14,8 @@
 #include "Tool_Project.h"
 #include "loader/Game_Load.h"
 #include "loader/Game_Sections.h"
-#include "gamefile/Support_Stream.h"
-#include "system/Support_File.h"
+#include "gamefile/Data_Stream.h"
+#include "system/File_Tables.h"
 
 // The runner beside this ludora executable.
 std::string DefaultRunner() {

@@ -10,7 +10,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
 #include "code/Code_Operator.h"
-#include "code/Code_Phase1.h"
+#include "code/Code_Lexer.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
 

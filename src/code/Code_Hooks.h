@@ -7,7 +7,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "code/Code_Phase2.h"
+#include "code/Code_Binder.h"
 #include "code/Event_Context.h"
 #include "code/Variable_Main.h"
 

@@ -1,10 +1,10 @@
 #include "code/Code_Main.h"
 
 #include "code/Code_Closure.h"
-#include "code/Code_Phase1.h"
-#include "code/Code_Phase2.h"
-#include "code/Code_Phase3.h"
-#include "code/Code_Phase4.h"
+#include "code/Code_Lexer.h"
+#include "code/Code_Binder.h"
+#include "code/Code_Parser.h"
+#include "code/Code_Locals.h"
 #include "code/Code_Constant.h"
 #include "code/Function_Math.h"
 #include "code/Function_Misc.h"
@@ -42,12 +42,12 @@ bool CCode::Compile() {
   root_ = -1;
   failure_ = RCompileFailure();
   std::vector<RToken1> tokens1;
-  if (!CodePhase1(*this, tokens1)) return false;
+  if (!LexCode(*this, tokens1)) return false;
   std::vector<RToken2> tokens2;
-  if (!CodePhase2(*this, tokens1, tokens2)) return false;
+  if (!BindNames(*this, tokens1, tokens2)) return false;
   tokens1.clear();
-  if (!CodePhase3(*this, tokens2)) return false;
-  if (!CodePhase4(*this)) return false;
+  if (!ParseTokens(*this, tokens2)) return false;
+  if (!ResolveLocals(*this)) return false;
   if (kind_ == kCodeExpression && nodes_[root_].kind == kNodeConstant) {
     constant_ = nodes_[root_].value;
     kind_ = kCodeConstant;

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "code/Code_Phase1.h"
+#include "code/Code_Lexer.h"
 #include "code/Code_Value.h"
 
 // Absolute tolerance of real comparisons.

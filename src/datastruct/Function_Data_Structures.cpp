@@ -9,7 +9,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "datastruct/Support_Data_Structures.h"
+#include "datastruct/DS_Structures.h"
 
 namespace {
 

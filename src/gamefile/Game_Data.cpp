@@ -6,8 +6,8 @@
 int32_t GameId = 0;
 std::array<uint8_t, 16> GameGuid{};
 std::string ApplicationTitle;
-std::string D3DXLibraryName;
-std::vector<uint8_t> D3DXLibraryBlock;
+std::string GraphicsHelperLibraryName;
+std::vector<uint8_t> GraphicsHelperLibraryBlock;
 bool KeepUnusedBlocks = false;
 
 

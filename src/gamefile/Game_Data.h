@@ -14,10 +14,10 @@
 extern int32_t GameId;
 extern std::array<uint8_t, 16> GameGuid;
 extern std::string ApplicationTitle;  // executable name without directory and extension
-extern std::string D3DXLibraryName;   // as stored; the library serves another platform
+extern std::string GraphicsHelperLibraryName;   // as stored; the library serves another platform
 // The stored block of that library (compressed, as read). The runner skips
 // it; the tool keeps it (KeepUnusedBlocks) so unpack then pack loses nothing.
-extern std::vector<uint8_t> D3DXLibraryBlock;
+extern std::vector<uint8_t> GraphicsHelperLibraryBlock;
 extern bool KeepUnusedBlocks;
 
 struct RGameInfo {

@@ -5,7 +5,7 @@
 #include <random>
 #include <thread>
 
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gamefile/Option_Main.h"
 
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 
 GameSettings Settings;
 

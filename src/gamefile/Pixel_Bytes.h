@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 
 class CPixelBytes {
  public:

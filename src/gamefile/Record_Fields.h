@@ -86,7 +86,7 @@
 
 #include "gamefile/Mask_Bits.h"
 #include "gamefile/Resource_Table.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 
 class CPixelBytes;
 

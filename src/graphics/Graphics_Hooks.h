@@ -2,7 +2,7 @@
 // shell/Runner_Connect.cpp.
 #pragma once
 
-#include "graphics/Particle_Effect.h"
+#include "graphics/particles/Particle_Effect.h"
 
 struct RGraphicsHooks {
   // Width and height of the current room (the tiled drawings cover it);

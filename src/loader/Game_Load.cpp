@@ -9,7 +9,7 @@
 
 #include "code/Code_Error.h"
 #include "gamefile/Game_Scramble.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 #include "gamefile/Option_Main.h"
 #include "loader/Load_Stop.h"
 #include "loader/Runner_Load.h"
@@ -108,10 +108,10 @@ bool LoadFromStream(CStream& file) {
 
   // The stored graphics helper library serves another platform: its name is
   // kept, its bytes are skipped (kept only for the tool), nothing is loaded.
-  D3DXLibraryName = file.ReadString();
+  GraphicsHelperLibraryName = file.ReadString();
   const int32_t libraryBytes = file.ReadInteger();
   if (KeepUnusedBlocks)
-    D3DXLibraryBlock = file.ReadBytes(libraryBytes);
+    GraphicsHelperLibraryBlock = file.ReadBytes(libraryBytes);
   else
     file.Skip(libraryBytes);
 

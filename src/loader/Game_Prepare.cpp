@@ -10,7 +10,7 @@
 #include "system/IncludedFile_Main.h"
 #include "loader/Game_Load.h"
 #include "loader/Load_Stop.h"
-#include "graphics/Graphics_Window.h"
+#include "graphics/window/Graphics_Window.h"
 #include "gamefile/Option_Main.h"
 #include "loader/Runner_Load.h"
 #include "sound/Sound_Main.h"

@@ -21,14 +21,14 @@
 #include "loader/Load_Parallel.h"
 #include "loader/Load_Stop.h"
 #include "gamefile/Game_Scramble.h"
-#include "gamefile/Support_Stream.h"
-#include "graphics/Background_Class.h"
-#include "graphics/Font_Class.h"
-#include "graphics/Graphics_Renderer.h"
-#include "graphics/Particle_Effect.h"
-#include "graphics/Particle_Main.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Main.h"
+#include "gamefile/Data_Stream.h"
+#include "graphics/sprite/Background_Class.h"
+#include "graphics/text/Font_Class.h"
+#include "graphics/render/Graphics_Renderer.h"
+#include "graphics/particles/Particle_Effect.h"
+#include "graphics/particles/Particle_Main.h"
+#include "graphics/sprite/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Main.h"
 #include "gamefile/Option_Main.h"
 #include "loader/Runner_Load.h"
 #include "sound/Sound_Class.h"
@@ -49,8 +49,8 @@ void ClearGameData() {
   DebugMode = false;
   GameId = 0;
   GameGuid = {};
-  D3DXLibraryName.clear();
-  D3DXLibraryBlock.clear();
+  GraphicsHelperLibraryName.clear();
+  GraphicsHelperLibraryBlock.clear();
   Sounds.Clear();
   Sprites.Clear();
   Backgrounds.Clear();
@@ -454,12 +454,12 @@ void WriteGameData(CStream& out, uint32_t seed, const WriteStepFn& step) {
   out.WriteInteger(800);
   out.WriteBoolean(DebugMode);
   SaveSettings(out);
-  out.WriteString(D3DXLibraryName.empty() ? "D3DX8.dll" : D3DXLibraryName);
+  out.WriteString(GraphicsHelperLibraryName.empty() ? "D3DX8.dll" : GraphicsHelperLibraryName);
   // The block as it was read, or an empty one: no library is carried.
-  if (D3DXLibraryBlock.empty())
+  if (GraphicsHelperLibraryBlock.empty())
     out.WriteCompressedBlock({});
   else
-    out.WriteBlock(D3DXLibraryBlock);
+    out.WriteBlock(GraphicsHelperLibraryBlock);
   CStream payload;
   WritePayload(payload, step);
   ScrambleBody(out, payload.Bytes(), seed);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gamefile/Resource_Table.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 #include "loader/Load_Stop.h"
 
 // Told after each record that went into its table: how many of how many.

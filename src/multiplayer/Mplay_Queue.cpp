@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-bool CMplayQueue::Append(TMess m) {
+bool CMplayQueue::Append(RMplayMessage m) {
   if (entries_.size() >= kCapacity) Compact();
   if (entries_.size() >= kCapacity) return false;
   m.taken = false;
@@ -10,9 +10,9 @@ bool CMplayQueue::Append(TMess m) {
   return true;
 }
 
-std::optional<TMess> CMplayQueue::Take(uint32_t sender) {
+std::optional<RMplayMessage> CMplayQueue::Take(uint32_t sender) {
   for (size_t i = firstUntaken_; i < entries_.size(); ++i) {
-    TMess& m = entries_[i];
+    RMplayMessage& m = entries_[i];
     if (m.taken || !Matches(m, sender)) continue;
     m.taken = true;
     Advance();
@@ -35,7 +35,7 @@ void CMplayQueue::Clear(uint32_t sender) {
 }
 
 void CMplayQueue::Compact() {
-  std::erase_if(entries_, [](const TMess& m) { return m.taken; });
+  std::erase_if(entries_, [](const RMplayMessage& m) { return m.taken; });
   firstUntaken_ = 0;
 }
 

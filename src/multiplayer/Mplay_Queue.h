@@ -9,7 +9,7 @@
 
 #include "code/Code_Value.h"
 
-struct TMess {
+struct RMplayMessage {
   uint32_t sender = 0;
   uint8_t kind = 1;  // 1 message, 0 data
   uint32_t id = 0;
@@ -23,9 +23,9 @@ class CMplayQueue {
 
   // Appends a message; false when it was dropped because the queue holds
   // 4,000 untaken messages.
-  bool Append(TMess m);
+  bool Append(RMplayMessage m);
   // Takes the oldest untaken message from that sender (0 = any).
-  std::optional<TMess> Take(uint32_t sender);
+  std::optional<RMplayMessage> Take(uint32_t sender);
   // Untaken messages from that sender (0 = all).
   int Count(uint32_t sender) const;
   // Marks the messages from that sender (0 = all) taken and compacts.
@@ -34,9 +34,9 @@ class CMplayQueue {
   void Reset() { *this = CMplayQueue(); }
 
  private:
-  static bool Matches(const TMess& m, uint32_t sender) { return sender == 0 || m.sender == sender; }
+  static bool Matches(const RMplayMessage& m, uint32_t sender) { return sender == 0 || m.sender == sender; }
   void Compact();
   void Advance();
-  std::vector<TMess> entries_;
+  std::vector<RMplayMessage> entries_;
   size_t firstUntaken_ = 0;
 };

@@ -771,7 +771,7 @@ void CMplaySession::MoveInbox() {
 bool CMplaySession::Receive(uint32_t sender) {
   if (connection_ == MplayConnection::None) return false;
   MoveInbox();
-  std::optional<TMess> m = queue_.Take(sender);
+  std::optional<RMplayMessage> m = queue_.Take(sender);
   if (!m) return false;
   current_ = {m->sender, m->id, m->value};
   return true;

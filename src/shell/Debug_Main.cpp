@@ -10,7 +10,7 @@
 #include "world/Runner_Control.h"
 #include "world/World_Input.h"
 
-TDebugForm DebugForm;
+CDebugWindow DebugForm;
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string Utf8(const std::string& text) { return Platform::Text8ToUtf8(text); 
 
 // ---- life ------------------------------------------------------------------------------
 
-void TDebugForm::Show() {
+void CDebugWindow::Show() {
   if (destroyed_ || open_) return;
   if (!Platform::OpenDebugWindow(kCaption, kLeft, kTop, kWidth, kHeight)) {
     Destroy();
@@ -44,12 +44,12 @@ void TDebugForm::Show() {
   idleTimer_ = Platform::AddTimer(kIdleFrameMs, true, IdleTimer);
 }
 
-void TDebugForm::Destroy() {
+void CDebugWindow::Destroy() {
   destroyed_ = true;
   Release();
 }
 
-void TDebugForm::Release() {
+void CDebugWindow::Release() {
   if (released_) return;
   released_ = true;
   Platform::EnableTimer(refreshTimer_, false);
@@ -59,35 +59,35 @@ void TDebugForm::Release() {
   open_ = false;
 }
 
-bool TDebugForm::Visible() const { return open_ && !released_ && Platform::DebugWindowShown(); }
+bool CDebugWindow::Visible() const { return open_ && !released_ && Platform::DebugWindowShown(); }
 
 // ---- refreshing ------------------------------------------------------------------------
 
-void TDebugForm::RefreshStates() {
+void CDebugWindow::RefreshStates() {
   if (!open_ || released_) return;
   for (const RDebugActionInfo& info : kDebugActions)
     enabled_[static_cast<size_t>(info.action)] = DebugActionEnabled(info.action, Game.running, Game.paused);
   mouseId_ = DebugMouseInstance();
 }
 
-bool TDebugForm::Enabled(DebugAction action) const { return enabled_[static_cast<size_t>(action)]; }
+bool CDebugWindow::Enabled(DebugAction action) const { return enabled_[static_cast<size_t>(action)]; }
 
-void TDebugForm::UpdateWindows() { info_.Update(); }
+void CDebugWindow::UpdateWindows() { info_.Update(); }
 
-void TDebugForm::RefreshAfterStep() {
+void CDebugWindow::RefreshAfterStep() {
   if (!open_ || released_ || drawing_) return;
   UpdateWindows();
   DrawFrame(true);
 }
 
-void TDebugForm::IdleFrame() {
+void CDebugWindow::IdleFrame() {
   if (!open_ || released_ || drawing_) return;
   // While the game runs, every step draws the window.
   if (Game.running && !Game.paused && GameInProgress()) return;
   DrawFrame(false);
 }
 
-void TDebugForm::DrawFrame(bool afterStep) {
+void CDebugWindow::DrawFrame(bool afterStep) {
   HandleCloseRequest();
   drawing_ = true;
   Platform::DrawDebugWindow(FrameThunk, this);
@@ -95,7 +95,7 @@ void TDebugForm::DrawFrame(bool afterStep) {
   RunPending(afterStep);
 }
 
-void TDebugForm::HandleCloseRequest() {
+void CDebugWindow::HandleCloseRequest() {
   if (!Platform::TakeDebugWindowCloseRequest()) return;
   if (Game.running && Game.paused) {
     pending_.push_back({true, [] { StopGame(); }});
@@ -105,18 +105,18 @@ void TDebugForm::HandleCloseRequest() {
   Platform::ShowDebugWindow(false);
 }
 
-void TDebugForm::AddDebugMessage(const std::string& text) {
+void CDebugWindow::AddDebugMessage(const std::string& text) {
   if (!open_ || released_) return;
   info_.AddMessage(text);
 }
 
 // ---- commands ------------------------------------------------------------------------------
 
-void TDebugForm::Later(std::function<void()> command) { pending_.push_back({false, std::move(command)}); }
+void CDebugWindow::Later(std::function<void()> command) { pending_.push_back({false, std::move(command)}); }
 
-void TDebugForm::Control(void (*command)()) { pending_.push_back({true, command}); }
+void CDebugWindow::Control(void (*command)()) { pending_.push_back({true, command}); }
 
-void TDebugForm::RunPending(bool insideStep) {
+void CDebugWindow::RunPending(bool insideStep) {
   std::vector<RCommand> commands;
   commands.swap(pending_);
   for (size_t i = 0; i < commands.size(); ++i) {
@@ -131,7 +131,7 @@ void TDebugForm::RunPending(bool insideStep) {
   }
 }
 
-void TDebugForm::Choose(DebugAction action) {
+void CDebugWindow::Choose(DebugAction action) {
   if (!DebugActionEnabled(action, Game.running, Game.paused)) return;
   switch (action) {
     case A::Run:
@@ -238,12 +238,12 @@ void TDebugForm::Choose(DebugAction action) {
   }
 }
 
-void TDebugForm::Ask(const std::string& title, const std::string& prompt, const std::string& answer,
+void CDebugWindow::Ask(const std::string& title, const std::string& prompt, const std::string& answer,
                      std::function<void(const std::string&)> done, bool multiLine) {
   question_ = RQuestion{true, title, prompt, answer, multiLine, std::move(done)};
 }
 
-void TDebugForm::AskSavePath(std::function<std::string()> text) {
+void CDebugWindow::AskSavePath(std::function<std::string()> text) {
   Ask("Save", "File name", "", [this, text](const std::string& path) {
     if (!WriteDebugFile(path, text())) {
       notice_ = "Cannot write the file " + path;
@@ -254,7 +254,7 @@ void TDebugForm::AskSavePath(std::function<std::string()> text) {
 
 // ---- drawing -----------------------------------------------------------------------------
 
-void TDebugForm::Frame() {
+void CDebugWindow::Frame() {
   // Drawn inside the window's full-size panel, which takes the mouse itself
   // when another window is laid over it.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 4));
@@ -271,7 +271,7 @@ void TDebugForm::Frame() {
   ImGui::PopStyleVar();
 }
 
-void TDebugForm::DrawMenu() {
+void CDebugWindow::DrawMenu() {
   if (!ImGui::BeginMenuBar()) return;
   for (int menu = 0; menu < 3; ++menu) {
     if (!ImGui::BeginMenu(kMenuNames[menu])) continue;
@@ -285,7 +285,7 @@ void TDebugForm::DrawMenu() {
   ImGui::EndMenuBar();
 }
 
-void TDebugForm::DrawToolBar() {
+void CDebugWindow::DrawToolBar() {
   bool first = true;
   for (const RDebugActionInfo& info : kDebugActions) {
     if (!info.toolBar) continue;
@@ -297,7 +297,7 @@ void TDebugForm::DrawToolBar() {
   }
 }
 
-void TDebugForm::DrawTabs(float height) {
+void CDebugWindow::DrawTabs(float height) {
   ImGui::BeginChild("##tabs", ImVec2(0, height), false);
   if (ImGui::BeginTabBar("##windows", ImGuiTabBarFlags_FittingPolicyScroll | ImGuiTabBarFlags_TabListPopupButton)) {
     auto flags = [this](const std::string& key) {
@@ -337,7 +337,7 @@ void TDebugForm::DrawTabs(float height) {
   ImGui::EndChild();
 }
 
-void TDebugForm::DrawWatchTab() {
+void CDebugWindow::DrawWatchTab() {
   const ImGuiTableFlags flags = ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_Resizable |
                                 ImGuiTableFlags_ScrollY;
   if (!ImGui::BeginTable("##watches", 2, flags)) return;
@@ -362,7 +362,7 @@ void TDebugForm::DrawWatchTab() {
   ImGui::EndTable();
 }
 
-void TDebugForm::DrawTextTab(const std::string& text, const std::function<std::string()>& saveText) {
+void CDebugWindow::DrawTextTab(const std::string& text, const std::function<std::string()>& saveText) {
   if (ImGui::SmallButton("Save")) AskSavePath(saveText);
   // Each tab's text area keeps its own scroll position across refreshes.
   ImGui::BeginChild("##text", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
@@ -371,7 +371,7 @@ void TDebugForm::DrawTextTab(const std::string& text, const std::function<std::s
   ImGui::EndChild();
 }
 
-void TDebugForm::DrawMessagesTab() {
+void CDebugWindow::DrawMessagesTab() {
   if (ImGui::SmallButton("Save")) AskSavePath([this] { return info_.MessagesText(); });
   ImGui::BeginChild("##text", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
   // Only the visible lines are laid out: a long-running game's messages stay cheap.
@@ -384,7 +384,7 @@ void TDebugForm::DrawMessagesTab() {
   ImGui::EndChild();
 }
 
-void TDebugForm::DrawStatusBar() {
+void CDebugWindow::DrawStatusBar() {
   const std::array<std::string, 3> panels = DebugStatusTexts(mouseId_);
   ImGui::Separator();
   const float widths[] = {0, 80, 160};
@@ -394,7 +394,7 @@ void TDebugForm::DrawStatusBar() {
   }
 }
 
-void TDebugForm::DrawQuestion() {
+void CDebugWindow::DrawQuestion() {
   if (question_.pending) {
     ImGui::OpenPopup("##question");
     question_.pending = false;
@@ -427,7 +427,7 @@ void TDebugForm::DrawQuestion() {
   ImGui::EndPopup();
 }
 
-void TDebugForm::DrawNotice() {
+void CDebugWindow::DrawNotice() {
   if (noticePending_) {
     ImGui::OpenPopup("##notice");
     noticePending_ = false;
@@ -442,7 +442,7 @@ void TDebugForm::DrawNotice() {
   ImGui::EndPopup();
 }
 
-void TDebugForm::HandleKeys() {
+void CDebugWindow::HandleKeys() {
   const std::vector<Platform::DebugWindowKey> keys = Platform::TakeDebugWindowKeys();
   // Keys typed into a question belong to it.
   if (ImGui::GetIO().WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;

@@ -11,7 +11,7 @@
 
 #include "shell/Debug_Info.h"
 
-class TDebugForm {
+class CDebugWindow {
  public:
   static constexpr const char* kCaption = "Debug Information";
   static constexpr int kLeft = 10, kTop = 10, kWidth = 340, kHeight = 480;
@@ -48,7 +48,7 @@ class TDebugForm {
     std::function<void()> run;
   };
 
-  static void FrameThunk(void* self) { static_cast<TDebugForm*>(self)->Frame(); }
+  static void FrameThunk(void* self) { static_cast<CDebugWindow*>(self)->Frame(); }
   void Frame();
   void DrawMenu();
   void DrawToolBar();
@@ -92,7 +92,7 @@ class TDebugForm {
   std::vector<RCommand> pending_;
 };
 
-extern TDebugForm DebugForm;
+extern CDebugWindow DebugForm;
 
 // The hooks: after every step in debug mode, and show_debug_message.
 void DebugRefreshAfterStep();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/Background_Class.h"
-#include "graphics/Font_Find.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Main.h"
+#include "graphics/sprite/Background_Class.h"
+#include "graphics/text/Font_Find.h"
+#include "graphics/render/Graphics_Texture.h"
+#include "graphics/sprite/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Main.h"
 #include "platform/Platform.h"
 
 RGuiPicture GuiPictureOfTexture(int textureId) {

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "gamefile/Game_Data.h"
-#include "graphics/BM32_Color.h"
-#include "graphics/BM32_Load.h"
+#include "image/Image_Color.h"
+#include "image/Image_Load.h"
 #include "platform/Platform.h"
 #include "shell/RichText_View.h"
 #include "system/System_Path.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "graphics/Font_Find.h"
+#include "graphics/text/Font_Find.h"
 #include "platform/Platform.h"
 #include "shell/Gui_Draw.h"
 #include "shell/HighScore_Table.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/Font_Find.h"
+#include "graphics/text/Font_Find.h"
 #include "platform/Platform.h"
 #include "shell/RichText_Lines.h"
 

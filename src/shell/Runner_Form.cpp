@@ -11,13 +11,13 @@
 #include "code/Code_Error.h"
 #include "shell/Error_Window.h"
 #include "sound/Sound_Main.h"
-#include "system/Support_DLL.h"
-#include "system/Support_File.h"
+#include "system/External_Call.h"
+#include "system/File_Tables.h"
 #include "system/IncludedFile_Main.h"
 #include "system/System_TempDir.h"
 #include "loader/Game_Load.h"
 #include "multiplayer/Mplay_Session.h"
-#include "graphics/Graphics_Window.h"
+#include "graphics/window/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "gamefile/Option_Main.h"
 #include "world/Runner_Control.h"
@@ -61,7 +61,7 @@ void OnEvent(const Platform::Event& e) {
 
 void ApplyScreenSaverSetting() { Platform::SetScreenSaverAllowed(!Settings.NoScreenSaver); }
 
-void StartTimerTimer() {
+void StartOnTimer() {
   Platform::EnableTimer(g_startTimer, false);
   Platform::PumpEvents();
   bool ok = StartSequence();
@@ -148,7 +148,7 @@ void RunnerCleanup() {
   if (g_cleanedUp) return;
   g_cleanedUp = true;
   FreeGame();
-  DllFreeAll();
+  ExternalFreeAll();
   RemoveTempDirectory();
   Platform::Shutdown();
 }
@@ -218,7 +218,7 @@ int RunnerMain(int argc, char** argv) {
   Platform::SetEventListener(OnEvent);
   // The main form is invisible while the game loads: a hidden window.
   Platform::CreateGameWindow("", 1, 1);
-  g_startTimer = Platform::AddTimer(100, true, StartTimerTimer);
+  g_startTimer = Platform::AddTimer(100, true, StartOnTimer);
   g_endTimer = Platform::AddTimer(100, false, EndTimerTimer);
   // The device is made while the start timer runs (it needs nothing of the
   // game), so pictures become textures as the game loads. Without one here

@@ -3,17 +3,17 @@
 #include "code/Code_Main.h"
 #include "code/Function_Math.h"
 #include "sound/Function_Sound.h"
-#include "system/Support_DLL.h"
+#include "system/External_Call.h"
 #include "datastruct/Function_Data_Structures.h"
 #include "system/IncludedFile_Main.h"
-#include "graphics/Function_3D.h"
-#include "graphics/Function_Graphics.h"
-#include "graphics/Function_Graphics_Draw.h"
-#include "graphics/Function_Graphics_Texture.h"
-#include "graphics/Function_Particles.h"
-#include "graphics/Function_Sprite.h"
-#include "graphics/Function_Text.h"
-#include "graphics/Graphics_Transition.h"
+#include "graphics/3d/Function_3D.h"
+#include "graphics/window/Function_Graphics.h"
+#include "graphics/render/Function_Graphics_Draw.h"
+#include "graphics/render/Function_Graphics_Texture.h"
+#include "graphics/particles/Function_Particles.h"
+#include "graphics/sprite/Function_Sprite.h"
+#include "graphics/text/Function_Text.h"
+#include "graphics/transition/Graphics_Transition.h"
 #include "world/Room_Tile.h"
 #include "shell/Function_Choosers.h"
 #include "shell/Function_Splash.h"
@@ -49,7 +49,7 @@ void RegisterAllFunctions() {
   RegisterDataStructureFunctions();
   RegisterFileFunctions();
   RegisterSoundFunctions();
-  RegisterDllFunctions();
+  RegisterExternalFunctions();
   RegisterGraphicsTextureFunctions();
   RegisterGraphicsDrawFunctions();
   Register3DFunctions();

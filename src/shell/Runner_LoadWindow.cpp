@@ -1,7 +1,7 @@
 #include "shell/Runner_LoadWindow.h"
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
 #include "platform/Platform.h"
 #include "loader/Runner_Load.h"
 
@@ -12,7 +12,7 @@ Platform::Picture g_image, g_back, g_front;
 // The stored pictures are BMP files; a damaged one is simply not shown.
 Platform::Picture Decode(const std::vector<uint8_t>& bmp) {
   Platform::Picture p;
-  TBitmap32 bitmap;
+  CImage bitmap;
   if (bmp.empty() || !DecodeBMP(bmp.data(), bmp.size(), bitmap)) return p;
   p.width = bitmap.Width();
   p.height = bitmap.Height();

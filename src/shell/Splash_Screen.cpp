@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "code/Code_Error.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Color.h"
-#include "graphics/BM32_Load.h"
-#include "graphics/Graphics_Texture.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Color.h"
+#include "image/Image_Load.h"
+#include "graphics/render/Graphics_Texture.h"
 #include "platform/Platform.h"
 #include "shell/RichText_View.h"
 #include "shell/Video_Player.h"
@@ -61,7 +61,7 @@ void DrawTexture(int id, int w, int h, ImVec2 area) {
 
 class CImageContent : public CSplashContent {
  public:
-  explicit CImageContent(const TBitmap32& b) : texture_(TextureCreateFromBitmap(b)), w_(b.Width()), h_(b.Height()) {}
+  explicit CImageContent(const CImage& b) : texture_(TextureCreateFromBitmap(b)), w_(b.Width()), h_(b.Height()) {}
   ~CImageContent() override {
     if (texture_ >= 0) TextureFree(texture_);
   }
@@ -214,7 +214,7 @@ void SplashFit(double scale, int contentW, int contentH, double areaW, double ar
 
 void SplashShowImage(const std::string& gameFile, int64_t delayMs) {
   const std::string path = HostPath(gameFile);
-  TBitmap32 bitmap;
+  CImage bitmap;
   if (!HostFileExists(path) || !LoadBitmapFile(path, bitmap) || bitmap.Empty()) {
     GameError("Image file not found.");
     return;

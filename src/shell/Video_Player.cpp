@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graphics/Graphics_Texture.h"
+#include "graphics/render/Graphics_Texture.h"
 
 bool CVideoPlayer::Open(const std::string& path, bool loop, std::string& error) {
   Close();

@@ -10,7 +10,7 @@
 #include "sound/Sound_Effects.h"
 #include "sound/Sound_Level.h"
 #include "sound/Sound_Main.h"
-#include "system/Support_File.h"
+#include "system/File_Tables.h"
 #include "system/System_Path.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "code/Extension_Class.h"
 #include "code/Instance_Class.h"
 #include "code/Variable_BuiltIn.h"
-#include "system/Support_DLL.h"
+#include "system/External_Call.h"
 #include "system/System_Secure.h"
 #include "system/System_Run.h"
 
@@ -55,7 +55,7 @@ bool PrepareFunction(const CExtensionPackage& package, const CExtensionFile& fil
     int types[kExtensionArgTypes];
     for (int i = 0; i < kExtensionArgTypes; ++i) types[i] = fn.argTypes[size_t(i)] == 1 ? kTyString : kTyReal;
     const std::string library = RunTempDirectory + "/" + package.folderName + "/" + file.fileName;
-    slot.dll = DllDefine(library, fn.externalName, fn.callingConvention == 12 ? kDllCdecl : kDllStdcall,
+    slot.dll = ExternalDefine(library, fn.externalName, fn.callingConvention == 12 ? kCallCdecl : kCallStdcall,
                          fn.resultType == 1 ? kTyString : kTyReal, types, fn.argCount);
     return true;
   }
@@ -88,7 +88,7 @@ bool Call(int id, CInstance* self, CInstance* other, int argc, RValue* args, RVa
   }
   RPrepared& fn = Prepared[size_t(id)];
   if (!fn.isCode) {
-    DllCall(fn.dll, argc, args, result);
+    ExternalCall(fn.dll, argc, args, result);
     return true;
   }
   if (!fn.code) {

@@ -13,7 +13,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "code/Code_Value.h"
-#include "system/Support_File.h"
+#include "system/File_Tables.h"
 #include "system/System_Find.h"
 #include "system/System_Ini.h"
 #include "system/System_Path.h"

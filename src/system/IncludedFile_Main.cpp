@@ -2,7 +2,7 @@
 #include "system/System_Path.h"
 #include "system/System_Secure.h"
 #include "system/System_TempDir.h"
-#include "system/Support_File.h"
+#include "system/File_Tables.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "system/System_Ini.h"
 
-#include "system/Support_File.h"
+#include "system/File_Tables.h"
 #include "system/System_Path.h"
 
 CIniFile IniFile;

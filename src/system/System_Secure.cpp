@@ -78,7 +78,7 @@ bool SecureAllows(SecureAction action, std::string_view name, std::string_view n
     case SecureAction::WriteRegistry:
       GameError("In Secure mode you cannot write registry entries in " + n);
       return false;
-    case SecureAction::UseDll:
+    case SecureAction::UseLibrary:
       GameError("In secure mode you cannot use DLLs");
       return false;
   }

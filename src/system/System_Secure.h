@@ -21,7 +21,7 @@ enum class SecureAction {
   CreateDirectory,
   ExecuteProgram,   // programs, shell opens, web pages
   WriteRegistry,    // foreign registry keys
-  UseDll,           // DLLs and extension libraries
+  UseLibrary,           // DLLs and extension libraries
 };
 
 // True when the action is allowed. When refused, the refusal message is

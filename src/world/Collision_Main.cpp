@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "code/Variable_Main.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "world/Event_Main.h"
 #include "code/Instance_Class.h"
 #include "world/Instance_Main.h"
@@ -15,7 +15,7 @@
 #include "world/Path_Main.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"
-#include "graphics/Sprite_Mask.h"
+#include "graphics/sprite/Sprite_Mask.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "code/Code_Function.h"
 #include "code/Function_Math.h"
 #include "code/Variable_Main.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "world/Collision_Main.h"
 #include "code/Instance_Class.h"
 #include "world/Instance_Main.h"

@@ -4,7 +4,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "graphics/Background_Class.h"
+#include "graphics/sprite/Background_Class.h"
 #include "world/Object_Class.h"
 #include "world/Game_State.h"
 #include "world/Room_Main.h"

@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
 #include "code/Instance_Class.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"
 #include "world/Run_Main.h"

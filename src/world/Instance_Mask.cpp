@@ -1,7 +1,7 @@
 #include "world/Instance_Mask.h"
 
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Main.h"
+#include "graphics/sprite/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Main.h"
 #include "code/Instance_Class.h"
 
 namespace {

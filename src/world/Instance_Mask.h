@@ -2,7 +2,7 @@
 // sprite) placed with the instance's origin, scales, angle and position.
 #pragma once
 
-#include "graphics/Sprite_Mask.h"
+#include "graphics/sprite/Sprite_Mask.h"
 
 struct CInstance;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "world/Collision_Main.h"
 #include "world/Object_Class.h"
 

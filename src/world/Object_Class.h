@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gamefile/Resource_Table.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "world/Event_Class.h"
 #include "world/Event_Main.h"
 

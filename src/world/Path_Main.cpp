@@ -7,9 +7,9 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "graphics/BM32_Color.h"
-#include "graphics/Graphics_Renderer.h"
-#include "graphics/Graphics_Draw.h"
+#include "image/Image_Color.h"
+#include "graphics/render/Graphics_Renderer.h"
+#include "graphics/render/Graphics_Draw.h"
 #include "code/Instance_Class.h"
 #include "world/Run_Main.h"
 

@@ -10,7 +10,7 @@
 
 #include "gamefile/Record_Fields.h"
 #include "gamefile/Resource_Table.h"
-#include "graphics/Background_Class.h"
+#include "graphics/sprite/Background_Class.h"
 #include "world/Object_Class.h"
 
 constexpr int kRoomLayers = 8;

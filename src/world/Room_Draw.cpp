@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/BM32_Color.h"
-#include "graphics/Graphics_3D.h"
-#include "graphics/Graphics_Renderer.h"
-#include "graphics/Graphics_Window.h"
-#include "graphics/Particle_Main.h"
-#include "graphics/Sprite_Draw.h"
+#include "image/Image_Color.h"
+#include "graphics/3d/Graphics_3D.h"
+#include "graphics/render/Graphics_Renderer.h"
+#include "graphics/window/Graphics_Window.h"
+#include "graphics/particles/Particle_Main.h"
+#include "graphics/sprite/Sprite_Draw.h"
 #include "platform/Platform.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
@@ -29,7 +29,7 @@ struct RArea {
 };
 
 // The z of what follows: the instance depth in 3D mode, 0 otherwise.
-void Depth(double d) { D3DSetDepth(d); }
+void Depth(double d) { Scene3DSetDepth(d); }
 
 void DrawLayers(const CLiveRoom& room, bool foregrounds, const RArea& r) {
   Depth(foregrounds ? -12000 : 12000);
@@ -190,7 +190,7 @@ void DrawRoom() {
       ViewCurrent = int(v);
       Graphics::SetViewport(view.xport, view.yport, view.wport, view.hport);
       Graphics::SetProjection2D(view.xview, view.yview, view.wview, view.hview, view.angle,
-                                D3DPerspectiveProjection());
+                                Scene3DPerspectiveProjection());
       RArea r{double(view.xview), double(view.yview), double(view.xview + view.wview),
               double(view.yview + view.hview)};
       if (std::fabs(view.angle) >= 0.01) {
@@ -210,7 +210,7 @@ void DrawRoom() {
     // pixel to a screen pixel: the viewport covers that part alone (a
     // room-sized one could pass what the device takes, which would shrink
     // the picture). A perspective looks at the whole room.
-    const bool perspective = D3DPerspectiveProjection();
+    const bool perspective = Scene3DPerspectiveProjection();
     const int w = perspective ? room->width : std::min(room->width, Graphics::UsedWidth());
     const int h = perspective ? room->height : std::min(room->height, Graphics::UsedHeight());
     Graphics::SetViewport(0, 0, w, h);

@@ -5,7 +5,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "graphics/Background_Class.h"
+#include "graphics/sprite/Background_Class.h"
 #include "world/Room_Main.h"
 
 namespace {

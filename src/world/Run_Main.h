@@ -9,7 +9,7 @@ struct CInstance;
 
 #include "world/Game_State.h"
 
-#include "graphics/Graphics_Window.h"  // AutomaticDraw
+#include "graphics/window/Graphics_Window.h"  // AutomaticDraw
 
 // Stages of a step whose owners come later; null hooks do nothing. Each
 // stage re-reads the current room, so a hook may replace it (F6 loads).

@@ -7,7 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Platform_Input.h"
 #include "gamefile/Option_Main.h"
-#include "graphics/Graphics_Window.h"
+#include "graphics/window/Graphics_Window.h"
 #include "world/Event_Main.h"
 
 

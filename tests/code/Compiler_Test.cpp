@@ -4,7 +4,7 @@
 #include "code/Code_Hooks.h"
 
 #include "code/Code_Function.h"
-#include "code/Code_Phase2.h"
+#include "code/Code_Binder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Operator.h"
-#include "datastruct/Support_Data_Structures.h"
+#include "datastruct/DS_Structures.h"
 #include "support/BuiltinCall.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "code/Code_Value.h"
 #include "datastruct/DS_Random.h"
 #include "datastruct/Function_Data_Structures.h"
-#include "datastruct/Support_Data_Structures.h"
+#include "datastruct/DS_Structures.h"
 #include "gamefile/Option_Main.h"
 
 class DataStructures : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "system/Support_DLL.h"
+#include "system/External_Call.h"
 #include "support/BuiltinCall.h"
 #include "support/RunProcess.h"
 #include "system/System_Run.h"
@@ -15,19 +15,19 @@
 
 namespace {
 
-class DllTest : public ::testing::Test {
+class ExternalCallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char buf[4096];
     oldDir_ = getcwd(buf, sizeof buf) ? buf : ".";
     dir_ = MakeTempDir("dll");
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    RegisterDllFunctions();
+    RegisterExternalFunctions();
     SecureMode = false;
     ClearLastError();
   }
   void TearDown() override {
-    DllFreeAll();
+    ExternalFreeAll();
     SecureMode = false;
     RunTempDirectory.clear();
     (void)chdir(oldDir_.c_str());
@@ -37,12 +37,12 @@ class DllTest : public ::testing::Test {
 
 const std::string kTestLib = BinPath("libludoratest.so");
 
-TEST_F(DllTest, AnimkitByItsWindowsName) {
+TEST_F(ExternalCallTest, AnimkitByItsWindowsName) {
   RValue test = CallFn("external_define0", {"animkit.dll", "Test", double(kTyReal)});
   ASSERT_GE(test.real, 0);
   EXPECT_EQ(CallFn("external_call0", {test}).real, 42);
 
-  RValue add2 = CallFn("external_define", {"ANIMKIT.DLL", "PBuffer_Add2", double(kDllCdecl), double(kTyReal),
+  RValue add2 = CallFn("external_define", {"ANIMKIT.DLL", "PBuffer_Add2", double(kCallCdecl), double(kTyReal),
                                           4.0, double(kTyReal), double(kTyString), double(kTyString),
                                           double(kTyString)});
   RValue add = CallFn("external_define7", {"animkit.dll", "PBuffer_Add", double(kTyReal)});
@@ -65,7 +65,7 @@ TEST_F(DllTest, AnimkitByItsWindowsName) {
   EXPECT_EQ(LastErrorMessage(), "");
 }
 
-TEST_F(DllTest, NamesDifferingInCaseShareOneLibraryAndOneFree) {
+TEST_F(ExternalCallTest, NamesDifferingInCaseShareOneLibraryAndOneFree) {
   RValue a = CallFn("external_define0", {"animkit.dll", "Test", double(kTyReal)});
   RValue b = CallFn("external_define0", {"AnimKit.DLL", "Test", double(kTyReal)});
   ASSERT_GE(a.real, 0);
@@ -88,10 +88,10 @@ TEST_F(DllTest, NamesDifferingInCaseShareOneLibraryAndOneFree) {
   EXPECT_EQ(dlopen(kTestLib.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
-TEST_F(DllTest, ArgumentShapesAndResults) {
+TEST_F(ExternalCallTest, ArgumentShapesAndResults) {
   // 16 doubles through the internal operations (the built-ins reach 11).
   int types[16] = {};
-  int sum16 = DllDefine("ludoratest.dll", "Sum16", kDllStdcall, kTyReal, types, 16);
+  int sum16 = ExternalDefine("ludoratest.dll", "Sum16", kCallStdcall, kTyReal, types, 16);
   ASSERT_GE(sum16, 0);
   RValue args[16];
   double expected = 0;
@@ -100,7 +100,7 @@ TEST_F(DllTest, ArgumentShapesAndResults) {
     expected += (i * 0.5 + 1) * (i + 1);
   }
   RValue r;
-  DllCall(sum16, 16, args, r);
+  ExternalCall(sum16, 16, args, r);
   EXPECT_EQ(r.real, expected);
 
   RValue sum11 = CallFn("external_define", {"ludoratest.dll", "Sum11", 0.0, 0.0, 11.0, 0.0, 0.0, 0.0, 0.0,
@@ -132,7 +132,7 @@ TEST_F(DllTest, ArgumentShapesAndResults) {
   EXPECT_EQ(LastErrorMessage(), "");
 }
 
-TEST_F(DllTest, DefinitionAndCallMistakes) {
+TEST_F(ExternalCallTest, DefinitionAndCallMistakes) {
   RValue r = CallFn("external_define", {"ludoratest.dll", "Len", 0.0, 0.0, 2.0, 0.0});
   EXPECT_EQ(LastErrorMessage(), "Wrong number of arguments to external_define()");
   EXPECT_EQ(r.real, 0);
@@ -166,7 +166,7 @@ TEST_F(DllTest, DefinitionAndCallMistakes) {
   EXPECT_EQ(LastErrorMessage(), "");
 }
 
-TEST_F(DllTest, SecureModeRefusesEveryDllFunction) {
+TEST_F(ExternalCallTest, SecureModeRefusesEveryDllFunction) {
   RValue test = CallFn("external_define0", {"animkit.dll", "Test", 0.0});
   SecureMode = true;
   for (const char* fn : {"external_define", "external_define0", "external_define5", "external_call",
@@ -181,7 +181,7 @@ TEST_F(DllTest, SecureModeRefusesEveryDllFunction) {
   EXPECT_EQ(CallFn("external_call0", {test}).real, 42);  // the refused free did nothing
 }
 
-TEST_F(DllTest, SearchOrderAndPaths) {
+TEST_F(ExternalCallTest, SearchOrderAndPaths) {
   // The program directory comes before the working directory: an animkit.so
   // planted here is not the one loaded.
   std::filesystem::copy_file(kTestLib, "animkit.so");
@@ -202,7 +202,7 @@ TEST_F(DllTest, SearchOrderAndPaths) {
   EXPECT_EQ(CallFn("external_call0", {kit}).real, 42);
   EXPECT_EQ(CallFn("external_define0", {"tmp\\MyLib.dll", "Len", 0.0}).real, -1);
   EXPECT_GE(CallFn("external_define0", {"animkit", "Test", 0.0}).real, 0);  // ".dll" understood
-  std::vector<std::string> c = DllCandidatePaths("x.dll");
+  std::vector<std::string> c = LibraryCandidatePaths("x.dll");
   EXPECT_TRUE(c.empty());
 }
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_PNG.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Png.h"
 #include "support/RunProcess.h"
 #include "support/Virtual_Display.h"
 
@@ -40,7 +40,7 @@ std::vector<RStepLine> StepLines(const std::string& out) {
 void SaveScreenPicture(const RScreen& screen) {
   const char* dir = std::getenv("LUDORA_TEST_SCREENSHOT_DIR");
   if (!dir || screen.Empty()) return;
-  TBitmap32 picture;
+  CImage picture;
   ASSERT_TRUE(picture.SetSize(screen.width, screen.height));
   for (int y = 0; y < screen.height; ++y)
     for (int x = 0; x < screen.width; ++x) picture.SetPixel(x, y, 0xFF000000u | screen.At(x, y));

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
 #include "support/RunProcess.h"
 
 namespace {
@@ -42,7 +42,7 @@ struct Ink {
 int Channel(uint32_t rgb, int shift) { return int(rgb >> shift) & 0xFF; }
 int Sum(uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); }
 
-Ink InkIn(const TBitmap32& shot, int y0, int y1, uint32_t colour) {
+Ink InkIn(const CImage& shot, int y0, int y1, uint32_t colour) {
   Ink ink;
   for (int y = y0; y < y1; ++y)
     for (int x = 0; x < shot.Width(); ++x) {
@@ -66,7 +66,7 @@ Ink InkIn(const TBitmap32& shot, int y0, int y1, uint32_t colour) {
 }
 
 // One channel of a band, for comparing lines drawn in different colours.
-std::vector<int> Coverage(const TBitmap32& shot, int y0, int y1, int shift) {
+std::vector<int> Coverage(const CImage& shot, int y0, int y1, int shift) {
   std::vector<int> out;
   for (int y = y0; y < y1; ++y)
     for (int x = 0; x < shot.Width(); ++x) out.push_back(Channel(shot.Pixel(x, y), shift));
@@ -94,7 +94,7 @@ TEST(Fonts, TextInPackedFontsIsDrawnInItsColourWhereAsked) {
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir + "/game_errors.log")) << ReadFile(dir + "/game_errors.log");
-  TBitmap32 shot;
+  CImage shot;
   ASSERT_TRUE(LoadBitmapFile(dir + "/shot.png", shot));
   ASSERT_EQ(shot.Width(), 320);
   ASSERT_EQ(shot.Height(), 240);

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
 #include "support/RunProcess.h"
 #include "support/Sound_Signal.h"
 #include "system/System_Registry.h"
@@ -95,7 +95,7 @@ TEST(Games, TilingAHugeRoomDrawsWhatTheScreenShows) {
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
-    TBitmap32 shot;
+    CImage shot;
     ASSERT_TRUE(LoadBitmapFile(g.dir + "/shot.png", shot));
     if (mode == "view") {
       EXPECT_EQ(shot.Width(), 320);  // the port
@@ -178,7 +178,7 @@ TEST(Games, ViewsTilesSurfacesBlendingAndFontsDraw) {
   ProcessResult r = Play(g, {"LUDORA_DATA_HOME=" + g.dir + "/data"});
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
-  TBitmap32 shot;
+  CImage shot;
   ASSERT_TRUE(LoadBitmapFile(g.dir + "/shot.png", shot));
   ASSERT_EQ(shot.Width(), 160);  // the port's extent
   ASSERT_EQ(shot.Height(), 120);
@@ -216,7 +216,7 @@ TEST(Games, PicturesHeldByTexturesAreReadBack) {
             "background " + blue + " " + blue + " " + blue + "\r\n" +
             "background alpha " + blue + " " + blue + " 0\r\n" +
             "assigned 16777215 16777215 0 / " + blue + " " + blue + " " + blue + "\r\n");
-  TBitmap32 frame, strip, half;
+  CImage frame, strip, half;
   ASSERT_TRUE(LoadBitmapFile(g.dir + "/frame1.png", frame));
   EXPECT_EQ(frame.Pixel(0, 0) >> 24, 0u);
   EXPECT_EQ(frame.Pixel(1, 0), 0xFF00FF00u);
@@ -238,7 +238,7 @@ TEST(Games, ParticlesMoveAndDrawAmongTheDepths) {
   ProcessResult r = Play(g, {});
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
-  TBitmap32 shot;
+  CImage shot;
   ASSERT_TRUE(LoadBitmapFile(g.dir + "/shot.png", shot));
   auto rgb = [&](int x, int y) { return shot.Pixel(x, y) & 0xFFFFFF; };
   // The picture of step 4: four updates moved the squares (32 wide) from x
@@ -286,7 +286,7 @@ TEST(Games, ActionExamplePlaysToItsEnd) {
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
   // The snapshot is taken just before the game ends itself, after its restart.
-  TBitmap32 shot;
+  CImage shot;
   ASSERT_TRUE(LoadBitmapFile(g.dir + "/actions-end.png", shot));
   int white = 0, orange = 0;
   for (int y = 0; y < shot.Height(); ++y)
@@ -313,7 +313,7 @@ TEST(Games, DemoPlaysItselfAndSavesAScreenshot) {
   const std::vector<float> heard = ReadFloatWav(ReadFile(g.dir + "/heard.wav"));
   EXPECT_GT(ChannelRms(heard, 0, 0, int64_t(heard.size() / 2)), 0.01);
   EXPECT_FALSE(fs::exists(g.dir + "/game_errors.log")) << ReadFile(g.dir + "/game_errors.log");
-  TBitmap32 shot;
+  CImage shot;
   ASSERT_TRUE(LoadBitmapFile(g.dir + "/demo-screenshot.png", shot));
   ASSERT_EQ(shot.Width(), 640);
   ASSERT_EQ(shot.Height(), 480);

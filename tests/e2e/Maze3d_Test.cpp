@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
 #include "support/RunProcess.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct Rgb {
   int r, g, b;
 };
 
-Rgb At(const TBitmap32& shot, int x, int y) {
+Rgb At(const CImage& shot, int x, int y) {
   const uint32_t c = shot.Pixel(x, y);
   return {int((c >> 16) & 255), int((c >> 8) & 255), int(c & 255)};
 }
@@ -32,7 +32,7 @@ TEST(Maze3d, WalksItsPathAndSeesFloorWallsAndFog) {
                                {"LUDORA_HEADLESS=1", "LUDORA_FAST=1", "LUDORA_MAX_STEPS=2000"}, dir, 120);
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir + "/game_errors.log")) << ReadFile(dir + "/game_errors.log");
-  TBitmap32 shot;
+  CImage shot;
   ASSERT_TRUE(LoadBitmapFile(dir + "/maze3d-screenshot.png", shot)) << r.err;
   ASSERT_EQ(shot.Width(), 640);
   ASSERT_EQ(shot.Height(), 480);

@@ -9,8 +9,8 @@
 #include <regex>
 #include <thread>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
 #include "support/RunProcess.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST(Pong2p, HostAndJoinerPlayAMatchToTheEnd) {
   EXPECT_EQ(Winner(host.out), Winner(joiner.out)) << host.out << joiner.out;
   for (const char* side : {"host", "join"}) {
     SCOPED_TRACE(side);
-    TBitmap32 shot;
+    CImage shot;
     ASSERT_TRUE(LoadBitmapFile(dir + "/" + side + "/pong2p-screenshot.png", shot));
     ASSERT_EQ(shot.Width(), 640);
     // The grey centre line and both white paddles somewhere in their columns.

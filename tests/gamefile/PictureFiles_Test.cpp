@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "graphics/Background_Class.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Background_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "support/Game_Fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "support/Game_Fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "code/Extension_Class.h"
 #include "gamefile/IncludedFile_Class.h"
 #include "gamefile/Resource_Table.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "sound/Sound_Class.h"
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "gamefile/Game_Scramble.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 #include "support/Game_Fixture.h"
 
 namespace {

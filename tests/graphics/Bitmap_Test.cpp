@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Color.h"
-#include "graphics/BM32_Load.h"
-#include "graphics/BM32_PNG.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Color.h"
+#include "image/Image_Load.h"
+#include "image/Image_Png.h"
 #include "graphics/Gif_Maker.h"
 
 namespace {
 
-TBitmap32 Sample(int w, int h) {
-  TBitmap32 b;
+CImage Sample(int w, int h) {
+  CImage b;
   b.Create(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -29,7 +29,7 @@ TBitmap32 Sample(int w, int h) {
   return b;
 }
 
-bool SamePixels(const TBitmap32& a, const TBitmap32& b) {
+bool SamePixels(const CImage& a, const CImage& b) {
   return a.Width() == b.Width() && a.Height() == b.Height() &&
          std::memcmp(a.Pixels(), b.Pixels(), static_cast<size_t>(a.Width()) * a.Height() * 4) == 0;
 }
@@ -39,7 +39,7 @@ uint32_t BE32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) |
 // ---- sizes ---------------------------------------------------------------------------
 
 TEST(Bitmap, RefusesNegativeAndHugeSizes) {
-  TBitmap32 b;
+  CImage b;
   EXPECT_FALSE(b.Create(-1, 5));
   EXPECT_FALSE(b.Create(70000, 70000));  // would overflow 32-bit size arithmetic
   EXPECT_TRUE(b.Empty());
@@ -50,13 +50,13 @@ TEST(Bitmap, RefusesNegativeAndHugeSizes) {
   EXPECT_TRUE(b.SetSize(-1, 5));  // ignored
   EXPECT_EQ(b.Height(), 2);
   EXPECT_FALSE(b.SetSize(1 << 20, 1 << 20));
-  EXPECT_EQ(b.Pixel(0, 0), TBitmap32::kOutside);
+  EXPECT_EQ(b.Pixel(0, 0), CImage::kOutside);
 }
 
 // ---- image operations ---------------------------------------------------------------------
 
 TEST(Bitmap, CopyRectClipsOnBothSides) {
-  TBitmap32 src = Sample(4, 4), dst;
+  CImage src = Sample(4, 4), dst;
   dst.Create(3, 3);
   dst.CopyRect(src, 0, 0, 4, 4, -1, 1);  // one column off the left, one row off the bottom
   EXPECT_EQ(dst.Pixel(0, 1), src.Pixel(1, 0));
@@ -65,7 +65,7 @@ TEST(Bitmap, CopyRectClipsOnBothSides) {
 }
 
 TEST(Bitmap, BackgroundRemovalSmoothingAndColourFix) {
-  TBitmap32 b;
+  CImage b;
   b.CreateFilled(5, 1, 0xFF00FF00);
   b.SetPixel(2, 0, 0xFFFF0000);
   b.RemoveBackground(0x00FF00, 0);
@@ -81,19 +81,19 @@ TEST(Bitmap, BackgroundRemovalSmoothingAndColourFix) {
 }
 
 TEST(Bitmap, ResampleAveragesAndTransparentSamplesDarken) {
-  TBitmap32 b;
+  CImage b;
   b.Create(2, 1);
   b.SetPixel(0, 0, 0xFFC8C8C8);
   b.SetPixel(1, 0, 0x00000000);
-  TBitmap32 r = b.Resampled(1, 1, 2);
+  CImage r = b.Resampled(1, 1, 2);
   // 2 × 2 samples, two of them opaque: every channel is half.
   EXPECT_EQ(r.Pixel(0, 0), 0x80646464u);
-  TBitmap32 empty;
+  CImage empty;
   EXPECT_EQ(empty.Resampled(3, 3, 1).Pixel(1, 1), 0u);  // no division by zero
 }
 
 TEST(Bitmap, AlphaFromOtherImage) {
-  TBitmap32 b, mask;
+  CImage b, mask;
   b.CreateFilled(2, 2, 0xFF102030);
   mask.CreateFilled(1, 1, 0xFF808080);
   b.AlphaFrom(mask);
@@ -102,7 +102,7 @@ TEST(Bitmap, AlphaFromOtherImage) {
 }
 
 TEST(Bitmap, StoredFormReadsAndRejectsDamage) {
-  TBitmap32 src = Sample(3, 2);
+  CImage src = Sample(3, 2);
   std::vector<uint8_t> packed(compressBound(24));
   uLongf n = packed.size();
   ASSERT_EQ(compress(packed.data(), &n, src.Bytes(), 24), Z_OK);
@@ -115,7 +115,7 @@ TEST(Bitmap, StoredFormReadsAndRejectsDamage) {
   put(2);
   put(static_cast<int32_t>(n));
   data.insert(data.end(), packed.begin(), packed.begin() + n);
-  TBitmap32 b;
+  CImage b;
   size_t used = 0;
   ASSERT_TRUE(b.ReadStored(data.data(), data.size(), used));
   EXPECT_EQ(used, data.size());
@@ -164,7 +164,7 @@ TEST(Color, ConversionsAndMerge) {
 // ---- writers --------------------------------------------------------------------------------
 
 TEST(Writers, PngOfOneWhitePixelHasTheExpectedChunks) {
-  TBitmap32 b;
+  CImage b;
   b.CreateFilled(1, 1, 0xFFFFFFFF);
   std::vector<uint8_t> png = EncodePNG(b);
   ASSERT_GT(png.size(), 33u + 12u + 12u);
@@ -187,8 +187,8 @@ TEST(Writers, PngOfOneWhitePixelHasTheExpectedChunks) {
 }
 
 TEST(Writers, PngAndBmpRoundTripThroughTheDecoders) {
-  TBitmap32 src = Sample(5, 3);
-  TBitmap32 back;
+  CImage src = Sample(5, 3);
+  CImage back;
   std::vector<uint8_t> png = EncodePNG(src);
   ASSERT_TRUE(DecodePNG(png.data(), png.size(), back));
   EXPECT_TRUE(SamePixels(back, src));
@@ -218,7 +218,7 @@ TEST(Decoders, PicturesWithoutAlphaBecomeOpaque) {
                               2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,
                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                               0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0};
-  TBitmap32 b;
+  CImage b;
   ASSERT_TRUE(DecodeBMP(bmp.data(), bmp.size(), b));
   EXPECT_EQ(b.Pixel(0, 0), 0xFF302010u);
   EXPECT_EQ(b.Pixel(1, 0), 0xFF605040u);
@@ -228,7 +228,7 @@ TEST(Decoders, PicturesWithoutAlphaBecomeOpaque) {
 
 TEST(Decoders, GifFramesAccumulateOnlyWhenLeftInPlace) {
   const uint32_t fill = 0xFF408000;  // game colour 32832
-  std::vector<TBitmap32> frames;
+  std::vector<CImage> frames;
   std::vector<uint8_t> kept = MakeGif(2, DISPOSE_DO_NOT);
   ASSERT_TRUE(DecodeGIF(kept.data(), kept.size(), fill, frames));
   ASSERT_EQ(frames.size(), 2u);
@@ -272,9 +272,9 @@ std::vector<uint8_t> MakeJpeg(int w, int h, bool grey = false) {
 }
 
 TEST(Decoders, DamagedFilesAreRejectedCleanly) {
-  TBitmap32 src = Sample(16, 16), out;
+  CImage src = Sample(16, 16), out;
   std::vector<uint8_t> png = EncodePNG(src), bmp = EncodeBMP(src), gif = MakeGif(3, 1, 16, 16);
-  std::vector<TBitmap32> frames;
+  std::vector<CImage> frames;
   ASSERT_TRUE(DecodeGIF(gif.data(), gif.size(), 0, frames));
 
   // Every truncation fails without crashing and leaves nothing behind.
@@ -329,7 +329,7 @@ TEST(Decoders, DamagedFilesAreRejectedCleanly) {
 }
 
 TEST(Decoders, MutatedFilesNeverCrash) {
-  TBitmap32 src = Sample(9, 7);
+  CImage src = Sample(9, 7);
   const std::vector<uint8_t> files[4] = {EncodePNG(src), EncodeBMP(src), MakeGif(3, 1, 9, 7),
                                          MakeJpeg(9, 7)};
   uint32_t seed = 12345;
@@ -339,8 +339,8 @@ TEST(Decoders, MutatedFilesNeverCrash) {
     for (int round = 0; round < 400; ++round) {
       std::vector<uint8_t> bytes = files[format];
       for (int k = 0; k < 1 + round % 4; ++k) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
-      TBitmap32 out;
-      std::vector<TBitmap32> frames;
+      CImage out;
+      std::vector<CImage> frames;
       bool ok = format == 0   ? DecodePNG(bytes.data(), bytes.size(), out)
                 : format == 1 ? DecodeBMP(bytes.data(), bytes.size(), out)
                 : format == 2 ? DecodeGIF(bytes.data(), bytes.size(), 0, frames)
@@ -349,7 +349,7 @@ TEST(Decoders, MutatedFilesNeverCrash) {
       if (ok) {
         ++decoded;
         EXPECT_FALSE(out.Empty());
-        EXPECT_TRUE(TBitmap32::SizeAllowed(out.Width(), out.Height()));
+        EXPECT_TRUE(CImage::SizeAllowed(out.Width(), out.Height()));
       } else {
         EXPECT_TRUE(out.Empty());
       }

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "code/Code_Function.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Graphics_3D.h"
-#include "graphics/Graphics_3D_Model.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Surface.h"
-#include "graphics/Graphics_Texture.h"
+#include "image/Image_Bitmap.h"
+#include "graphics/3d/Graphics_3D.h"
+#include "graphics/3d/Graphics_3D_Model.h"
+#include "graphics/render/Graphics_Draw.h"
+#include "graphics/render/Graphics_Surface.h"
+#include "graphics/render/Graphics_Texture.h"
 #include "shell/Runner_Connect.h"
 #include "shell/Runner_Functions.h"
 #include "support/BuiltinCall.h"
@@ -42,7 +42,7 @@ void CallFile(const char* name, double model, const std::string& path) {
   CallFn(name, {RValue(model), RValue(path)});
 }
 
-class D3DTest : public GfxTest {
+class Scene3DTest : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
@@ -52,7 +52,7 @@ class D3DTest : public GfxTest {
     TextureSetInterpolation(false);
   }
   void TearDown() override {
-    D3DResetState();
+    Scene3DResetState();
     Call("d3d_transform_set_identity");
     for (int i = 0; i < 4; ++i) Call("d3d_light_enable", {double(i), 0});
     ModelTableClear();
@@ -73,7 +73,7 @@ class D3DTest : public GfxTest {
   // Pixel of world (x, y) at z = 0 in Scene's camera.
   static uint32_t At(double x, double y) { return Pixel(int(64 + x * 0.64), int(64 - y * 0.64)); }
 
-  int Texture(const TBitmap32& b) {
+  int Texture(const CImage& b) {
     const int id = TextureCreateFromBitmap(b);
     textures_.push_back(id);
     return id;
@@ -86,12 +86,12 @@ void Square(double x1, double y1, double x2, double y2, double z, int texture = 
   Call("d3d_draw_floor", {x1, y1, z, x2, y2, z, double(texture), 1, 1});
 }
 
-TEST_F(D3DTest, ModeSwitchAndDrawingDepth) {
+TEST_F(Scene3DTest, ModeSwitchAndDrawingDepth) {
   EXPECT_EQ(Call("d3d_set_depth", {500}), 0);
   EXPECT_EQ(Graphics::DrawDepth(), 0);  // outside 3D mode always 0
   ASSERT_EQ(Call("d3d_start"), 1);
   EXPECT_TRUE(Graphics::HasDepthBuffer());
-  EXPECT_TRUE(D3D.perspective && D3D.hidden);
+  EXPECT_TRUE(Scene3D.perspective && Scene3D.hidden);
   // A second start does not make the device again: a surface survives it.
   const int surface = SurfaceCreate(16, 16);
   ASSERT_GE(surface, 0);
@@ -105,10 +105,10 @@ TEST_F(D3DTest, ModeSwitchAndDrawingDepth) {
   EXPECT_EQ(Call("d3d_end"), 1);
   EXPECT_FALSE(Graphics::HasDepthBuffer());
   EXPECT_EQ(Graphics::DrawDepth(), 0);
-  EXPECT_FALSE(D3D.perspective || D3D.hidden);
+  EXPECT_FALSE(Scene3D.perspective || Scene3D.hidden);
 }
 
-TEST_F(D3DTest, LitCubeCullingAndHiddenSurfaces) {
+TEST_F(Scene3DTest, LitCubeCullingAndHiddenSurfaces) {
   Scene();
   Call("draw_set_color", {kWhite});
   Call("d3d_set_lighting", {1});
@@ -142,7 +142,7 @@ TEST_F(D3DTest, LitCubeCullingAndHiddenSurfaces) {
   EXPECT_EQ(At(2, 2), kBlack);
 }
 
-TEST_F(D3DTest, NearHidesFarWhateverTheOrder) {
+TEST_F(Scene3DTest, NearHidesFarWhateverTheOrder) {
   Scene();
   for (bool hidden : {true, false})
     for (bool nearFirst : {true, false}) {
@@ -158,8 +158,8 @@ TEST_F(D3DTest, NearHidesFarWhateverTheOrder) {
     }
 }
 
-TEST_F(D3DTest, TexturedFloorRepeats) {
-  TBitmap32 checker;
+TEST_F(Scene3DTest, TexturedFloorRepeats) {
+  CImage checker;
   checker.Create(2, 2);
   checker.SetPixel(0, 0, 0xFFFF0000);
   checker.SetPixel(1, 0, 0xFF00FF00);
@@ -183,7 +183,7 @@ TEST_F(D3DTest, TexturedFloorRepeats) {
   EXPECT_FALSE(TextureRepeat());
 }
 
-TEST_F(D3DTest, FogTurnsFarPixelsToTheFogColour) {
+TEST_F(Scene3DTest, FogTurnsFarPixelsToTheFogColour) {
   Scene();
   Call("draw_set_color", {kWhite});
   Call("d3d_set_fog", {1, kRed, 100, 1000});
@@ -196,7 +196,7 @@ TEST_F(D3DTest, FogTurnsFarPixelsToTheFogColour) {
   EXPECT_NEAR(int(far & 255), 255 * 100 / 900, 3);
 }
 
-TEST_F(D3DTest, PerspectiveShrinksFarThingsAndKeepsTheRoomUpright) {
+TEST_F(Scene3DTest, PerspectiveShrinksFarThingsAndKeepsTheRoomUpright) {
   ASSERT_EQ(Call("d3d_start"), 1);
   Call("draw_set_color", {kRed});
   struct Case {
@@ -218,7 +218,7 @@ TEST_F(D3DTest, PerspectiveShrinksFarThingsAndKeepsTheRoomUpright) {
   }
 }
 
-TEST_F(D3DTest, CullingRemovesCounterClockwiseTriangles) {
+TEST_F(Scene3DTest, CullingRemovesCounterClockwiseTriangles) {
   Call("draw_set_color", {kWhite});
   // Top left, bottom left, top right: counter-clockwise on the screen.
   auto triangle = [] {
@@ -236,8 +236,8 @@ TEST_F(D3DTest, CullingRemovesCounterClockwiseTriangles) {
   }
 }
 
-TEST_F(D3DTest, TransformStackAndOrder) {
-  for (int i = 0; i < kD3DStackSize; ++i) ASSERT_EQ(Call("d3d_transform_stack_push"), 1) << i;
+TEST_F(Scene3DTest, TransformStackAndOrder) {
+  for (int i = 0; i < kScene3DStackSize; ++i) ASSERT_EQ(Call("d3d_transform_stack_push"), 1) << i;
   EXPECT_EQ(Call("d3d_transform_stack_push"), 0);
   Call("d3d_transform_stack_clear");
   EXPECT_EQ(Call("d3d_transform_stack_empty"), 1);
@@ -274,7 +274,7 @@ TEST_F(D3DTest, TransformStackAndOrder) {
   EXPECT_EQ(Pixel(40, 20), kBlack);
 }
 
-TEST_F(D3DTest, SolidsStepsRingsAndEmptyWalls) {
+TEST_F(Scene3DTest, SolidsStepsRingsAndEmptyWalls) {
   struct Case {
     const char* what;
     std::function<void()> draw;
@@ -292,9 +292,9 @@ TEST_F(D3DTest, SolidsStepsRingsAndEmptyWalls) {
       {"wall of zero length", [] { Call("d3d_draw_wall", {10, 10, 0, 10, 10, 50, -1, 1, 1}); }, 0},
   };
   for (const Case& c : cases) {
-    const int64_t before = D3DVerticesSent();
+    const int64_t before = Scene3DVerticesSent();
     c.draw();
-    EXPECT_EQ(D3DVerticesSent() - before, c.vertices) << c.what;
+    EXPECT_EQ(Scene3DVerticesSent() - before, c.vertices) << c.what;
   }
   // A closed cylinder seen from above with 2 steps is a triangle: the point
   // left of its left edge stays empty; with many steps it is a disc.
@@ -311,10 +311,10 @@ TEST_F(D3DTest, SolidsStepsRingsAndEmptyWalls) {
   EXPECT_EQ(Pixel(10, 10), kBackground);
 }
 
-TEST_F(D3DTest, PointLightAttenuation) {
-  EXPECT_EQ(D3DPointLight(0, 0, 0, 0, 0xFFFFFF).attenuation1, 0);
-  EXPECT_FLOAT_EQ(D3DPointLight(0, 0, 0, 100, 0xFFFFFF).attenuation1, 0.04f);
-  EXPECT_FLOAT_EQ(D3DPointLight(0, 0, 0, 100, 0xFFFFFF).attenuation0, 1);
+TEST_F(Scene3DTest, PointLightAttenuation) {
+  EXPECT_EQ(Scene3DPointLight(0, 0, 0, 0, 0xFFFFFF).attenuation1, 0);
+  EXPECT_FLOAT_EQ(Scene3DPointLight(0, 0, 0, 100, 0xFFFFFF).attenuation1, 0.04f);
+  EXPECT_FLOAT_EQ(Scene3DPointLight(0, 0, 0, 100, 0xFFFFFF).attenuation0, 1);
   Scene();
   Call("draw_set_color", {kWhite});
   Call("d3d_set_lighting", {1});
@@ -336,7 +336,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-TEST_F(D3DTest, ModelSavedAndLoadedDrawsTheSame) {
+TEST_F(Scene3DTest, ModelSavedAndLoadedDrawsTheSame) {
   const double m = Call("d3d_model_create");
   Call("d3d_model_primitive_begin", {m, 4});
   Call("d3d_model_vertex", {m, 10, 20, 0});
@@ -371,7 +371,7 @@ TEST_F(D3DTest, ModelSavedAndLoadedDrawsTheSame) {
   std::filesystem::remove(path);
 }
 
-TEST_F(D3DTest, NumbersInModelFiles) {
+TEST_F(Scene3DTest, NumbersInModelFiles) {
   const std::pair<double, const char*> cases[] = {
       {0, "0.0000"},           {-0.0, "0.0000"},          {1.23456, "1.2346"},
       {-2.5, "-2.5000"},       {12345678.123456, "12345678.1200"}, {0.00001, "0.0000"},
@@ -379,7 +379,7 @@ TEST_F(D3DTest, NumbersInModelFiles) {
   for (const auto& [value, text] : cases) EXPECT_EQ(ModelNumberText(value), text) << value;
 }
 
-TEST_F(D3DTest, DamagedModelFilesLoadNothing) {
+TEST_F(Scene3DTest, DamagedModelFilesLoadNothing) {
   const std::string line = "2 1 2 3 0 0 0 0 0 0 0\r\n";
   const std::pair<const char*, std::string> cases[] = {
       {"wrong first number", "101\r\n1\r\n" + line},
@@ -408,7 +408,7 @@ TEST_F(D3DTest, DamagedModelFilesLoadNothing) {
   EXPECT_TRUE(ModelGet(int64_t(m))->Records().empty());
 }
 
-TEST_F(D3DTest, ModelIdsOutsideTheTableDoNothing) {
+TEST_F(Scene3DTest, ModelIdsOutsideTheTableDoNothing) {
   const double a = Call("d3d_model_create"), b = Call("d3d_model_create");
   EXPECT_EQ(b, a + 1);
   Call("d3d_model_destroy", {a});

@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "code/Code_Function.h"
-#include "graphics/Function_Graphics_Draw.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
-#include "graphics/Graphics_Surface.h"
-#include "graphics/Graphics_Texture.h"
+#include "graphics/render/Function_Graphics_Draw.h"
+#include "graphics/render/Graphics_Draw.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
+#include "graphics/render/Graphics_Surface.h"
+#include "graphics/render/Graphics_Texture.h"
 
 namespace {
 
@@ -226,7 +226,7 @@ TEST_F(DrawTest, SurfacesKeepAlphaAndOrientation) {
 TEST_F(DrawTest, ResetInvalidatesSurfacesButKeepsTextures) {
   double s = Call("surface_create", {16, 16});
   Call("surface_set_target", {s});
-  TBitmap32 b;
+  CImage b;
   b.CreateFilled(2, 2, 0xFFFFFFFF);
   int texture = TextureCreateFromBitmap(b);
   ASSERT_TRUE(Graphics::ResetDevice(false));
@@ -249,7 +249,7 @@ TEST_F(DrawTest, SavedSurfacesKeepAlphaInPng) {
   ASSERT_TRUE(SurfaceSave(s, png, 1, 0, 10, 10));  // clipped to 3 × 2
   ASSERT_TRUE(SurfaceSave(s, bmp, 0, 0, 4, 2));
   EXPECT_FALSE(SurfaceSave(s, png, 4, 0, 1, 1));   // nothing left after clipping
-  TBitmap32 back;
+  CImage back;
   ASSERT_TRUE(LoadBitmapFile(png, back));
   EXPECT_EQ(back.Width(), 3);
   EXPECT_EQ(back.Pixel(0, 0), 0x40FF0000u);
@@ -276,7 +276,7 @@ TEST_F(DrawTest, FreeingTheTargetReturnsToTheBackBuffer) {
 namespace {
 
 TEST_F(DrawTest, TexturedPrimitivesFollowTheRepeatSetting) {
-  TBitmap32 b;
+  CImage b;
   b.Create(2, 1);
   b.SetPixel(0, 0, 0xFFFF0000);
   b.SetPixel(1, 0, 0xFF0000FF);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "graphics/Graphics_Renderer.h"
+#include "graphics/render/Graphics_Renderer.h"
 #include "platform/Platform.h"
 
 inline bool StartHeadlessDevice() {

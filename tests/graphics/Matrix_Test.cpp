@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graphics/Graphics_Matrix.h"
+#include "graphics/render/Graphics_Matrix.h"
 
 namespace {
 

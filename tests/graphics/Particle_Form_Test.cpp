@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Particle_Form.h"
+#include "image/Image_Bitmap.h"
+#include "graphics/particles/Particle_Form.h"
 
 namespace {
 
 constexpr int kHigh = 160;  // clearly bright
 constexpr int kLow = 60;    // clearly dark
 
-int Alpha(const TBitmap32& b, int x, int y) { return static_cast<int>(b.Pixel(x, y) >> 24); }
+int Alpha(const CImage& b, int x, int y) { return static_cast<int>(b.Pixel(x, y) >> 24); }
 
 // Alpha at (x, y) must lie in min..max.
 struct Probe {
@@ -47,16 +47,16 @@ const ShapeCase kCases[kParticleShapeCount] = {
     {"snow", kBrightCentre, {{32, 6, kHigh, 255}, {20, 20, 0, kLow}}},  // an arm up, a gap between arms
 };
 
-bool SamePixels(const TBitmap32& a, const TBitmap32& b) {
+bool SamePixels(const CImage& a, const CImage& b) {
   return std::memcmp(a.Pixels(), b.Pixels(), 64 * 64 * sizeof(uint32_t)) == 0;
 }
 
 TEST(ParticleForm, ShapesLookLikeTheirNames) {
-  std::vector<TBitmap32> images;
+  std::vector<CImage> images;
   for (int shape = 0; shape < kParticleShapeCount; ++shape) {
     const ShapeCase& c = kCases[shape];
     SCOPED_TRACE(c.name);
-    TBitmap32 image = ParticleShapeImage(shape);
+    CImage image = ParticleShapeImage(shape);
     ASSERT_EQ(image.Width(), 64);
     ASSERT_EQ(image.Height(), 64);
     for (int i = 0; i < 64 * 64; ++i) ASSERT_EQ(image.Pixels()[i] & 0xFFFFFF, 0xFFFFFFu) << "pixel " << i;

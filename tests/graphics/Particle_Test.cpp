@@ -6,12 +6,12 @@
 
 #include "code/Code_Function.h"
 #include "code/Function_Math.h"
-#include "graphics/BM32_Color.h"
-#include "graphics/Function_Particles.h"
-#include "graphics/Graphics_Draw.h"
+#include "image/Image_Color.h"
+#include "graphics/particles/Function_Particles.h"
+#include "graphics/render/Graphics_Draw.h"
 #include "graphics/Graphics_Hooks.h"
-#include "graphics/Particle_Effect.h"
-#include "graphics/Particle_Main.h"
+#include "graphics/particles/Particle_Effect.h"
+#include "graphics/particles/Particle_Main.h"
 #include "support/BuiltinCall.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Gfx_Fixture.h"
 
-#include "graphics/BM32_Bitmap.h"
+#include "image/Image_Bitmap.h"
 
 namespace {
 
@@ -282,7 +282,7 @@ TEST_F(GfxTest, PresentLeavesTheBackBufferAlone) {
 
 TEST_F(GfxTest, GrabReadsTheUsedAreaOfTheBackBuffer) {
   Quad(-0.5f, -0.5f, 2.5f, 0.5f, 0xFF112233);
-  TBitmap32 grab;
+  CImage grab;
   ASSERT_TRUE(Graphics::GrabBackBuffer(-5, 0, 7, 2, grab));  // clipped to x 0..1
   EXPECT_EQ(grab.Width(), 2);
   EXPECT_EQ(grab.Height(), 2);

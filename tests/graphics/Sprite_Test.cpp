@@ -10,12 +10,12 @@
 
 #include "Gfx_Fixture.h"
 #include "code/Instance_Class.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
-#include "graphics/BM32_PNG.h"
-#include "graphics/Function_Sprite.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
+#include "image/Image_Png.h"
+#include "graphics/sprite/Function_Sprite.h"
 #include "graphics/Gif_Maker.h"
-#include "graphics/Sprite_Main.h"
+#include "graphics/sprite/Sprite_Main.h"
 #include "loader/Game_Load.h"
 #include "support/Game_Fixture.h"
 #include "support/BuiltinCall.h"
@@ -26,7 +26,7 @@ std::string Temp(const std::string& name) { return testing::TempDir() + "/spr_" 
 
 // A picture of `frames` equal columns, column i filled with colours[i].
 std::string WriteStrip(const std::string& name, int fw, int h, std::vector<uint32_t> colours) {
-  TBitmap32 b;
+  CImage b;
   b.Create(fw * int(colours.size()), h);
   for (size_t i = 0; i < colours.size(); ++i) b.FillRect(int(i) * fw, 0, fw, h, colours[i]);
   std::string path = Temp(name);
@@ -87,7 +87,7 @@ TEST_F(SpriteTest, AnimatedGifIgnoresTheFrameCount) {
   double kept = CallFn("sprite_add", {WriteGif("kept.gif", DISPOSE_DO_NOT), 7, 0.0, 0.0, 0.0, 0.0}).real;
   ASSERT_GE(kept, 0);
   EXPECT_EQ(CallFn("sprite_get_number", {kept}).real, 2);
-  TBitmap32 f1 = RecordToBitmap(SpriteFrameImage(Spr(kept), 1));
+  CImage f1 = RecordToBitmap(SpriteFrameImage(Spr(kept), 1));
   EXPECT_EQ(f1.Pixel(0, 0), 0xFFFF0000u);  // left in place from frame 0
   EXPECT_EQ(f1.Pixel(1, 0), 0xFF00FF00u);
   EXPECT_EQ(f1.Pixel(1, 1), 0xFF408000u);  // the canvas colour
@@ -160,14 +160,14 @@ TEST_F(SpriteTest, SpriteAndBackgroundFilesRoundTrip) {
 }
 
 TEST_F(SpriteTest, RemovingTheBackgroundKeysOnTheBottomLeftPixel) {
-  TBitmap32 b;
+  CImage b;
   b.CreateFilled(4, 4, 0xFF00FF00);
   b.SetPixel(1, 1, 0xFFFF0000);
   b.SetPixel(3, 0, 0xFF00FF00);
   std::string path = Temp("key.png");
   ASSERT_TRUE(WritePNG(b, path));
   double id = CallFn("sprite_add", {path, 1, 1, 0.0, 0.0, 0.0}).real;
-  TBitmap32 f = RecordToBitmap(SpriteFrameImage(Spr(id), 0));
+  CImage f = RecordToBitmap(SpriteFrameImage(Spr(id), 0));
   EXPECT_EQ(f.Pixel(3, 0) >> 24, 0u);  // every pixel of the key colour
   EXPECT_EQ(f.Pixel(0, 3) >> 24, 0u);
   EXPECT_EQ(f.Pixel(1, 1), 0xFFFF0000u);
@@ -221,7 +221,7 @@ TEST_F(SpriteTest, SavingFramesAndStrips) {
   EXPECT_EQ(ReadHead(strip, 4), "\x89PNG");  // PNG whatever the extension
   std::vector<uint8_t> data;
   ASSERT_TRUE(ReadWholeFile(strip, data));
-  TBitmap32 b;
+  CImage b;
   ASSERT_TRUE(DecodePNG(data.data(), data.size(), b));
   EXPECT_EQ(b.Width(), 4);
   EXPECT_EQ(b.Pixel(2, 1), 0xFF00FF00u);
@@ -258,7 +258,7 @@ TEST_F(SpriteTest, PicturesHeldByTheirTexturesGiveTheirPixelsBack) {
   ASSERT_EQ(s.masks.size(), 2u);
   EXPECT_EQ(s.masks[1], MakeMask(frames[1], RMaskSettings{128, 0, 0, {}}));
   // A frame added makes every texture again; the old frames survive it.
-  TBitmap32 more = RecordToBitmap(noise(20, 12, 3));
+  CImage more = RecordToBitmap(noise(20, 12, 3));
   SpriteAddFrame(s, more, false, false);
   ASSERT_EQ(s.frames.size(), 3u);
   EXPECT_EQ(SpriteFrameImage(s, 0), frames[0]);
@@ -266,7 +266,7 @@ TEST_F(SpriteTest, PicturesHeldByTheirTexturesGiveTheirPixelsBack) {
   // Saving writes the picture.
   const std::string path = Temp("held.png");
   ASSERT_TRUE(SpriteSaveFrame(s, 1, path));
-  TBitmap32 saved;
+  CImage saved;
   ASSERT_TRUE(LoadBitmapFile(path, saved));
   EXPECT_EQ(BitmapToRecord(saved), frames[1]);
   // A copy has pictures of its own.
@@ -411,7 +411,7 @@ TEST_F(SpriteTest, PicturesBecomeTexturesWhileTheGameLoads) {
 
 TEST_F(SpriteTest, GradientKinds) {
   const int64_t c1 = 0x000000, c2 = 0xFFFFFF;
-  TBitmap32 g = MakeGradient(10, 4, c1, c2, 2);  // m = 2: rectangles at 0, 1 and an empty one
+  CImage g = MakeGradient(10, 4, c1, c2, 2);  // m = 2: rectangles at 0, 1 and an empty one
   EXPECT_EQ(g.Pixel(0, 0), 0xFF000000u);
   EXPECT_EQ(g.Pixel(1, 1), 0xFF808080u);
   EXPECT_EQ(g.Pixel(5, 2), 0xFF808080u);
@@ -504,7 +504,7 @@ TEST_F(SpriteTest, GrabbingFromTheScreenAndSurfaces) {
 }
 
 TEST_F(SpriteTest, BackgroundTilingCoversTheArea) {
-  TBitmap32 tile;
+  CImage tile;
   tile.CreateFilled(4, 4, 0xFF0000FF);
   tile.SetPixel(3, 3, 0xFFFFFF00);
   std::string path = Temp("tile.png");

@@ -5,16 +5,16 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
-#include "graphics/Font_Class.h"
-#include "graphics/Font_Main.h"
-#include "graphics/Font_Find.h"
-#include "graphics/Function_Graphics_Draw.h"
-#include "graphics/Function_Text.h"
-#include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Text.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Main.h"
+#include "graphics/text/Font_Class.h"
+#include "graphics/text/Font_Main.h"
+#include "graphics/text/Font_Find.h"
+#include "graphics/render/Function_Graphics_Draw.h"
+#include "graphics/text/Function_Text.h"
+#include "graphics/render/Graphics_Draw.h"
+#include "graphics/text/Graphics_Text.h"
+#include "graphics/render/Graphics_Texture.h"
+#include "graphics/sprite/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Main.h"
 
 namespace {
 

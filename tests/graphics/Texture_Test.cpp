@@ -1,15 +1,15 @@
 #include "Gfx_Fixture.h"
 
 #include "code/Code_Function.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/Function_Graphics_Texture.h"
-#include "graphics/Graphics_Texture.h"
+#include "image/Image_Bitmap.h"
+#include "graphics/render/Function_Graphics_Texture.h"
+#include "graphics/render/Graphics_Texture.h"
 
 namespace {
 
 // An image whose column x has red = 10 × (x + 1) and row y green = 10 × (y + 1).
-TBitmap32 Ramp(int w, int h) {
-  TBitmap32 b;
+CImage Ramp(int w, int h) {
+  CImage b;
   b.Create(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -28,7 +28,7 @@ class TextureTest : public GfxTest {
     for (int id : ids) TextureFree(id);
     Graphics::SetBlendFactors(5, 6);
   }
-  int Make(const TBitmap32& b) {
+  int Make(const CImage& b) {
     int id = TextureCreateFromBitmap(b);
     ids.push_back(id);
     return id;
@@ -65,7 +65,7 @@ TEST_F(TextureTest, ExactSizesAndOversizedImages) {
   EXPECT_EQ(TextureGet(exact)->textureWidth, 10);
   EXPECT_DOUBLE_EQ(TextureWidthRatio(exact), 1.0);
   // Wider than the largest texture: the texture is the largest, the image is cut.
-  TBitmap32 wide;
+  CImage wide;
   wide.CreateFilled(Graphics::MaxTextureSize() + 100, 1, 0xFFFFFFFF);
   int cut = Make(wide);
   ASSERT_GE(cut, 0);

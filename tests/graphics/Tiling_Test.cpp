@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/Graphics_Tiling.h"
+#include "graphics/sprite/Graphics_Tiling.h"
 
 namespace {
 

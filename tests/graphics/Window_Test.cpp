@@ -13,12 +13,12 @@
 #include <string>
 
 #include "Gfx_Fixture.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
-#include "graphics/Graphics_Display.h"
-#include "graphics/Graphics_Window.h"
-#include "graphics/Graphics_Texture.h"
-#include "graphics/Sprite_Main.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
+#include "graphics/window/Graphics_Display.h"
+#include "graphics/window/Graphics_Window.h"
+#include "graphics/render/Graphics_Texture.h"
+#include "graphics/sprite/Sprite_Main.h"
 #include "gamefile/Option_Main.h"
 #include "support/BuiltinCall.h"
 
@@ -186,7 +186,7 @@ TEST_F(WindowTest, ScreenSaveWritesTheUsedArea) {
   std::string path = testing::TempDir() + "/shot.PNG";
   std::remove(path.c_str());
   CallFn("screen_save", {path});
-  TBitmap32 b;
+  CImage b;
   ASSERT_TRUE(LoadBitmapFile(path, b));
   EXPECT_EQ(b.Width(), 128);
   EXPECT_EQ(b.Height(), 128);
@@ -215,7 +215,7 @@ TEST_F(WindowTest, ScreenshotKeyTakesTheFirstFreeNumber) {
   std::ofstream("screenshot100.png") << "x";
   std::ofstream("screenshot101.png") << "x";
   EXPECT_EQ(KeySaveScreenshot(), "screenshot102.png");
-  TBitmap32 b;
+  CImage b;
   EXPECT_TRUE(LoadBitmapFile("screenshot102.png", b));
   EXPECT_EQ(chdir(old), 0);
 
@@ -262,7 +262,7 @@ TEST_F(WindowTest, PreparingGraphicsAppliesTheSettings) {
   Settings.Interpolate = true;
   Settings.AllowResize = true;
   auto sprite = std::make_unique<CSprite>();
-  TBitmap32 frame;
+  CImage frame;
   frame.CreateFilled(3, 3, 0xFFFF0000);
   sprite->frames.push_back(BitmapToRecord(frame));
   sprite->frames.push_back(BitmapToRecord(frame));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gamefile/Support_Stream.h"
-#include "graphics/Sprite_Mask.h"
+#include "gamefile/Data_Stream.h"
+#include "graphics/sprite/Sprite_Mask.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-TMess Msg(uint32_t sender, uint32_t id) { return {sender, 1, id, RValue(double(id)), false}; }
+RMplayMessage Msg(uint32_t sender, uint32_t id) { return {sender, 1, id, RValue(double(id)), false}; }
 
 TEST(MplayQueue, TakesOldestFirstBySender) {
   CMplayQueue q;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "code/Code_Error.h"
-#include "graphics/Background_Class.h"
+#include "graphics/sprite/Background_Class.h"
 #include "shell/Message_Form.h"
 #include "support/BuiltinCall.h"
 

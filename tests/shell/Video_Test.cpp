@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "graphics/Gfx_Fixture.h"
-#include "graphics/Graphics_Texture.h"
+#include "graphics/render/Graphics_Texture.h"
 #include "shell/Video_Decoder.h"
 #include "shell/Video_Player.h"
 #include "support/Connection_Counter.h"

@@ -11,7 +11,7 @@
 #include "support/BuiltinCall.h"
 #include "support/RunProcess.h"
 #include "system/Function_File.h"
-#include "system/Support_File.h"
+#include "system/File_Tables.h"
 #include "system/System_Registry.h"
 #include "system/System_Secure.h"
 

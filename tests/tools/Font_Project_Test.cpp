@@ -9,9 +9,9 @@
 #include <regex>
 #include <string>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
-#include "graphics/Font_Class.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
+#include "graphics/text/Font_Class.h"
 #include "loader/Game_Load.h"
 #include "support/RunProcess.h"
 
@@ -166,7 +166,7 @@ TEST(FontProject, PackRendersFamiliesAndFontFilesAsTheGameDataStoresThem) {
   ASSERT_EQ(unpack.exitStatus, 0) << unpack.err;
   const std::string manifest = ReadFile(dir + "/again/game.json");
   EXPECT_NE(manifest.find("\"font\": \"DejaVu Serif\""), std::string::npos) << manifest;
-  TBitmap32 sheet;
+  CImage sheet;
   ASSERT_TRUE(LoadBitmapFile(dir + "/again/fonts/fnt_bold.png", sheet));
   EXPECT_EQ(sheet.Width(), InspectedTexture(inspect.out, kFonts[0]).first);
   EXPECT_EQ(sheet.Height(), InspectedTexture(inspect.out, kFonts[0]).second);

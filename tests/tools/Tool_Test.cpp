@@ -7,11 +7,11 @@
 
 #include "loader/Game_Load.h"
 #include "loader/Game_Sections.h"
-#include "gamefile/Support_Stream.h"
+#include "gamefile/Data_Stream.h"
 #include "code/Extension_Class.h"
 #include "code/Script_Class.h"
 #include "gamefile/IncludedFile_Class.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "gamefile/Option_Main.h"
 #include "support/Game_Fixture.h"
 #include "world/Object_Class.h"
@@ -56,10 +56,10 @@ TEST_F(ToolTest, UnpackThenPackGivesTheSameRecords) {
   FillSampleGame();
   std::string original = Snapshot();
   // A block the runner never uses is kept byte for byte too.
-  D3DXLibraryName = "D3DX81ab.dll";
-  D3DXLibraryBlock = {9, 0, 0, 0, 'n', 'o', 't', ' ', 'u', 's', 'e', 'd', '!'};
+  GraphicsHelperLibraryName = "D3DX81ab.dll";
+  GraphicsHelperLibraryBlock = {9, 0, 0, 0, 'n', 'o', 't', ' ', 'u', 's', 'e', 'd', '!'};
   const std::vector<uint8_t> bytes = GameDataBytes();
-  D3DXLibraryBlock.clear();
+  GraphicsHelperLibraryBlock.clear();
   std::string game = WriteGameFile(dir_ + "/g", bytes);
   std::string err;
   ASSERT_EQ(Ludora("unpack " + game + " -o " + dir_ + "/proj", &err), 0) << err;
@@ -70,7 +70,7 @@ TEST_F(ToolTest, UnpackThenPackGivesTheSameRecords) {
       << "the library's name and block are not in the packed game";
   ASSERT_TRUE(LoadGameData(dir_ + "/g2"));
   EXPECT_EQ(Snapshot(), original);
-  EXPECT_EQ(D3DXLibraryName, "D3DX81ab.dll");
+  EXPECT_EQ(GraphicsHelperLibraryName, "D3DX81ab.dll");
 
   // Packed twice, the same project gives the same file.
   ASSERT_EQ(Ludora("unpack " + dir_ + "/g2 -o " + dir_ + "/proj2", &err), 0) << err;

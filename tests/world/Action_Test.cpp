@@ -9,7 +9,7 @@
 #include "world/Event_Main.h"
 #include "code/Script_Class.h"
 #include "code/Script_Main.h"
-#include "graphics/Particle_Main.h"
+#include "graphics/particles/Particle_Main.h"
 #include "world/TimeLine_Class.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "code/Script_Main.h"
 #include "code/Variable_BuiltIn.h"
 #include "code/Variable_Main.h"
-#include "datastruct/Support_Data_Structures.h"
+#include "datastruct/DS_Structures.h"
 #include "gamefile/Option_Main.h"
 #include "world/Room_Main.h"
 

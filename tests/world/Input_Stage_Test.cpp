@@ -1,11 +1,11 @@
 #include <memory>
 
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "world/World_Hooks.h"
 #include "world/Event_Main.h"
 #include "world/Runner_Control.h"
 #include "world/Run_Main.h"
-#include "graphics/Sprite_Mask.h"
+#include "graphics/sprite/Sprite_Mask.h"
 #include "gamefile/Option_Main.h"
 #include "world/World_Fixture.h"
 #include "world/World_Input.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "code/Variable_BuiltIn.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "world/Event_Main.h"
 #include "code/Instance_Class.h"
 #include "world/Object_Class.h"

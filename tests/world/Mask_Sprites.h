@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Sprite_Class.h"
-#include "graphics/Sprite_Mask.h"
+#include "graphics/sprite/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Mask.h"
 
 using RPicture = std::vector<std::string>;
 

@@ -1,10 +1,10 @@
 #include <memory>
 
-#include "graphics/Background_Class.h"
+#include "graphics/sprite/Background_Class.h"
 #include "graphics/Gfx_Fixture.h"
-#include "graphics/Graphics_Window.h"
+#include "graphics/window/Graphics_Window.h"
 #include "world/Room_Draw.h"
-#include "graphics/Sprite_Main.h"
+#include "graphics/sprite/Sprite_Main.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
 #include "world/Room_Main.h"

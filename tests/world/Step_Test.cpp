@@ -7,7 +7,7 @@
 
 #include "loader/Game_Load.h"
 #include "gamefile/Option_Main.h"
-#include "graphics/Sprite_Class.h"
+#include "graphics/sprite/Sprite_Class.h"
 #include "world/Event_Main.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "world/Game_State.h"
-#include "graphics/Background_Class.h"
+#include "graphics/sprite/Background_Class.h"
 #include "world/Room_Class.h"
 #include "world/Room_Main.h"
 #include "code/Code_Error.h"

@@ -8,13 +8,13 @@
 
 #include "code/Code_Error.h"
 #include "code/Script_Main.h"
-#include "graphics/BM32_Bitmap.h"
+#include "image/Image_Bitmap.h"
 #include "graphics/Gfx_Fixture.h"
 #include "graphics/Graphics_Hooks.h"
-#include "graphics/Graphics_Renderer.h"
-#include "graphics/Graphics_Surface.h"
-#include "graphics/Graphics_Transition.h"
-#include "graphics/Graphics_Window.h"
+#include "graphics/render/Graphics_Renderer.h"
+#include "graphics/render/Graphics_Surface.h"
+#include "graphics/transition/Graphics_Transition.h"
+#include "graphics/window/Graphics_Window.h"
 #include "world/Event_Main.h"
 #include "world/Game_State.h"
 #include "world/Room_Class.h"
@@ -48,10 +48,10 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 2) {
   return true;
 }
 
-std::vector<TBitmap32> g_frames;
+std::vector<CImage> g_frames;
 
 void RecordFrame() {
-  TBitmap32 b;
+  CImage b;
   Graphics::GrabBackBuffer(0, 0, Graphics::UsedWidth(), Graphics::UsedHeight(), b);
   g_frames.push_back(std::move(b));
 }
