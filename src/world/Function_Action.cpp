@@ -221,7 +221,8 @@ BUILTIN(InheritedFn) { Forward("event_inherited", self, other, {}); }
 BUILTIN(ExecuteScriptFn) {
   RValue a[5] = {args[1], args[2], args[3], args[4], args[5]};
   if (!CallFunction(kScriptIndexBase + ArgInt(args, 0), self, other, 5, a, result)) {
-    const std::string message = Errors.codeText;
+    // No code error recorded: the script itself is missing.
+    const std::string message = Errors.codePending ? Errors.codeText : "Trying to execute non-existing script.";
     ClearCodeError();
     GameError(message);
   }

@@ -184,6 +184,10 @@ TEST_F(ActionTest, CodeActionsRunScriptsAndTestExpressions) {
   EXPECT_EQ(Real("score"), 7);
   // An error in the script is reported, not fatal.
   EXPECT_NE(Text("error_last").find("In script scr_sum"), std::string::npos) << Text("error_last");
+  // So is a script that does not exist, with a message saying so.
+  ASSERT_TRUE(Run("action_execute_script(99, 0, 0, 0, 0, 0);"));
+  EXPECT_NE(Text("error_last").find("Trying to execute non-existing script."), std::string::npos)
+      << Text("error_last");
 }
 
 TEST_F(ActionTest, ReadableActionsRunAsTheirNamesSay) {
