@@ -28,9 +28,9 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Load.h"
-#include "graphics/BM32_PNG.h"
+#include "image/Image_Bitmap.h"
+#include "image/Image_Load.h"
+#include "image/Image_Png.h"
 #include "shell/HighScore_Table.h"
 #include "support/Background_Process.h"
 #include "support/RunProcess.h"
@@ -196,7 +196,7 @@ TEST_P(Tutorial, ThePagesScriptsMakeTheProjectsPicturesAndSounds) {
       continue;
     }
     // Another zlib may pack the same pixels into other bytes.
-    TBitmap32 a, b;
+    CImage a, b;
     ASSERT_TRUE(LoadBitmapFile(fresh, a) && LoadBitmapFile(kept, b)) << path;
     ASSERT_EQ(a.Width(), b.Width()) << path;
     ASSERT_EQ(a.Height(), b.Height()) << path;
@@ -289,7 +289,7 @@ std::unique_ptr<SecondGameRun> SecondTutorialGame::run_;
 // The picture saved at the end: the score and lives along the top in the
 // HUD's colour and font, and the sparks of the last hit below them.
 TEST_F(SecondTutorialGame, TheEndPictureShowsTheHudInItsColourAndTheSparks) {
-  TBitmap32 shot;
+  CImage shot;
   ASSERT_TRUE(LoadBitmapFile(run_->dir + "/comet-guard.png", shot));
   ASSERT_EQ(shot.Width(), 320);
   ASSERT_EQ(shot.Height(), 240);
@@ -370,7 +370,7 @@ void SaveDebugPicture(const RScreen& screen, const RWindowBox& a, const RWindowB
   const int x0 = std::max(0, std::min(a.x, b.x) - 10), y0 = std::max(0, std::min(a.y, b.y) - 10);
   const int x1 = std::min(screen.width, std::max(a.x + a.w, b.x + b.w) + 10);
   const int y1 = std::min(screen.height, std::max(a.y + a.h, b.y + b.h) + 10);
-  TBitmap32 picture;
+  CImage picture;
   ASSERT_TRUE(picture.SetSize(x1 - x0, y1 - y0));
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) picture.SetPixel(x - x0, y - y0, 0xFF000000u | screen.At(x, y));

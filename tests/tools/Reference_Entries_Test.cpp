@@ -17,7 +17,7 @@ const char kPage[] =
     "\n"
     "### Ideas\n"
     "\n"
-    "```gml\n"
+    "```\n"
     "## `not_an_entry(x)`\n"
     "# not a title either\n"
     "```\n"
@@ -27,7 +27,7 @@ const char kPage[] =
     "Returns a real: the new thing's id.\n"
     "Makes a `thing`.\n"
     "\n"
-    "```gml\n"
+    "```\n"
     "## still inside the example\n"
     "t = thing_make(1, 2, 3);\n"
     "```\n"
@@ -59,7 +59,7 @@ TEST(ReferenceReader, SplitsAPageIntoEntries) {
   EXPECT_EQ(make.line, 12);
   // The text runs to the next entry, headings inside an example included.
   EXPECT_EQ(make.text,
-            "Returns a real: the new thing's id.\nMakes a `thing`.\n\n```gml\n## still inside the example\n"
+            "Returns a real: the new thing's id.\nMakes a `thing`.\n\n```\n## still inside the example\n"
             "t = thing_make(1, 2, 3);\n```\n\n- `x`, `y`: where.\n- `kind`: which.\n");
 
   // A "# " title ends an entry too.
