@@ -11,20 +11,10 @@
 
 #include "support/RunProcess.h"
 
-extern char** environ;
-
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                                      const std::string& workDir, const std::string& outDir)
     : outPath_(outDir + "/stdout.txt"), errPath_(outDir + "/stderr.txt") {
-  // A given entry replaces an inherited one of the same name.
-  auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) {
-    bool replaced = false;
-    for (const std::string& given : env) replaced = replaced || nameOf(given) == nameOf(*e);
-    if (!replaced) envStrings.push_back(*e);
-  }
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<std::string> envStrings = ChildEnvironment(env);
   std::vector<char*> envp, args;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);

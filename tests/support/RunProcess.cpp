@@ -29,6 +29,19 @@ ProcessResult RunProcessWithSignal(const std::vector<std::string>& argv,
   return RunProcessWithSignals(argv, env, workDir, signalAfterSeconds, {signal}, timeoutSeconds);
 }
 
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& env) {
+  auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string inherited = *e;
+    bool replaced = false;
+    for (const std::string& given : env) replaced = replaced || nameOf(given) == nameOf(inherited);
+    if (!replaced) out.push_back(inherited);
+  }
+  out.insert(out.end(), env.begin(), env.end());
+  return out;
+}
+
 ProcessResult RunProcessWithSignals(const std::vector<std::string>& argv,
                                     const std::vector<std::string>& env, const std::string& workDir,
                                     double signalAfterSeconds, const std::vector<int>& signals,
@@ -39,16 +52,7 @@ ProcessResult RunProcessWithSignals(const std::vector<std::string>& argv,
   // these pipes open (and this read waiting) until it ends.
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return r;
 
-  // A given entry replaces an inherited one of the same name.
-  auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) {
-    const std::string inherited = *e;
-    bool replaced = false;
-    for (const std::string& given : env) replaced = replaced || nameOf(given) == nameOf(inherited);
-    if (!replaced) envStrings.push_back(inherited);
-  }
-  for (const std::string& e : env) envStrings.push_back(e);
+  std::vector<std::string> envStrings = ChildEnvironment(env);
   std::vector<char*> envp, args;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);

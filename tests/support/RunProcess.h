@@ -16,6 +16,10 @@ struct ProcessResult {
 };
 
 // `env` entries are "NAME=value", added to the current environment.
+// The environment a child gets: this process's, with each given NAME=value
+// replacing an inherited one of the same name.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& env);
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                          const std::string& workDir = "", double timeoutSeconds = 60);
 
